@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A digest as upper-case hexadecimal digits, two per byte, nothing else.
+std::u16string DigestToText(const std::uint8_t* digest, std::size_t size);

@@ -1,0 +1,22 @@
+#include "engine/worker_files.h"
+
+#include "engine/failure.h"
+
+WorkerFilesSlots WorkerFiles;
+
+void ReleaseWorkerFiles() {
+  WorkerFilesSlots& files = WorkerFiles;
+  platform::FreePageAligned(files.pWipeBuffer);
+  files.pWipeBuffer = nullptr;
+  files.sourceReader.Stop();
+  files.targetWriter.Stop();
+  if (const int error = platform::CloseFile(&files.hSourceFile)) ReportFailure(error, "CloseHandle");
+  files.hTargetFile.Abandon();
+  if (const int error = platform::CloseFile(&files.hWipeFile)) ReportFailure(error, "CloseHandle");
+}
+
+void DiscardFile(const std::string& path) {
+  int stage = 0;
+  if (const int error = platform::TruncateAndDelete(path, &stage))
+    ReportFailure(error, stage == 0 ? "CreateFile" : "CloseHandle");
+}

@@ -1,0 +1,83 @@
+// Sequential reading ahead and writing behind on a thread of their own, so
+// that the disk and the cipher work at the same time. Data moves in chunks
+// of kStreamChunk bytes through a small ring of buffers: memory use does not
+// grow with the file.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
+
+class StreamRing {
+ protected:
+  struct Slot {
+    std::vector<std::uint8_t> data;
+    std::size_t length = 0;
+    bool full = false;
+  };
+  static constexpr std::size_t kSlots = 4;
+
+  Slot m_slots[kSlots];
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::thread m_thread;
+  bool m_stopping = false;
+  int m_error = 0;
+};
+
+// Reads [0, length) of a file ahead of its consumer.
+class SequentialReader : StreamRing {
+ public:
+  SequentialReader() = default;
+  ~SequentialReader() { Stop(); }
+  SequentialReader(const SequentialReader&) = delete;
+  SequentialReader& operator=(const SequentialReader&) = delete;
+
+  int Start(int fd, std::int64_t offset, std::int64_t length);
+  // The next size bytes of the file, valid until the next call. A chunk is
+  // a whole number of the consumer's 64 KiB blocks, so a block of at most
+  // 64 KiB never straddles two chunks.
+  int Next(std::size_t size, const std::uint8_t** data);
+  void Stop();
+
+ private:
+  void Run();
+
+  int m_fd = -1;
+  std::int64_t m_offset = 0, m_length = 0;
+  std::size_t m_consumeSlot = 0, m_consumed = 0;
+};
+
+// Writes a file from offset 0 on, behind its producer.
+class SequentialWriter : StreamRing {
+ public:
+  SequentialWriter() = default;
+  ~SequentialWriter() { Stop(); }
+  SequentialWriter(const SequentialWriter&) = delete;
+  SequentialWriter& operator=(const SequentialWriter&) = delete;
+
+  int Start(int fd);
+  // Room for the next size bytes (at most kStreamChunk); Commit() hands them on.
+  int Reserve(std::size_t size, std::uint8_t** data);
+  void Commit(std::size_t size);
+  // Writes what is left and waits for it; returns the first failure.
+  int Finish();
+  void Stop();
+
+ private:
+  void Run();
+  void HandOver();
+
+  int m_fd = -1;
+  std::size_t m_produceSlot = 0;
+  std::int64_t m_written = 0;
+};
+
+}  // namespace platform
