@@ -229,3 +229,12 @@ void SleepMilliseconds(int milliseconds) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::int64_t FileSizeAt(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+}  // namespace platform

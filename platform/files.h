@@ -75,3 +75,10 @@ void FreePageAligned(void* buffer);
 void SleepMilliseconds(int milliseconds);
 
 }  // namespace platform
+
+namespace platform {
+
+// The size of the file at path, or -1 when it cannot be read.
+std::int64_t FileSizeAt(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// The controlling terminal, for reading a password without echo.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+bool IsTerminal(std::FILE* stream);
+
+// Writes the prompt to the terminal and reads one line without echoing it,
+// into a buffer that the caller wipes. Returns false on end of input, an
+// interrupt, or when there is no terminal.
+bool ReadSecretLine(const char* prompt, std::string* line);
+
+// Reads the first line of standard input, without its line ending.
+bool ReadStdinLine(std::string* line);
+
+// Makes Ctrl+C call handler (once per press) instead of ending the process.
+void OnInterrupt(void (*handler)());
+
+}  // namespace platform
