@@ -1,0 +1,123 @@
+#include "engine_test_support.h"
+
+#include <fstream>
+#include <random>
+
+#include "engine/cipher_context.h"
+
+namespace testing_support {
+
+std::ostream& operator<<(std::ostream& out, const Message& message) {
+  return out << "{" << message.message << ", " << message.code << ", " << message.value << "}";
+}
+
+std::intptr_t RecordingTarget::Send(std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) {
+  Message recorded{message, wParam, lParam};
+  if (message == WM_HASH_NOTIFY && wParam == HASH_FINISHED) {
+    hashText = reinterpret_cast<const char16_t*>(lParam);
+    recorded.value = 0;  // the address means nothing once the call returns
+  }
+  messages.push_back(recorded);
+  if (onMessage) onMessage(recorded);
+  return 0;
+}
+
+std::vector<Message> RecordingTarget::Milestones() const {
+  std::vector<Message> result;
+  for (const Message& message : messages)
+    if (message.code != 0) result.push_back(message);
+  return result;
+}
+
+std::vector<int> RecordingTarget::Percentages() const {
+  std::vector<int> result;
+  for (const Message& message : messages)
+    if (message.code == 0) result.push_back(static_cast<int>(message.value));
+  return result;
+}
+
+std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::vector<std::uint8_t> bytes(size);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+  return bytes;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void EngineTest::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lockwren-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  m_folder = pattern;
+  m_record.hWndNotify = &m_target;
+  g_bCancel = false;
+  g_nWorkerPauseMs = 0;
+  g_nWipingPasses = 3;
+  SetFailurePresenter([this](const FailureReport& report) { m_reports.push_back(report); });
+}
+
+void EngineTest::TearDown() {
+  SetFailurePresenter(nullptr);
+  CloseCipherContext();
+  g_bCancel = false;
+  std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
+  std::filesystem::remove_all(m_folder);
+}
+
+bool EngineTest::OpenWithPassword(const std::u16string& password) {
+  std::vector<std::uint8_t> bytes;
+  for (char16_t unit : password) {
+    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return OpenCipherContext(bytes.data(), bytes.size(), false);
+}
+
+RecordingTarget& EngineTest::Encrypt(const std::string& source, const std::string& target) {
+  m_record.nOperation = OPERATION_ENCRYPT;
+  m_record.strSource = Path(source);
+  m_record.strTarget = Path(target);
+  EncryptDecryptWorker(&m_record);
+  return m_target;
+}
+
+RecordingTarget& EngineTest::Decrypt(const std::string& source, const std::string& target) {
+  m_record.nOperation = OPERATION_DECRYPT;
+  m_record.strSource = Path(source);
+  m_record.strTarget = Path(target);
+  EncryptDecryptWorker(&m_record);
+  return m_target;
+}
+
+RecordingTarget& EngineTest::Hash(const std::string& source) {
+  m_record.nOperation = OPERATION_HASH;
+  m_record.strSource = Path(source);
+  HashWorker(&m_record);
+  return m_target;
+}
+
+RecordingTarget& EngineTest::Wipe(const std::string& source, int passes) {
+  g_nWipingPasses = passes;
+  m_record.strSource = Path(source);
+  WipeWorker(&m_record);
+  return m_target;
+}
+
+}  // namespace testing_support

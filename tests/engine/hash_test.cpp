@@ -1,0 +1,85 @@
+#include <openssl/sha.h>
+
+#include "engine/cipher_context.h"
+#include "engine/hash_worker.h"
+#include "engine_test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class FakeClipboard : public platform::Clipboard {
+ public:
+  bool available = true;
+  std::u16string text = u"earlier";
+  bool Place(const char16_t* digits) override {
+    if (available) text = digits;
+    return available;
+  }
+};
+
+class HashTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_pClipboard = &m_clipboard;
+    ASSERT_TRUE(OpenCipherContext(nullptr, 0, true));
+  }
+  void TearDown() override {
+    g_pClipboard = nullptr;
+    EngineTest::TearDown();
+  }
+  FakeClipboard m_clipboard;
+};
+
+TEST_F(HashTest, AbcGivesThePublishedDigestOnClipboardAndInTheMessage) {
+  WriteBytes(Path("abc"), {'a', 'b', 'c'});
+  Hash("abc");
+  const std::u16string expected = u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_PROGRESS, 100},
+                                                     {WM_HASH_NOTIFY, HASH_FINISHED, 0}}));
+  EXPECT_EQ(m_target.hashText, expected);
+  EXPECT_EQ(m_clipboard.text, expected);
+}
+
+TEST_F(HashTest, LargeFileMatchesOpenSslAndReportsEachPercentOnce) {
+  const auto bytes = RandomBytes(3 * 65536 + 17);
+  WriteBytes(Path("file"), bytes);
+  std::uint8_t digest[32];
+  SHA256(bytes.data(), bytes.size(), digest);
+  Hash("file");
+  EXPECT_EQ(m_target.hashText, DigestToText(digest, 32));
+  EXPECT_EQ(m_target.Percentages(), (std::vector<int>{33, 66, 99, 100}));
+}
+
+TEST_F(HashTest, BusyClipboardStillFinishesAndKeepsItsContent) {
+  m_clipboard.available = false;
+  WriteBytes(Path("file"), {1, 2, 3});
+  Hash("file");
+  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_HASH_NOTIFY, HASH_FINISHED, 0}}));
+  EXPECT_EQ(m_clipboard.text, u"earlier");
+}
+
+TEST_F(HashTest, EmptyFileAndCancelLeaveTheClipboardAlone) {
+  WriteBytes(Path("empty"), {});
+  Hash("empty");
+  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_FAILED, 0}}));
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].function, "CreateFileMapping");
+
+  m_target.messages.clear();
+  WriteBytes(Path("file"), RandomBytes(10 * 65536));
+  m_target.onMessage = [](const Message&) { g_bCancel = true; };
+  Hash("file");
+  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_PROGRESS, 10},
+                                                     {WM_HASH_NOTIFY, HASH_CANCELLED, 0}}));
+  EXPECT_FALSE(g_cipherContext.hHash.IsOpen());
+  EXPECT_EQ(m_clipboard.text, u"earlier");
+}
+
+TEST(DigestToTextTest, UpperCaseHexInByteOrder) {
+  const std::uint8_t digest[] = {0x00, 0x0f, 0xa0, 0xff, 0x12};
+  EXPECT_EQ(DigestToText(digest, sizeof digest), u"000FA0FF12");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include <sys/stat.h>
+
+#include "engine_test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+bool AllBytesAre(const std::vector<std::uint8_t>& bytes, std::uint8_t value) {
+  return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t byte) { return byte == value; });
+}
+
+// Reads the file each time a pass begins (the worker waits inside the
+// message) and at the end of every pass.
+struct PassSnapshots {
+  std::vector<std::vector<std::uint8_t>> atPassStart, atPassEnd;
+  std::vector<std::uintmax_t> sizes;
+};
+
+class WipeTest : public EngineTest {
+ protected:
+  PassSnapshots Watch(const std::string& name) {
+    m_target.onMessage = [this, name](const Message& message) {
+      if (message.message != WM_WIPE_NOTIFY) return;
+      if (message.code == WIPE_PASS) m_snapshots.atPassStart.push_back(ReadBytes(Path(name)));
+      if (message.code == WIPE_PROGRESS) {
+        m_snapshots.sizes.push_back(std::filesystem::file_size(Path(name)));
+        if (message.value == 100) m_snapshots.atPassEnd.push_back(ReadBytes(Path(name)));
+      }
+    };
+    return {};
+  }
+  PassSnapshots m_snapshots;
+};
+
+TEST_F(WipeTest, ThreePassesWriteZerosThenOnesThenRandomThenDelete) {
+  const auto original = RandomBytes(196609);
+  WriteBytes(Path("file"), original);
+  Watch("file");
+  Wipe("file", 3);
+
+  const std::vector<Message> expected = {{WM_WIPE_NOTIFY, WIPE_PASS, 1}, {WM_WIPE_NOTIFY, WIPE_PASS, 2},
+                                         {WM_WIPE_NOTIFY, WIPE_PASS, 3}, {WM_WIPE_NOTIFY, WIPE_FINISHED, 0}};
+  EXPECT_EQ(m_target.Milestones(), expected);
+  ASSERT_EQ(m_snapshots.atPassStart.size(), 3u);
+  EXPECT_EQ(m_snapshots.atPassStart[0], original);
+  EXPECT_TRUE(AllBytesAre(m_snapshots.atPassStart[1], 0x00));
+  EXPECT_TRUE(AllBytesAre(m_snapshots.atPassStart[2], 0xFF));
+  ASSERT_EQ(m_snapshots.atPassEnd.size(), 3u);
+  const auto& random = m_snapshots.atPassEnd[2];
+  EXPECT_EQ(random.size(), original.size());
+  EXPECT_NE(random, original);
+  // Fresh bytes for every write: the four 64 KiB writes differ from each other.
+  EXPECT_FALSE(std::equal(random.begin(), random.begin() + 65536, random.begin() + 65536));
+  EXPECT_LT(std::count(random.begin(), random.end(), 0xFF), 196609 / 100);
+  EXPECT_TRUE(std::all_of(m_snapshots.sizes.begin(), m_snapshots.sizes.end(),
+                          [](std::uintmax_t size) { return size == 196609; }))
+      << "writes never extend the file";
+  EXPECT_FALSE(std::filesystem::exists(Path("file")));
+  EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(WipeTest, ProgressRestartsEveryPass) {
+  WriteBytes(Path("file"), RandomBytes(196609));
+  Wipe("file", 2);
+  const std::vector<int> onePass = {33, 66, 99, 100};
+  std::vector<int> both = onePass;
+  both.insert(both.end(), onePass.begin(), onePass.end());
+  EXPECT_EQ(m_target.Percentages(), both);
+}
+
+struct ModeCase {
+  const char* name;
+  int mode;
+  std::size_t size;
+  std::vector<std::intptr_t> passes;
+};
+
+class WipeModeTest : public WipeTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(WipeModeTest, PassesAnnouncedAndFileGone) {
+  const ModeCase& mode = GetParam();
+  WriteBytes(Path("file"), RandomBytes(mode.size));
+  Wipe("file", mode.mode);
+  std::vector<Message> expected;
+  for (auto pass : mode.passes) expected.push_back({WM_WIPE_NOTIFY, WIPE_PASS, pass});
+  expected.push_back({WM_WIPE_NOTIFY, WIPE_FINISHED, 0});
+  EXPECT_EQ(m_target.Milestones(), expected);
+  EXPECT_FALSE(std::filesystem::exists(Path("file")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WipeModeTest,
+                         ::testing::Values(ModeCase{"RemoveOnly", 0, 1000, {}},
+                                           ModeCase{"EmptyFile", 3, 0, {}},
+                                           ModeCase{"Negative", -1, 1000, {}},
+                                           ModeCase{"OnePass", 1, 10, {1}},
+                                           ModeCase{"FourPasses", 4, 70000, {1, 2, 3, 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WipeTest, ReadOnlyFileIsWipedLikeAnyOther) {
+  WriteBytes(Path("file"), RandomBytes(5000));
+  chmod(Path("file").c_str(), 0444);
+  Wipe("file", 1);
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_WIPE_NOTIFY, WIPE_FINISHED, 0}));
+  EXPECT_FALSE(std::filesystem::exists(Path("file")));
+}
+
+TEST_F(WipeTest, SymbolicLinkIsRefusedAndItsTargetKept) {
+  const auto original = RandomBytes(5000);
+  WriteBytes(Path("real"), original);
+  std::filesystem::create_symlink(Path("real"), Path("link"));
+  Wipe("link", 3);
+  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(ELOOP));
+  EXPECT_EQ(m_reports[0].function, "SetFileAttributes");
+  EXPECT_EQ(ReadBytes(Path("real")), original);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
+}
+
+TEST_F(WipeTest, MissingFileAndFolderFail) {
+  std::filesystem::create_directory(Path("folder"));
+  for (const char* name : {"missing", "folder"}) {
+    m_target.messages.clear();
+    m_reports.clear();
+    Wipe(name, 3);
+    EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}})) << name;
+    EXPECT_EQ(m_reports.size(), 1u) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+}
+
+TEST_F(WipeTest, CancelDuringTheFirstPassStillDeletes) {
+  WriteBytes(Path("file"), RandomBytes(10 * 65536));
+  m_target.onMessage = [](const Message& message) {
+    if (message.code == WIPE_PROGRESS) g_bCancel = true;
+  };
+  Wipe("file", 3);
+  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_PASS, 1},
+                                                     {WM_WIPE_NOTIFY, WIPE_PROGRESS, 10},
+                                                     {WM_WIPE_NOTIFY, WIPE_CANCELLED, 0}}));
+  EXPECT_FALSE(std::filesystem::exists(Path("file")));
+}
+
+}  // namespace
