@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need,
+# when they are missing. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+LOCKWREN_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+  shared-mime-info desktop-file-utils xdg-utils
+)
+LOCKWREN_TEST_PACKAGES=(
+  python3 python3-cryptography clang libclang-rt-14-dev
+  xvfb xauth
+)
+
+lockwren_install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
