@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -182,10 +183,13 @@ int NewFile::Create(const std::string& path) {
 }
 
 int NewFile::Reserve(std::int64_t size) {
-  if (size <= 0) return 0;
-  const int error = posix_fallocate(m_fd, 0, size);
-  // Some file systems cannot reserve space; writing will show a full disk then.
-  return error == EOPNOTSUPP || error == EINVAL ? 0 : error;
+  // Allocating the space up front would cost a pass over memory on tmpfs;
+  // asking for the free space finds a disk that is too full just as early.
+  // A disk that fills up meanwhile still shows when writing.
+  struct statvfs space {};
+  if (fstatvfs(m_fd, &space) != 0) return 0;
+  const auto available = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+  return size > 0 && static_cast<std::uint64_t>(size) > available ? ENOSPC : 0;
 }
 
 int NewFile::Publish() {

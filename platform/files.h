@@ -54,7 +54,7 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   int Create(const std::string& path);
-  // Reserves the file's whole size on disk, so that a full disk shows now.
+  // Fails with ENOSPC when the file system has no room for size bytes.
   int Reserve(std::int64_t size);
   int Publish();
   void Abandon();
