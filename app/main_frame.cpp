@@ -1,0 +1,498 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/bars.h"
+#include "app/profile.h"
+#include "app/ribbon.h"
+#include "engine/operation.h"
+#include "panes/folder_reader.h"
+#include "panes/shell_execute.h"
+#include "panes/shell_tree_ctrl.h"
+#include "resources/commands.h"
+#include "resources/strings.h"
+#include "resources/ui_tables.h"
+
+namespace app {
+
+using namespace cmd;
+using panes::CmdUI;
+
+namespace {
+
+constexpr int kAllCommands[] = {
+    ID_VIEW_FOLDERS_PANE, ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERUP, ID_VIEW_FILES_STYLE,
+    ID_VIEW_LARGEICON,    ID_VIEW_SMALLICON,   ID_VIEW_LIST,       ID_VIEW_DETAILS,  ID_VIEW_REFRESH,
+    ID_STARTUP_FOLDER,    ID_SELECT_ALL,       ID_SELECT_NONE,     ID_SELECT_INVERT, ID_OPEN_EXISTING,
+    ID_OPEN_PROPERTIES,   ID_FILE_ENCRYPT,     ID_FILE_HASH,       ID_FILE_DECRYPT,  ID_FILE_WIPE,
+    ID_WIPE_PASS_0,       ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,   ID_APP_ABOUT,
+    ID_APP_EXIT,          ID_HELP_INDEX,
+};
+
+constexpr int kLayoutCommands[] = {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_DETAILS};
+constexpr int kWipeCommands[] = {ID_WIPE_PASS_0, ID_WIPE_PASS_1, ID_WIPE_PASS_2, ID_WIPE_PASS_3};
+constexpr int kWipeImage = 15;
+
+struct LayoutInfo {
+  panes::Layout layout;
+  int command;
+  int image;
+};
+
+constexpr LayoutInfo kLayouts[] = {
+    {panes::LVS_ICON, ID_VIEW_LARGEICON, 1},
+    {panes::LVS_SMALLICON, ID_VIEW_SMALLICON, 2},
+    {panes::LVS_LIST, ID_VIEW_LIST, 3},
+    {panes::LVS_REPORT, ID_VIEW_DETAILS, 4},
+};
+
+const LayoutInfo& InfoOf(panes::Layout layout) {
+  for (const LayoutInfo& info : kLayouts)
+    if (info.layout == layout) return info;
+  return kLayouts[3];
+}
+
+panes::Layout NextLayout(panes::Layout current) {
+  switch (current) {
+    case panes::LVS_ICON: return panes::LVS_SMALLICON;
+    case panes::LVS_SMALLICON: return panes::LVS_LIST;
+    case panes::LVS_LIST: return panes::LVS_REPORT;
+    case panes::LVS_REPORT: default: return panes::LVS_ICON;
+  }
+}
+
+// The text and image of each command as the ribbon shows it.
+void FindElement(int id, QString* text, int* image) {
+  auto visit = [&](const res::RibbonElement& e) {
+    if (e.id == id) {
+      *text = QString::fromUtf8(e.text);
+      *image = e.image;
+      return true;
+    }
+    for (const res::RibbonElement& m : e.menu)
+      if (m.id == id) {
+        *text = QString::fromUtf8(m.text);
+        *image = m.image;
+        return true;
+      }
+    return false;
+  };
+  const res::RibbonDefinition& def = res::Ribbon();
+  for (const res::RibbonElement& e : def.appMenu)
+    if (visit(e)) {
+      *image = -1;
+      return;
+    }
+  for (const res::RibbonPanel& p : def.panels)
+    for (const res::RibbonElement& e : p.elements)
+      if (visit(e)) return;
+  *text = res::TooltipTitleOf(static_cast<unsigned>(id));
+  *image = -1;
+}
+
+QIcon IconOf(int id, int image) {
+  QStyle* style = qApp->style();
+  switch (id) {
+    case ID_APP_ABOUT: {
+      QIcon icon = QIcon::fromTheme(QStringLiteral("help-about"));
+      return icon.isNull() ? style->standardIcon(QStyle::SP_MessageBoxInformation) : icon;
+    }
+    case ID_APP_EXIT: {
+      QIcon icon = QIcon::fromTheme(QStringLiteral("application-exit"));
+      return icon.isNull() ? style->standardIcon(QStyle::SP_DialogCloseButton) : icon;
+    }
+    case ID_HELP_INDEX: {
+      QIcon icon = QIcon::fromTheme(QStringLiteral("help-contents"));
+      return icon.isNull() ? style->standardIcon(QStyle::SP_DialogHelpButton) : icon;
+    }
+    default:
+      return image >= 0 ? res::HomeImage(image) : QIcon();
+  }
+}
+
+}  // namespace
+
+SplitterWnd::SplitterWnd(CMainFrame* frame, QWidget* parent) : QSplitter(Qt::Vertical, parent), m_pFrame(frame) {
+  setChildrenCollapsible(false);
+}
+
+void SplitterWnd::resizeEvent(QResizeEvent* event) {
+  QSplitter::resizeEvent(event);
+  m_pFrame->OnSize();
+}
+
+CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* application, QWidget* parent)
+    : QMainWindow(parent), m_pApplication(application) {
+  g_nWipingPasses = GetSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), 3);
+
+  setWindowTitle(res::DocumentField(0));
+  setWindowIcon(res::AppIcon());
+  setObjectName(QStringLiteral("MainFrame"));
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+  CreateActions();
+  OnCreateClient();
+
+  auto* top = new QWidget(this);
+  auto* topLayout = new QVBoxLayout(top);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  topLayout->setSpacing(0);
+  m_ribbon = new Ribbon([this](int id) { return ActionOf(id); }, top);
+  m_dwRibbonHideFlags = m_ribbon->HideFlags();
+  topLayout->addWidget(m_ribbon);
+  setMenuWidget(top);
+  connect(m_ribbon, &Ribbon::HideFlagsChanged, this, [this] {
+    m_dwRibbonHideFlags = m_ribbon->HideFlags();
+    OnSize();
+  });
+
+  m_statusBar = new CStatusBar(this);
+  setStatusBar(m_statusBar);
+  UpdateClock();
+  m_clock = new QTimer(this);
+  m_clock->setTimerType(Qt::CoarseTimer);
+  connect(m_clock, &QTimer::timeout, this, &CMainFrame::UpdateClock);
+  m_clock->start(1000);
+
+  CreateNavigationBar();
+
+  if (!commandLine.isEmpty()) {
+    if (!SelectFolderOfPath(commandLine)) SelectInitialFolder();
+    SetActivePane(1);
+  } else {
+    SelectInitialFolder();
+  }
+
+  CreateFilesCaptionBar();
+  topLayout->addWidget(m_captionBar);
+
+  // The window starts centred on its screen; a saved placement wins later.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const QSize size(std::min(1100, area.width() * 9 / 10), std::min(720, area.height() * 9 / 10));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
+  }
+
+  // The views' first update: both lists follow the tree from now on.
+  m_filesView->OnInitialUpdate(m_folderTree, commandLine);
+  m_encryptedView->OnInitialUpdate(m_folderTree, commandLine);
+
+  connect(m_folderTree, &panes::CShellTreeCtrl::SelectionChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(m_navigationBar, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
+  m_bCreated = true;
+  UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions() {
+  auto* layoutGroup = new QActionGroup(this);
+  layoutGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  auto* wipeGroup = new QActionGroup(this);
+  wipeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (int id : kAllCommands) {
+    QString text;
+    int image = -1;
+    FindElement(id, &text, &image);
+    auto* action = new QAction(IconOf(id, image), text, this);
+    action->setData(id);
+    action->setIconVisibleInMenu(true);
+    const QString title = res::TooltipTitleOf(static_cast<unsigned>(id));
+    const QString prompt = res::PromptOf(static_cast<unsigned>(id));
+    action->setStatusTip(prompt);
+    action->setToolTip(QStringLiteral("<b>%1</b><br/>%2").arg(title.toHtmlEscaped(), prompt.toHtmlEscaped()));
+    if (const QKeySequence key = res::AcceleratorOf(id); !key.isEmpty()) {
+      action->setShortcut(key);
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+    switch (id) {
+      case ID_VIEW_FOLDERS_PANE:
+      case ID_VIEW_CAPTION_BAR:
+      case ID_VIEW_STATUS_BAR:
+        action->setCheckable(true);
+        break;
+      case ID_VIEW_LARGEICON:
+      case ID_VIEW_SMALLICON:
+      case ID_VIEW_LIST:
+      case ID_VIEW_DETAILS:
+        action->setCheckable(true);
+        action->setActionGroup(layoutGroup);
+        break;
+      case ID_WIPE_PASS_0:
+      case ID_WIPE_PASS_1:
+      case ID_WIPE_PASS_2:
+      case ID_WIPE_PASS_3:
+        action->setCheckable(true);
+        action->setActionGroup(wipeGroup);
+        break;
+      default:
+        break;
+    }
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    addAction(action);
+    m_actions.insert(id, action);
+  }
+}
+
+void CMainFrame::OnCreateClient() {
+  m_splitter = new SplitterWnd(this, this);
+  m_filesView = new panes::CFilesView(m_splitter);
+  m_encryptedView = new panes::CEncryptedFilesView(m_splitter);
+  for (panes::FileView* view : {static_cast<panes::FileView*>(m_filesView), static_cast<panes::FileView*>(m_encryptedView)}) {
+    view->setMinimumHeight(50);
+    m_splitter->addWidget(view);
+    connect(view, &panes::FileView::CommandUIChanged, this, &CMainFrame::UpdateCommandUI);
+  }
+  connect(m_filesView, &panes::FileView::Activated, this, [this] { SetActivePane(0); });
+  connect(m_encryptedView, &panes::FileView::Activated, this, [this] { SetActivePane(1); });
+  setCentralWidget(m_splitter);
+  m_bSplitterReady = true;
+}
+
+bool CMainFrame::CreateNavigationBar() {
+  m_navigationBar = new COutlookBar(this);
+  m_navigationBar->setMinimumWidth(180);
+  m_folderTree = new panes::CShellTreeCtrl(m_navigationBar);
+  m_folderTree->setObjectName(QStringLiteral("FolderTree"));
+  m_navigationBar->AddPage(m_folderTree, res::LoadString(res::IDS_FOLDERS), style()->standardIcon(QStyle::SP_DirIcon));
+  m_navigationBar->SetAnimation(GetInt(QStringLiteral("OutlookAnimation"), 1) != 0);
+  addDockWidget(Qt::LeftDockWidgetArea, m_navigationBar);
+  resizeDocks({m_navigationBar}, {250}, Qt::Horizontal);
+  return true;
+}
+
+bool CMainFrame::CreateFilesCaptionBar() {
+  m_captionBar = new CaptionBar(menuWidget());
+  return true;
+}
+
+panes::FileView* CMainFrame::ActiveView() const {
+  return m_nActiveRow == 1 ? static_cast<panes::FileView*>(m_encryptedView) : m_filesView;
+}
+
+void CMainFrame::SetActivePane(int row) {
+  if (row != 0 && row != 1) return;
+  if (row == m_nActiveRow) return;
+  m_nActiveRow = row;
+  UpdateCommandUI();
+}
+
+CmdUI CMainFrame::QueryCommand(int id) {
+  CmdUI ui;
+  if (OnCmdMsg(id, &ui)) return ui;
+  ui = CmdUI();
+  if (panes::FileView* view = ActiveView(); view && view->OnCmdMsg(id, &ui)) return ui;
+  ui = CmdUI();
+  if (m_pApplication && m_pApplication->OnCmdMsg(id, &ui)) return ui;
+  CmdUI none;
+  none.enabled = false;  // nobody handles it
+  return none;
+}
+
+bool CMainFrame::ExecuteCommand(int id) {
+  const CmdUI ui = QueryCommand(id);
+  if (!ui.enabled) return false;
+  bool done = false;
+  CmdUI probe;
+  if (OnCmdMsg(id, &probe)) {
+    done = OnCmdMsg(id, nullptr);
+  } else if (panes::FileView* view = ActiveView(); view && view->OnCmdMsg(id, &probe)) {
+    done = view->OnCmdMsg(id, nullptr);
+  } else if (m_pApplication && m_pApplication->OnCmdMsg(id, &probe)) {
+    done = m_pApplication->OnCmdMsg(id, nullptr);
+  }
+  UpdateCommandUI();
+  return done;
+}
+
+void CMainFrame::ApplyCommandUI(int id, const CmdUI& ui) {
+  QAction* action = m_actions.value(id);
+  if (!action) return;
+  action->setEnabled(ui.enabled);
+  if (action->isCheckable()) action->setChecked(ui.check != CmdUI::kNone);
+  if (ui.image != -2) action->setIcon(ui.image >= 0 ? res::HomeImage(ui.image) : QIcon());
+}
+
+void CMainFrame::UpdateCommandUI() {
+  if (m_bUpdating || !m_bCreated) return;
+  m_bUpdating = true;
+  for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) ApplyCommandUI(it.key(), QueryCommand(it.key()));
+  m_bUpdating = false;
+}
+
+bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
+  panes::CShellListCtrlFiles* files = m_filesView->Files();
+  panes::CShellListCtrlEncryptedFiles* encrypted = m_encryptedView->EncryptedFiles();
+  switch (id) {
+    case ID_VIEW_FOLDERS_PANE:
+      if (pUI) {
+        pUI->check = m_navigationBar->isHidden() ? CmdUI::kNone : CmdUI::kChecked;
+      } else {
+        m_navigationBar->setVisible(m_navigationBar->isHidden());
+        if (!m_navigationBar->isHidden()) m_navigationBar->raise();
+      }
+      return true;
+    case ID_VIEW_CAPTION_BAR:
+      if (pUI)
+        pUI->check = m_captionBar->isHidden() ? CmdUI::kNone : CmdUI::kChecked;
+      else
+        m_captionBar->setVisible(m_captionBar->isHidden());
+      return true;
+    case ID_VIEW_STATUS_BAR:
+      if (pUI)
+        pUI->check = m_statusBar->isHidden() ? CmdUI::kNone : CmdUI::kChecked;
+      else
+        m_statusBar->setVisible(m_statusBar->isHidden());
+      return true;
+    case ID_VIEW_FOLDERUP:
+      if (pUI) {
+        pUI->enabled = !files->IsDesktop() && !m_navigationBar->isHidden();
+      } else {
+        files->DisplayParentFolder();
+        encrypted->DisplayParentFolder();
+        m_folderTree->setFocus(Qt::OtherFocusReason);
+      }
+      return true;
+    case ID_VIEW_FILES_STYLE:
+      if (!pUI) ApplyLayout(NextLayout(files->GetLayout()));
+      return true;
+    case ID_VIEW_LARGEICON:
+    case ID_VIEW_SMALLICON:
+    case ID_VIEW_LIST:
+    case ID_VIEW_DETAILS:
+      for (const LayoutInfo& info : kLayouts) {
+        if (info.command != id) continue;
+        if (pUI)
+          pUI->check = files->GetLayout() == info.layout ? CmdUI::kRadio : CmdUI::kNone;
+        else
+          ApplyLayout(info.layout);
+      }
+      return true;
+    case ID_VIEW_REFRESH:
+      if (!pUI) {
+        const QByteArray folder = files->CurrentFolder();
+        m_folderTree->Refresh();
+        if (!folder.isEmpty()) m_folderTree->SelectPath(folder, true);
+        files->Refresh();
+        encrypted->Refresh();
+      }
+      return true;
+    case ID_STARTUP_FOLDER:
+      if (pUI) {
+        pUI->enabled = m_folderTree->GetSelectedCount() != 0;
+      } else {
+        const QByteArray folder = m_folderTree->SelectedPath();
+        if (!folder.isEmpty()) WriteInitialFolder(folder);
+      }
+      return true;
+    case ID_WIPE_PASS_0:
+    case ID_WIPE_PASS_1:
+    case ID_WIPE_PASS_2:
+    case ID_WIPE_PASS_3: {
+      const int n = id - ID_WIPE_PASS_0;
+      if (pUI) {
+        const bool chosen = g_nWipingPasses.load() == n;
+        pUI->check = chosen ? CmdUI::kRadio : CmdUI::kNone;
+        pUI->image = chosen ? kWipeImage : -1;
+      } else {
+        // Choosing a mode only chooses it: wiping stays a command of its own.
+        g_nWipingPasses = n;
+        WriteSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), n);
+      }
+      return true;
+    }
+    case ID_HELP_INDEX:
+      if (!pUI) panes::ShellExecuteVerb(this, "open", QUrl(res::HelpAddress()));
+      return true;
+    case ID_APP_EXIT:
+      if (!pUI) close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CMainFrame::ApplyLayout(panes::Layout layout) {
+  const LayoutInfo& info = InfoOf(layout);
+  m_nLayoutImage = info.image;
+  if (QAction* button = ActionOf(ID_VIEW_FILES_STYLE)) button->setIcon(res::HomeImage(info.image));
+  for (panes::ShellListView* list : {static_cast<panes::ShellListView*>(FilesList()), static_cast<panes::ShellListView*>(EncryptedList())}) {
+    list->SetLayout(layout);
+    list->EnableMarkSortedColumn(layout == panes::LVS_REPORT, true);
+  }
+}
+
+void CMainFrame::OnSize() {
+  if (!m_bSplitterReady || m_splitter->count() != 2) return;
+  const int h = (m_splitter->height() - m_splitter->handleWidth()) / 2;
+  m_splitter->setSizes({std::max(h, 50), std::max(h, 50)});
+}
+
+static QByteArray AbsolutePath(const QByteArray& path) {
+  if (path.startsWith('/')) return path;
+  return panes::JoinPath(QFile::encodeName(QDir::currentPath()), path);
+}
+
+bool CMainFrame::SelectFolderOfPath(const QByteArray& text) {
+  QByteArray path = panes::UnquotePath(text);
+  if (path.isEmpty()) return false;
+  path = AbsolutePath(path);
+  // A folder given by itself is shown as it is; for a file, its folder.
+  const QByteArray folder = panes::CheckFolder(path) == 0 ? path : panes::ParentPath(path);
+  if (folder.isEmpty()) return false;
+  return m_folderTree->SelectPath(folder, true);
+}
+
+void CMainFrame::SelectInitialFolder() {
+  if (const std::optional<QByteArray> folder = ReadInitialFolder(); folder && m_folderTree->SelectPath(*folder, true))
+    return;
+  m_folderTree->SelectPath(QByteArray("/"), true);
+}
+
+void CMainFrame::SetInformation(const QString& text) { m_statusBar->SetInformation(text); }
+
+void CMainFrame::UpdateClock() { m_statusBar->SetClockText(FormatClock(QDateTime::currentDateTime())); }
+
+bool CMainFrame::IsClockRunning() const { return m_clock && m_clock->isActive(); }
+
+bool CMainFrame::RestorePlacement() {
+  QSettings settings(res::LoadString(res::IDS_COMPANY), res::LoadString(res::AFX_IDS_APP_TITLE));
+  settings.beginGroup(QStringLiteral("Workspace/WindowPlacement"));
+  const QRect rect = settings.value(QStringLiteral("MainWindowRect")).toRect();
+  const int showCmd = settings.value(QStringLiteral("ShowCmd"), 1).toInt();
+  if (!rect.isValid() || rect.width() < 200 || rect.height() < 150) return false;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->availableGeometry().intersects(rect)) {
+      setGeometry(rect);
+      return showCmd == 3;
+    }
+  }
+  return false;
+}
+
+void CMainFrame::SavePlacement() const {
+  QSettings settings(res::LoadString(res::IDS_COMPANY), res::LoadString(res::AFX_IDS_APP_TITLE));
+  settings.beginGroup(QStringLiteral("Workspace/WindowPlacement"));
+  settings.setValue(QStringLiteral("MainWindowRect"), normalGeometry().isValid() ? normalGeometry() : geometry());
+  settings.setValue(QStringLiteral("Flags"), 0);
+  settings.setValue(QStringLiteral("ShowCmd"), isMaximized() ? 3 : 1);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_clock) m_clock->stop();
+  SavePlacement();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace app

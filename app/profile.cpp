@@ -1,0 +1,74 @@
+#include "app/profile.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include "panes/folder_reader.h"
+#include "resources/strings.h"
+
+namespace app {
+namespace {
+
+QString KeyOf(const QString& section, const QString& entry) {
+  QString key = QStringLiteral("Workspace/");
+  if (!section.isEmpty()) key += section + QLatin1Char('/');
+  return key + entry;
+}
+
+QSettings OpenSettings() {
+  return QSettings(res::LoadString(res::IDS_COMPANY), res::LoadString(res::AFX_IDS_APP_TITLE));
+}
+
+}  // namespace
+
+void SetSettingsIdentity() {
+  QCoreApplication::setOrganizationName(res::LoadString(res::IDS_COMPANY));
+  QCoreApplication::setApplicationName(res::LoadString(res::AFX_IDS_APP_TITLE));
+}
+
+int GetSectionInt(const QString& section, const QString& entry, int defaultValue) {
+  const QVariant value = OpenSettings().value(KeyOf(section, entry));
+  if (!value.isValid()) return defaultValue;
+  bool ok = false;
+  const int n = value.toString().trimmed().toInt(&ok);
+  return ok ? n : defaultValue;
+}
+
+bool WriteSectionInt(const QString& section, const QString& entry, int value) {
+  QSettings settings = OpenSettings();
+  settings.setValue(KeyOf(section, entry), value);
+  settings.sync();
+  return settings.status() == QSettings::NoError;
+}
+
+std::optional<QByteArray> GetSectionBinary(const QString& section, const QString& entry) {
+  const QVariant value = OpenSettings().value(KeyOf(section, entry));
+  if (!value.isValid() || value.typeId() != QMetaType::QByteArray) return std::nullopt;
+  return value.toByteArray();
+}
+
+bool WriteSectionBinary(const QString& section, const QString& entry, const QByteArray& bytes) {
+  QSettings settings = OpenSettings();
+  settings.setValue(KeyOf(section, entry), bytes);
+  settings.sync();
+  return settings.status() == QSettings::NoError;
+}
+
+int GetInt(const QString& entry, int defaultValue) { return GetSectionInt(QString(), entry, defaultValue); }
+
+std::optional<QByteArray> ReadInitialFolder() {
+  std::optional<QByteArray> bytes = GetSectionBinary(QStringLiteral("Options"), QStringLiteral("InitialFolder"));
+  if (!bytes || bytes->size() < 2 || !bytes->endsWith('\0')) return std::nullopt;
+  QByteArray path = bytes->left(bytes->size() - 1);
+  if (path.contains('\0') || !path.startsWith('/')) return std::nullopt;
+  if (panes::CheckFolder(path) != 0) return std::nullopt;
+  return path;
+}
+
+void WriteInitialFolder(const QByteArray& path) {
+  QByteArray bytes = path;
+  bytes.append('\0');
+  WriteSectionBinary(QStringLiteral("Options"), QStringLiteral("InitialFolder"), bytes);
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// The application's settings, under Workspace/ in the user's settings of
+// Hollowmere/Lockwren. Every call opens the settings afresh; nothing is cached.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace app {
+
+int GetSectionInt(const QString& section, const QString& entry, int defaultValue);
+bool WriteSectionInt(const QString& section, const QString& entry, int value);
+std::optional<QByteArray> GetSectionBinary(const QString& section, const QString& entry);
+bool WriteSectionBinary(const QString& section, const QString& entry, const QByteArray& bytes);
+int GetInt(const QString& entry, int defaultValue);
+
+// The startup folder stored as InitialFolder, when it is a NUL-terminated
+// absolute path of an existing folder; otherwise nothing.
+std::optional<QByteArray> ReadInitialFolder();
+void WriteInitialFolder(const QByteArray& path);
+
+// The organisation and application names the settings live under.
+void SetSettingsIdentity();
+
+}  // namespace app

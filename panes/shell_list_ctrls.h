@@ -1,0 +1,35 @@
+// The two file lists: plain files above, encrypted files below.
+#pragma once
+
+#include "panes/shell_list_view.h"
+
+namespace panes {
+
+// Every regular file that is not an encrypted file; a double-click encrypts
+// the selection.
+class CShellListCtrlFiles : public ShellListView {
+  Q_OBJECT
+ public:
+  using ShellListView::ShellListView;
+  bool IncludeItem(const FolderEntry& entry) const override;
+
+ protected:
+  void OnDoubleClick() override;
+};
+
+// Every regular file whose extension is ".lwx" in any letter case; a
+// double-click decrypts the selection.
+class CShellListCtrlEncryptedFiles : public ShellListView {
+  Q_OBJECT
+ public:
+  using ShellListView::ShellListView;
+  bool IncludeItem(const FolderEntry& entry) const override;
+
+ protected:
+  void OnDoubleClick() override;
+};
+
+// Whether a name carries the encrypted-file extension, letter case ignored.
+bool HasEncryptedExtension(const QByteArray& name);
+
+}  // namespace panes

@@ -1,0 +1,77 @@
+// The entries of a file list and how they are shown, sorted and tinted.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace panes {
+
+struct ListEntry {
+  QByteArray name;   // as the file system stores it
+  QString display;   // the name as shown
+  std::int64_t size = 0;
+  std::int64_t modifiedMs = 0;
+  // Texts worked out when first shown, then kept.
+  mutable QString sizeText;
+  mutable QString typeText;
+  mutable QString modifiedText;
+  mutable QString mimeName;
+};
+
+struct SortKey {
+  int column = 0;
+  bool ascending = true;
+};
+
+// Column numbers.
+enum Column { kColName = 0, kColSize = 1, kColType = 2, kColModified = 3, kColumnCount = 4 };
+
+// The size of a file as a file manager shows it: whole kilobytes rounded up,
+// thousands grouped by the locale, " KB" after it.
+QString FormatKBSize(std::int64_t bytes);
+
+// Compares names the way a user expects to see them ordered: letter case
+// ignored, runs of digits by their value. Ties fall back to the bytes.
+int CompareNames(const QString& a, const QString& b);
+
+class ShellListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ShellListModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Replaces every entry.
+  void SetEntries(std::vector<ListEntry> entries);
+  void Clear();
+  const ListEntry& Entry(int row) const { return m_entries[static_cast<std::size_t>(row)]; }
+
+  // Sorts by these keys, the first one first. Selections survive.
+  void SortBy(const QList<SortKey>& keys);
+  const QList<SortKey>& SortKeys() const { return m_sortKeys; }
+
+  // The tint behind the sorted columns.
+  void SetMarkSortedColumn(bool mark);
+  bool MarkSortedColumn() const { return m_bMarkSortedColumn; }
+  bool IsSortedColumn(int column) const;
+
+  // The description of a file's type, from its name.
+  static QString TypeText(const ListEntry& entry);
+
+ private:
+  int Compare(const ListEntry& a, const ListEntry& b) const;
+
+  std::vector<ListEntry> m_entries;
+  QList<SortKey> m_sortKeys;
+  bool m_bMarkSortedColumn = false;
+};
+
+}  // namespace panes

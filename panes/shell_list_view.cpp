@@ -1,0 +1,447 @@
+#include "panes/shell_list_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <algorithm>
+
+#include "panes/operation_launcher.h"
+#include "panes/shell_execute.h"
+#include "panes/shell_tree_ctrl.h"
+
+namespace panes {
+
+namespace {
+
+OperationLauncher* g_pLauncher = nullptr;
+
+// Draws the grid lines of the details layout after each cell.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Midlight));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+void SetOperationLauncher(OperationLauncher* launcher) { g_pLauncher = launcher; }
+OperationLauncher* GetOperationLauncher() { return g_pLauncher; }
+
+QByteArray JoinPath(const QByteArray& folder, const QByteArray& name) {
+  if (folder.endsWith('/')) return folder + name;
+  return folder + '/' + name;
+}
+
+QByteArray ParentPath(const QByteArray& path) {
+  QByteArray p = path;
+  while (p.size() > 1 && p.endsWith('/')) p.chop(1);
+  const int slash = p.lastIndexOf('/');
+  if (slash < 0 || p == "/") return {};
+  if (slash == 0) return QByteArray("/");
+  return p.left(slash);
+}
+
+ShellListView::ShellListView(QWidget* parent) : QWidget(parent) {
+  m_model = new ShellListModel(this);
+
+  m_details = new QTreeView(this);
+  m_details->setModel(m_model);
+  m_details->setRootIsDecorated(false);
+  m_details->setItemsExpandable(false);
+  m_details->setUniformRowHeights(true);
+  m_details->setAllColumnsShowFocus(true);
+  m_details->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_details->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_details->setTextElideMode(Qt::ElideRight);
+  m_details->setItemDelegate(new GridDelegate(m_details));
+  QHeaderView* header = m_details->header();
+  header->setSectionsMovable(true);
+  header->setSectionsClickable(true);
+  header->setStretchLastSection(false);
+  header->setSortIndicatorShown(true);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->resizeSection(kColName, 140);
+  header->resizeSection(kColSize, 75);
+  header->resizeSection(kColType, 140);
+  header->resizeSection(kColModified, 140);
+  connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+    HeaderClicked(column, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  });
+
+  m_icons = new QListView(this);
+  m_icons->setModel(m_model);
+  m_icons->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_icons->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_icons->setUniformItemSizes(true);
+  m_icons->setMovement(QListView::Static);
+  m_icons->setResizeMode(QListView::Adjust);
+  m_icons->setLayoutMode(QListView::Batched);
+  m_icons->setBatchSize(2000);
+  m_icons->setTextElideMode(Qt::ElideRight);
+
+  m_selection = new QItemSelectionModel(m_model, this);
+  QItemSelectionModel* oldDetails = m_details->selectionModel();
+  QItemSelectionModel* oldIcons = m_icons->selectionModel();
+  m_details->setSelectionModel(m_selection);
+  m_icons->setSelectionModel(m_selection);
+  delete oldDetails;
+  delete oldIcons;
+  connect(m_selection, &QItemSelectionModel::selectionChanged, this, &ShellListView::SelectionChanged);
+  connect(m_model, &QAbstractItemModel::modelReset, this, &ShellListView::SelectionChanged);
+
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    connect(view, &QAbstractItemView::doubleClicked, this, [this] { OnDoubleClick(); });
+  }
+
+  m_stack = new QStackedLayout(this);
+  m_stack->setContentsMargins(0, 0, 0, 0);
+  m_stack->addWidget(m_details);
+  m_stack->addWidget(m_icons);
+  ApplyLayoutToViews();
+  setFocusProxy(m_details);
+}
+
+ShellListView::~ShellListView() = default;
+
+CShellTreeCtrl* ShellListView::ShellTree() const { return m_pShellTree; }
+void ShellListView::SetShellTree(CShellTreeCtrl* tree) { m_pShellTree = tree; }
+
+bool ShellListView::IsDesktop() const { return !m_bHasFolder || ParentPath(m_folder).isEmpty(); }
+
+QByteArray ShellListView::GetPathExtension(const QByteArray& name) {
+  // From the last dot of the last path element; a blank after the dot means
+  // there is no extension.
+  int dot = -1;
+  for (int i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '/' || c == ' ')
+      dot = -1;
+    else if (c == '.')
+      dot = i;
+  }
+  return dot < 0 ? QByteArray() : name.mid(dot);
+}
+
+int ShellListView::DisplayFolder(const QByteArray& path) {
+  const int bindError = CheckFolder(path);
+  if (bindError != 0) {
+    m_bHasFolder = false;
+    m_folder.clear();
+    emit FolderDisplayed();
+    return bindError;
+  }
+  m_folder = path;
+  m_bHasFolder = true;
+  std::vector<FolderEntry> entries;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  setUpdatesEnabled(false);
+  const int error = ReadFolder(path, &entries);
+  std::vector<ListEntry> admitted;
+  admitted.reserve(entries.size());
+  for (FolderEntry& e : entries) {
+    if (!IncludeItem(e)) continue;
+    ListEntry item;
+    item.display = QString::fromUtf8(e.name);
+    item.name = std::move(e.name);
+    item.size = e.size;
+    item.modifiedMs = e.modifiedMs;
+    admitted.push_back(std::move(item));
+  }
+  // Each entry goes in at the top, so an unsorted list shows the folder's
+  // own order backwards.
+  std::reverse(admitted.begin(), admitted.end());
+  m_model->SetEntries(std::move(admitted));
+  if (m_layout & LVS_REPORT) {
+    m_model->SortBy({SortKey{kColName, true}});
+  } else {
+    m_model->SortBy({});
+  }
+  UpdateSortIndicator();
+  setUpdatesEnabled(true);
+  QGuiApplication::restoreOverrideCursor();
+  emit FolderDisplayed();
+  if (error == 0 && m_pShellTree && !m_bNoNotify) m_pShellTree->SelectPath(m_folder, true);
+  return error;
+}
+
+int ShellListView::Refresh() {
+  if (!m_bHasFolder) {
+    m_model->Clear();
+    emit FolderDisplayed();
+    return kNoFolder;
+  }
+  const bool noNotify = m_bNoNotify;
+  m_bNoNotify = true;  // lists the same folder: nothing to tell the tree
+  const int result = DisplayFolder(m_folder);
+  m_bNoNotify = noNotify;
+  return result;
+}
+
+int ShellListView::DisplayParentFolder() {
+  if (IsDesktop()) return kNoFolder;
+  return DisplayFolder(ParentPath(m_folder));
+}
+
+int ShellListView::GetItemCount() const { return m_model->rowCount(); }
+
+int ShellListView::GetSelectedCount() const {
+  // The ranges of a selection never overlap; count the rows that carry
+  // column 0.
+  int count = 0;
+  for (const QItemSelectionRange& range : m_selection->selection())
+    if (range.left() == 0) count += range.height();
+  return count;
+}
+
+bool ShellListView::IsSelected(int row) const { return m_selection->isSelected(m_model->index(row, 0)); }
+
+QByteArray ShellListView::GetItemPath(int row) const {
+  if (!m_bHasFolder || row < 0 || row >= GetItemCount()) return {};
+  return JoinPath(m_folder, m_model->Entry(row).name);
+}
+
+QString ShellListView::GetItemText(int row, int column) const {
+  return m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+}
+
+int ShellListView::GetNextSelected(int row) const {
+  int best = -1;
+  for (const QItemSelectionRange& range : m_selection->selection()) {
+    if (range.left() != 0) continue;
+    const int candidate = std::max(range.top(), row + 1);
+    if (candidate <= range.bottom() && (best < 0 || candidate < best)) best = candidate;
+  }
+  return best;
+}
+
+std::vector<int> ShellListView::GetSelectedRows() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : m_selection->selection()) {
+    if (range.left() != 0) continue;
+    for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<QByteArray> ShellListView::GetSelectedPaths() const {
+  std::vector<QByteArray> paths;
+  for (int row : GetSelectedRows()) paths.push_back(GetItemPath(row));
+  return paths;
+}
+
+void ShellListView::SetRangeSelected(int first, int last, bool selected) {
+  if (first > last) return;
+  const QItemSelection range(m_model->index(first, 0), m_model->index(last, kColumnCount - 1));
+  m_selection->select(range, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
+}
+
+void ShellListView::SetSelected(int row, bool selected) {
+  if (row < 0 || row >= GetItemCount()) return;
+  SetRangeSelected(row, row, selected);
+}
+
+void ShellListView::SelectAll() { SetRangeSelected(0, GetItemCount() - 1, true); }
+
+void ShellListView::SelectNone() {
+  if (!m_selection->hasSelection()) return;
+  SetRangeSelected(0, GetItemCount() - 1, false);
+}
+
+void ShellListView::InvertSelection() {
+  const int s = GetSelectedCount();
+  const int n = GetItemCount();
+  if (s == n) {
+    SelectNone();
+    return;
+  }
+  if (s == 0) {
+    SelectAll();
+    return;
+  }
+  // Every entry flips; the new selection is built in one go so that large
+  // lists stay quick.
+  QItemSelection inverted;
+  int runStart = -1;
+  for (int i = 0; i <= n; ++i) {
+    const bool wanted = i < n && !IsSelected(i);
+    if (wanted && runStart < 0) runStart = i;
+    if (!wanted && runStart >= 0) {
+      inverted.select(m_model->index(runStart, 0), m_model->index(i - 1, kColumnCount - 1));
+      runStart = -1;
+    }
+  }
+  m_selection->select(inverted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int ShellListView::GetFocusedRow() const {
+  const QModelIndex current = m_selection->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void ShellListView::SetFocusedRow(int row) {
+  m_selection->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ShellListView::EnsureVisible(int row) {
+  CurrentItemView()->scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+int ShellListView::FindItemPrefix(const QString& text) const {
+  for (int row = 0; row < GetItemCount(); ++row)
+    if (m_model->Entry(row).display.startsWith(text, Qt::CaseInsensitive)) return row;
+  return -1;
+}
+
+QAbstractItemView* ShellListView::CurrentItemView() const {
+  return m_layout == LVS_REPORT ? static_cast<QAbstractItemView*>(m_details) : m_icons;
+}
+
+void ShellListView::SetLayout(Layout layout) {
+  if (layout == m_layout) return;
+  const bool hadFocus = CurrentItemView()->hasFocus();
+  m_layout = layout;
+  ApplyLayoutToViews();
+  if (hadFocus) CurrentItemView()->setFocus();
+}
+
+void ShellListView::ApplyLayoutToViews() {
+  const int small = style()->pixelMetric(QStyle::PM_SmallIconSize);
+  const int large = style()->pixelMetric(QStyle::PM_LargeIconSize);
+  switch (m_layout) {
+    case LVS_REPORT:
+      m_details->setIconSize(QSize(small, small));
+      break;
+    case LVS_ICON:
+      m_icons->setViewMode(QListView::IconMode);
+      m_icons->setFlow(QListView::LeftToRight);
+      m_icons->setWrapping(true);
+      m_icons->setWordWrap(true);
+      m_icons->setIconSize(QSize(large, large));
+      m_icons->setGridSize(QSize(large * 3, large * 2 + fontMetrics().height() * 2));
+      m_icons->setMovement(QListView::Static);
+      break;
+    case LVS_SMALLICON:
+    case LVS_LIST:
+      m_icons->setViewMode(QListView::ListMode);
+      m_icons->setFlow(m_layout == LVS_SMALLICON ? QListView::LeftToRight : QListView::TopToBottom);
+      m_icons->setWrapping(true);
+      m_icons->setWordWrap(false);
+      m_icons->setIconSize(QSize(small, small));
+      m_icons->setGridSize(QSize(fontMetrics().averageCharWidth() * 28, std::max(small, fontMetrics().height()) + 6));
+      break;
+  }
+  QAbstractItemView* view = CurrentItemView();
+  m_stack->setCurrentWidget(view);
+  setFocusProxy(view);
+}
+
+void ShellListView::EnableMarkSortedColumn(bool mark, bool redraw) {
+  m_model->SetMarkSortedColumn(mark);
+  if (redraw) CurrentItemView()->viewport()->update();
+}
+
+void ShellListView::HeaderClicked(int column, bool addKey) {
+  QList<SortKey> keys = m_model->SortKeys();
+  if (addKey && m_bMultipleSort && !keys.isEmpty()) {
+    auto it = std::find_if(keys.begin(), keys.end(), [column](const SortKey& k) { return k.column == column; });
+    if (it != keys.end())
+      it->ascending = !it->ascending;
+    else
+      keys.push_back(SortKey{column, true});
+  } else if (!keys.isEmpty() && keys.front().column == column) {
+    keys = {SortKey{column, !keys.front().ascending}};
+  } else {
+    keys = {SortKey{column, true}};
+  }
+  m_model->SortBy(keys);
+  UpdateSortIndicator();
+}
+
+void ShellListView::UpdateSortIndicator() {
+  const QList<SortKey>& keys = m_model->SortKeys();
+  QHeaderView* header = m_details->header();
+  if (keys.isEmpty()) {
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+  } else {
+    header->setSortIndicator(keys.front().column, keys.front().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  }
+}
+
+void ShellListView::SetColumnWidth(int column, int width) { m_details->header()->resizeSection(column, width); }
+int ShellListView::GetColumnWidth(int column) const { return m_details->header()->sectionSize(column); }
+int ShellListView::GetHeaderItemCount() const { return m_details->header()->count(); }
+
+void ShellListView::EncryptSelection() {
+  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->EncryptSelection(*this);
+}
+void ShellListView::DecryptSelection() {
+  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->DecryptSelection(*this);
+}
+void ShellListView::HashSelection() {
+  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->HashSelection(*this);
+}
+void ShellListView::WipeSelection() {
+  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->WipeSelection(*this);
+}
+
+void ShellListView::OpenFocusedEntry() {
+  const int row = GetFocusedRow();
+  if (row < 0) return;
+  ShellExecuteVerb(this, "open", GetItemPath(row));
+}
+
+bool ShellListView::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      emit Activated();
+      break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        OpenFocusedEntry();
+        return true;
+      }
+      break;
+    }
+    case QEvent::ContextMenu: {
+      auto* menu = static_cast<QContextMenuEvent*>(event);
+      QPoint global = menu->globalPos();
+      if (menu->reason() == QContextMenuEvent::Keyboard) {
+        QAbstractItemView* view = CurrentItemView();
+        const QModelIndex current = m_selection->currentIndex();
+        QRect rect = current.isValid() ? view->visualRect(current) : QRect();
+        if (!rect.isValid() || !view->viewport()->rect().intersects(rect)) rect = QRect(0, 0, 1, 1);
+        global = view->viewport()->mapToGlobal(rect.center());
+      }
+      emit ContextMenuRequested(global);
+      return true;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace panes

@@ -1,0 +1,148 @@
+// A file list: the files of one folder that pass the list's admission test,
+// shown in one of four layouts, with the selection commands of a file manager.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "engine/operation.h"
+#include "panes/folder_reader.h"
+#include "panes/shell_list_model.h"
+
+class QItemSelectionModel;
+class QListView;
+class QStackedLayout;
+class QTreeView;
+class QAbstractItemView;
+
+namespace panes {
+
+class CShellTreeCtrl;
+
+// The four layouts, numbered as the list styles of the window system.
+enum Layout { LVS_ICON = 0, LVS_REPORT = 1, LVS_SMALLICON = 2, LVS_LIST = 3 };
+
+// The list's own message for an errno-style "no current folder".
+constexpr int kNoFolder = -1;
+
+class ShellListView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ShellListView(QWidget* parent = nullptr);
+  ~ShellListView() override;
+
+  // Shows a folder. Returns 0 or an errno value. When the folder cannot be
+  // opened at all the entries stay and there is no current folder; when it
+  // cannot be read the list is empty. On success the linked tree, if any,
+  // selects the folder (unless the no-notify flag is set).
+  int DisplayFolder(const QByteArray& path);
+  // Lists the current folder again; empties the list when there is none.
+  int Refresh();
+  // Shows the parent of the current folder.
+  int DisplayParentFolder();
+
+  bool HasFolder() const { return m_bHasFolder; }
+  QByteArray CurrentFolder() const { return m_bHasFolder ? m_folder : QByteArray(); }
+  // True at the top of the folder hierarchy (or with no folder), where Up
+  // has nowhere to go.
+  bool IsDesktop() const;
+
+  // Admission of a folder entry into this list.
+  virtual bool IncludeItem(const FolderEntry& entry) const = 0;
+  // The extension of a name: from its last dot to the end, empty when none.
+  static QByteArray GetPathExtension(const QByteArray& name);
+
+  // Entries and selection, in list order.
+  int GetItemCount() const;
+  int GetSelectedCount() const;
+  bool IsSelected(int row) const;
+  QByteArray GetItemPath(int row) const;
+  QString GetItemText(int row, int column) const;
+  // The first selected entry after row (from the top when row is -1), or -1.
+  int GetNextSelected(int row) const;
+  std::vector<int> GetSelectedRows() const;
+  std::vector<QByteArray> GetSelectedPaths() const;
+  void SetSelected(int row, bool selected);
+  void SelectAll();
+  void SelectNone();
+  void InvertSelection();
+  int GetFocusedRow() const;
+  void SetFocusedRow(int row);
+  void EnsureVisible(int row);
+  // The first entry from the top whose name begins with text, case ignored.
+  int FindItemPrefix(const QString& text) const;
+
+  // Layout and columns.
+  Layout GetLayout() const { return m_layout; }
+  void SetLayout(Layout layout);
+  void EnableMarkSortedColumn(bool mark, bool redraw = true);
+  void EnableMultipleSort(bool enable) { m_bMultipleSort = enable; }
+  bool IsMultipleSortEnabled() const { return m_bMultipleSort; }
+  // A click on a column header: sorts by it, or adds it to the sort keys
+  // when the multiple sort is on and Ctrl is held.
+  void HeaderClicked(int column, bool addKey);
+  void SetColumnWidth(int column, int width);
+  int GetColumnWidth(int column) const;
+  int GetHeaderItemCount() const;
+
+  // Link to the folder tree that follows this list's folder.
+  CShellTreeCtrl* ShellTree() const;
+  void SetShellTree(CShellTreeCtrl* tree);
+  void SetNoNotify(bool noNotify) { m_bNoNotify = noNotify; }
+  bool NoNotify() const { return m_bNoNotify; }
+
+  // The operations on the selection; handed to the operations layer.
+  void EncryptSelection();
+  void DecryptSelection();
+  void HashSelection();
+  void WipeSelection();
+
+  // Opens the focused entry with its default application (Enter).
+  void OpenFocusedEntry();
+
+  // Given to the worker threads started from this list.
+  OperationRecord m_operationRecord;
+
+  ShellListModel* Model() const { return m_model; }
+  QAbstractItemView* CurrentItemView() const;
+  QTreeView* DetailsView() const { return m_details; }
+  QListView* IconView() const { return m_icons; }
+
+ signals:
+  void SelectionChanged();
+  void FolderDisplayed();
+  void ContextMenuRequested(const QPoint& globalPos);
+  void Activated();  // the list or one of its entries got the focus
+
+ protected:
+  virtual void OnDoubleClick() = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Enumerate();
+  void ApplyLayoutToViews();
+  void UpdateSortIndicator();
+  void SetRangeSelected(int first, int last, bool selected);
+
+  ShellListModel* m_model;
+  QItemSelectionModel* m_selection;
+  QTreeView* m_details;
+  QListView* m_icons;
+  QStackedLayout* m_stack;
+  Layout m_layout = LVS_REPORT;
+  bool m_bMultipleSort = false;
+  bool m_bHasFolder = false;
+  bool m_bNoNotify = false;
+  QByteArray m_folder;
+  QPointer<CShellTreeCtrl> m_pShellTree;
+};
+
+// The full path of a file in a folder.
+QByteArray JoinPath(const QByteArray& folder, const QByteArray& name);
+// The folder that holds a path ("/" for the root's entries); empty for "/".
+QByteArray ParentPath(const QByteArray& path);
+
+}  // namespace panes

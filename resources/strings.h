@@ -1,0 +1,43 @@
+// The numbered texts of the user interface.
+#pragma once
+
+#include <QString>
+
+namespace res {
+
+// The text with this number, or an empty string when there is none.
+QString LoadString(unsigned id);
+
+// The two halves of a command's prompt: what the status bar shows and the
+// title of its tooltip.
+QString PromptOf(unsigned commandId);
+QString TooltipTitleOf(unsigned commandId);
+
+// Strings with numbers of their own.
+constexpr unsigned IDS_OLE_INIT_FAILED = 100;
+constexpr unsigned IDS_CAPTION_FILES = 101;
+constexpr unsigned IDS_COMPANY = 104;
+constexpr unsigned IDS_ENCRYPTED_EXTENSION = 105;
+constexpr unsigned IDS_INFORMATION_PANE = 122;
+constexpr unsigned IDS_CLOCK_PANE = 123;
+constexpr unsigned IDR_MAINFRAME = 128;
+constexpr unsigned IDS_SHORTCUTS = 252;
+constexpr unsigned IDS_FOLDERS = 253;
+constexpr unsigned IDS_OUTLOOKBAR = 258;
+constexpr unsigned IDS_EDIT_MENU = 306;
+constexpr unsigned IDS_COLUMN_NAME = 17128;
+constexpr unsigned IDS_COLUMN_SIZE = 17129;
+constexpr unsigned IDS_COLUMN_TYPE = 17130;
+constexpr unsigned IDS_COLUMN_MODIFIED = 17131;
+constexpr unsigned AFX_IDS_APP_TITLE = 57344;
+constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
+
+// Field n (0 to 6) of the document template string 128.
+QString DocumentField(int n);
+
+// Addresses of the product's own pages and support mailbox.
+QString WebsiteAddress();
+QString HelpAddress();
+QString SupportEmail();
+
+}  // namespace res

@@ -1,0 +1,65 @@
+// The menus, the accelerator table, the ribbon's definition and its images.
+#pragma once
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QString>
+#include <vector>
+
+namespace res {
+
+struct MenuItem {
+  int id;            // 0 for a separator
+  const char* text;  // "&" marks the access key, "\t" the key shown at the right
+};
+
+// Popup menu 119, the file context menu, titled "File".
+const std::vector<MenuItem>& FileContextMenu();
+
+struct Accelerator {
+  int id;
+  QKeySequence key;
+};
+
+// Accelerator table 128.
+const std::vector<Accelerator>& AcceleratorTable();
+// The accelerator of a command, or an empty sequence.
+QKeySequence AcceleratorOf(int id);
+
+enum class ElementKind { CheckBox, Button, LargeButton, SplitButton, LargeSplitButton, Separator, MenuItem };
+
+struct RibbonElement {
+  ElementKind kind;
+  int id;
+  const char* text;
+  const char* keyTip;
+  int image;  // index into the category's images, -1 for none
+  std::vector<RibbonElement> menu;
+};
+
+struct RibbonPanel {
+  const char* name;
+  const char* keyTip;
+  std::vector<RibbonElement> elements;
+};
+
+struct RibbonDefinition {
+  const char* categoryName;
+  const char* categoryKeyTip;
+  const char* appButtonKeyTip;
+  std::vector<RibbonElement> appMenu;     // the application button's menu
+  std::vector<int> quickAccess;           // commands on the quick access toolbar
+  RibbonElement help;                     // the button at the right of the tab row
+  std::vector<RibbonPanel> panels;
+};
+
+const RibbonDefinition& Ribbon();
+
+// Image n of the "Home" category (0 Up ... 15 Wipe), drawn small or large.
+QIcon HomeImage(int n);
+// The application's own icon.
+QIcon AppIcon();
+// The icon of an encrypted file.
+QIcon EncryptedFileIcon();
+
+}  // namespace res
