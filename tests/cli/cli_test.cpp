@@ -243,9 +243,11 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
     _exit(127);
   }
   std::string screen;
+  std::size_t seen = 0;  // each wait looks only at what came after the last one
   const auto waitFor = [&](const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (screen.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    const auto found = [&] { return screen.find(text, seen); };
+    while (found() == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       pollfd ready{master, POLLIN, 0};
       if (poll(&ready, 1, 100) <= 0) continue;
       char buffer[512];
@@ -253,7 +255,9 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
       if (got <= 0) break;
       screen.append(buffer, static_cast<std::size_t>(got));
     }
-    return screen.find(text) != std::string::npos;
+    if (found() == std::string::npos) return false;
+    seen = found() + text.size();
+    return true;
   };
   const auto type = [&](const std::string& text) { (void)!write(master, text.data(), text.size()); };
 
@@ -262,7 +266,6 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
   ASSERT_TRUE(waitFor("Verify password: ")) << screen;
   type("other\n");
   ASSERT_TRUE(waitFor("Could not verify password.")) << screen;
-  screen.clear();
   ASSERT_TRUE(waitFor("Enter password: ")) << screen;
   type("first\n");
   ASSERT_TRUE(waitFor("Verify password: ")) << screen;
