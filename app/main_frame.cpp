@@ -194,7 +194,12 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   UpdateCommandUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // The bars and views go after this object's own members: no more updates.
+  m_bCreated = false;
+  disconnect(m_navigationBar, nullptr, this, nullptr);
+  disconnect(m_folderTree, nullptr, this, nullptr);
+}
 
 void CMainFrame::CreateActions() {
   auto* layoutGroup = new QActionGroup(this);

@@ -262,11 +262,11 @@ void Ribbon::AddKeyTip(int level, const QString& tip, QWidget* target, std::func
 void Ribbon::SetMinimized(bool minimized) {
   if (minimized == IsMinimized()) return;
   m_panelArea->setVisible(!minimized);
-  m_homeTab->setProperty("minimized", minimized);
+  m_bMinimized = minimized;
   emit HideFlagsChanged();
 }
 
-bool Ribbon::IsMinimized() const { return m_homeTab->property("minimized").toBool(); }
+bool Ribbon::IsMinimized() const { return m_bMinimized; }
 
 QStringList Ribbon::VisibleKeyTips() const {
   QStringList tips;

@@ -78,6 +78,7 @@ class Ribbon : public QWidget {
   int m_keyTipLevel = 0;
   QString m_typed;
   bool m_altArmed = false;
+  bool m_bMinimized = false;
 };
 
 }  // namespace app

@@ -13,6 +13,8 @@ class OperationLauncher {
   virtual void DecryptSelection(ShellListView& list) = 0;
   virtual void HashSelection(ShellListView& list) = 0;
   virtual void WipeSelection(ShellListView& list) = 0;
+  // True while an operation runs; its commands stay disabled meanwhile.
+  virtual bool IsBusy() const { return false; }
 };
 
 // The launcher in use, or null. Not owned.

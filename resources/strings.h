@@ -32,6 +32,24 @@ constexpr unsigned IDS_COLUMN_MODIFIED = 17131;
 constexpr unsigned AFX_IDS_APP_TITLE = 57344;
 constexpr unsigned AFX_IDS_IDLEMESSAGE = 57345;
 
+// Operations, their progress and their failures.
+constexpr unsigned IDS_WIPING_FILE = 102;
+constexpr unsigned IDS_MORE_INFORMATION = 103;
+constexpr unsigned IDS_HIDE_INFORMATION = 106;
+constexpr unsigned IDS_PERCENT_COMPLETE = 107;
+constexpr unsigned IDS_WIPING_PASS = 108;
+constexpr unsigned IDS_MORE_DETAILS = 109;
+constexpr unsigned IDS_FEWER_DETAILS = 110;
+constexpr unsigned IDS_AUTO_CLOSE = 111;
+constexpr unsigned IDS_ENCRYPTING_FILE = 112;
+constexpr unsigned IDS_DECRYPTING_FILE = 113;
+constexpr unsigned IDS_BLANK_PASSWORD = 116;
+constexpr unsigned IDS_VERIFY_FAILED = 117;
+constexpr unsigned IDS_FUNCTION_FAILED = 119;
+constexpr unsigned IDS_ERROR_CODE = 120;
+constexpr unsigned IDS_HASHING_FILE = 121;
+constexpr unsigned IDS_HASH_RESULT = 124;
+
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);
 

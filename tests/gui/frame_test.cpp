@@ -1,0 +1,446 @@
+// The main window: start-up and settings, command routing and update rules,
+// layouts, rows, the bars, the about box.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrlQuery>
+
+#include "app/about_dlg.h"
+#include "app/bars.h"
+#include "app/lockwren_app.h"
+#include "app/main_frame.h"
+#include "app/profile.h"
+#include "app/ribbon.h"
+#include "engine/operation.h"
+#include "panes/shell_tree_ctrl.h"
+#include "resources/commands.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+
+using app::CMainFrame;
+using guitest::GuiTest;
+using guitest::Names;
+using guitest::ScratchFolder;
+using namespace cmd;
+
+class FrameTest : public GuiTest {
+ protected:
+  std::unique_ptr<CMainFrame> Start(const QByteArray& commandLine = {}) {
+    auto frame = std::make_unique<CMainFrame>(commandLine, &m_app);
+    frame->resize(1000, 700);
+    frame->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    return frame;
+  }
+  bool Enabled(CMainFrame& frame, int id) {
+    frame.UpdateCommandUI();
+    return frame.ActionOf(id)->isEnabled();
+  }
+  app::CLockwrenApp m_app;
+};
+
+TEST_F(FrameTest, FirstStartUsesDefaultsAndWritesNothing) {
+  g_nWipingPasses = -5;
+  auto frame = Start();
+  EXPECT_EQ(g_nWipingPasses.load(), 3);
+  EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), "/");
+  EXPECT_EQ(frame->FilesList()->CurrentFolder(), "/");
+  EXPECT_EQ(frame->EncryptedList()->CurrentFolder(), "/");
+  EXPECT_TRUE(frame->GetNavigationBar()->Animation());
+  EXPECT_EQ(frame->windowTitle(), "Lockwren");
+  EXPECT_EQ(frame->GetCaptionBar()->Text(), "Files");
+  EXPECT_EQ(frame->GetNavigationBar()->windowTitle(), "Shortcuts");
+  EXPECT_EQ(frame->GetNavigationBar()->PageCaption(0), "Folders");
+  EXPECT_EQ(frame->GetStatusBar()->PaneText(), "Ready");
+  EXPECT_TRUE(frame->IsClockRunning());
+  frame->close();
+  EXPECT_FALSE(frame->IsClockRunning());
+  for (const QString& key : StoredKeys()) EXPECT_FALSE(key.startsWith("Workspace/Options")) << key.toStdString();
+  EXPECT_FALSE(StoredKeys().contains("Workspace/OutlookAnimation"));
+  EXPECT_TRUE(StoredKeys().contains("Workspace/WindowPlacement/MainWindowRect"));
+}
+
+TEST_F(FrameTest, StoredValuesAreReadAndGarbageGivesDefaults) {
+  struct Case {
+    QVariant stored;
+    int expected;
+  };
+  const Case cases[] = {{QVariant(1), 1}, {QVariant(0), 0}, {QVariant(7), 7}, {QVariant(-2), -2},
+                        {QVariant("abc"), 3}, {QVariant("99999999999"), 3}, {QVariant(""), 3}};
+  for (const Case& c : cases) {
+    Store("Workspace/Options/WipingPasses", c.stored);
+    CMainFrame frame({}, &m_app);
+    EXPECT_EQ(g_nWipingPasses.load(), c.expected) << c.stored.toString().toStdString();
+  }
+  Store("Workspace/OutlookAnimation", 0);
+  CMainFrame still({}, &m_app);
+  EXPECT_FALSE(still.GetNavigationBar()->Animation());
+}
+
+TEST_F(FrameTest, InitialFolderThatIsNotAFolderIsIgnored) {
+  ScratchFolder dir;
+  const QByteArray file = dir.File("file.txt");
+  const QVariant cases[] = {
+      QVariant(QByteArray("/no/such/folder") + '\0'), QVariant(file + '\0'), QVariant(dir.Path()),
+      QVariant(QString::fromUtf8(dir.Path() + '\0')), QVariant(QByteArray("relative") + '\0'),
+      QVariant(QByteArray("/tmp\0/x", 7) + '\0'),
+  };
+  for (const QVariant& value : cases) {
+    Store("Workspace/Options/InitialFolder", value);
+    CMainFrame frame({}, &m_app);
+    EXPECT_EQ(frame.GetFolderTree()->SelectedPath(), "/") << value.toByteArray().toStdString();
+  }
+}
+
+TEST_F(FrameTest, StartupFolderSurvivesARestart) {
+  ScratchFolder dir;
+  const QByteArray folder = dir.Folder("start here");
+  dir.File("start here/doc.txt");
+  {
+    auto frame = Start();
+    frame->GetFolderTree()->SelectPath(folder);
+    ASSERT_TRUE(Enabled(*frame, ID_STARTUP_FOLDER));
+    EXPECT_TRUE(frame->ExecuteCommand(ID_STARTUP_FOLDER));
+    frame->close();
+  }
+  EXPECT_EQ(Stored("Workspace/Options/InitialFolder").toByteArray(), folder + '\0');
+  auto again = Start();
+  EXPECT_EQ(again->GetFolderTree()->SelectedPath(), folder);
+  EXPECT_EQ(again->FilesList()->CurrentFolder(), folder);
+  EXPECT_EQ(Names(*again->FilesList()), std::vector<std::string>{"doc.txt"});
+  // A path on the command line wins over the stored folder.
+  auto withPath = Start(dir.File("other.lwx"));
+  EXPECT_EQ(withPath->GetFolderTree()->SelectedPath(), dir.Path());
+  // Nothing selected in the tree: nothing to store.
+  again->GetFolderTree()->clearSelection();
+  again->GetFolderTree()->setCurrentItem(nullptr);
+  EXPECT_FALSE(Enabled(*again, ID_STARTUP_FOLDER));
+}
+
+TEST_F(FrameTest, WipeModeIsStoredAndMarkedWithoutWiping) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  auto frame = Start(dir.Path() + "/a.txt");
+  frame->SetActivePane(0);
+  frame->FilesList()->SelectAll();
+  const int modes[] = {ID_WIPE_PASS_0, ID_WIPE_PASS_1, ID_WIPE_PASS_2, ID_WIPE_PASS_3};
+  for (int n : {1, 0, 2, 3, 3}) {
+    ASSERT_TRUE(frame->ExecuteCommand(modes[n]));
+    EXPECT_EQ(g_nWipingPasses.load(), n);
+    EXPECT_EQ(Stored("Workspace/Options/WipingPasses").toInt(), n);
+    for (int m = 0; m < 4; ++m) {
+      QAction* item = frame->ActionOf(modes[m]);
+      EXPECT_EQ(item->isChecked(), m == n) << n << " " << m;
+      EXPECT_EQ(!item->icon().isNull(), m == n) << n << " " << m;
+    }
+  }
+  EXPECT_TRUE(m_launches.empty());  // choosing a mode never wipes
+  g_nWipingPasses = 7;
+  frame->UpdateCommandUI();
+  for (int id : modes) {
+    EXPECT_FALSE(frame->ActionOf(id)->isChecked());
+    EXPECT_TRUE(frame->ActionOf(id)->icon().isNull());
+  }
+}
+
+TEST_F(FrameTest, LayoutCyclesBackInFourStepsAndOnlyDetailsTintsTheSortedColumn) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("b.lwx");
+  auto frame = Start(dir.Path() + "/a.txt");
+  struct Step {
+    panes::Layout layout;
+    int image;
+    int radio;
+  };
+  const Step steps[] = {{panes::LVS_ICON, 1, ID_VIEW_LARGEICON},
+                        {panes::LVS_SMALLICON, 2, ID_VIEW_SMALLICON},
+                        {panes::LVS_LIST, 3, ID_VIEW_LIST},
+                        {panes::LVS_REPORT, 4, ID_VIEW_DETAILS}};
+  EXPECT_EQ(frame->FilesList()->GetLayout(), panes::LVS_REPORT);
+  EXPECT_EQ(frame->LayoutImage(), 4);
+  for (const Step& step : steps) {
+    ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FILES_STYLE));
+    EXPECT_EQ(frame->LayoutImage(), step.image);
+    for (panes::ShellListView* list :
+         {static_cast<panes::ShellListView*>(frame->FilesList()), static_cast<panes::ShellListView*>(frame->EncryptedList())}) {
+      EXPECT_EQ(list->GetLayout(), step.layout);
+      const bool details = step.layout == panes::LVS_REPORT;
+      EXPECT_EQ(list->Model()->MarkSortedColumn(), details);
+      const QModelIndex name = list->Model()->index(0, panes::kColName);
+      const QModelIndex size = list->Model()->index(0, panes::kColSize);
+      EXPECT_EQ(name.data(Qt::BackgroundRole).isValid(), details);
+      EXPECT_FALSE(size.data(Qt::BackgroundRole).isValid());
+      EXPECT_EQ(list->CurrentItemView()->isVisible(), true);
+    }
+    for (int id : {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_DETAILS})
+      EXPECT_EQ(frame->ActionOf(id)->isChecked(), id == step.radio);
+  }
+  // The direct commands set their layout at once.
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_LIST));
+  EXPECT_EQ(frame->EncryptedList()->GetLayout(), panes::LVS_LIST);
+  EXPECT_EQ(frame->LayoutImage(), 3);
+}
+
+TEST_F(FrameTest, CommandsFollowTheActiveViewAndDisabledAcceleratorsDoNothing) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  dir.File("c.lwx");
+  auto frame = Start(dir.Path() + "/c.lwx");
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  EXPECT_EQ(frame->ActivePaneRow(), 1);
+  EXPECT_EQ(frame->EncryptedList()->GetSelectedCount(), 1);
+  EXPECT_FALSE(Enabled(*frame, ID_FILE_ENCRYPT));
+  EXPECT_FALSE(Enabled(*frame, ID_OPEN_EXISTING));
+  EXPECT_TRUE(Enabled(*frame, ID_FILE_DECRYPT));
+  EXPECT_TRUE(Enabled(*frame, ID_FILE_HASH));
+  EXPECT_TRUE(Enabled(*frame, ID_APP_ABOUT));
+
+  QWidget* lower = frame->EncryptedList()->CurrentItemView();
+  QTest::keyClick(lower, Qt::Key_E, Qt::ControlModifier);
+  QTest::keyClick(lower, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(m_launches.empty());
+  EXPECT_TRUE(m_shellCalls.empty());
+  QTest::keyClick(lower, Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(m_launches.size(), 1u);
+  EXPECT_EQ(m_launches[0].operation, "decrypt");
+  EXPECT_EQ(m_launches[0].list, frame->EncryptedList());
+
+  // Clicking into the upper list makes it the active view.
+  QTreeView* upper = frame->FilesList()->DetailsView();
+  QTest::mouseClick(upper->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    upper->visualRect(frame->FilesList()->Model()->index(0, 0)).center());
+  EXPECT_EQ(frame->ActivePaneRow(), 0);
+  EXPECT_TRUE(Enabled(*frame, ID_FILE_ENCRYPT));
+  EXPECT_FALSE(Enabled(*frame, ID_FILE_DECRYPT));
+  QTest::keyClick(upper, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(m_launches.size(), 1u);
+  QTest::keyClick(upper, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 2);
+  EXPECT_FALSE(Enabled(*frame, ID_SELECT_ALL));
+  EXPECT_FALSE(Enabled(*frame, ID_FILE_HASH));
+  QTest::keyClick(upper, Qt::Key_W, Qt::ControlModifier);
+  ASSERT_EQ(m_launches.size(), 2u);
+  EXPECT_EQ(m_launches[1].operation, "wipe");
+  EXPECT_EQ(m_launches[1].paths, (std::vector<QByteArray>{dir.Path() + "/a.txt", dir.Path() + "/b.txt"}));
+  QTest::keyClick(upper, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 0);
+  QTest::keyClick(upper, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(m_launches.size(), 2u);
+}
+
+TEST_F(FrameTest, UpFollowsTheListsAndNeedsTheNavigationPane) {
+  ScratchFolder dir;
+  const QByteArray inner = dir.Folder("inner");
+  auto frame = Start(inner + "/none.lwx");
+  ASSERT_EQ(frame->FilesList()->CurrentFolder(), inner);
+  EXPECT_TRUE(Enabled(*frame, ID_VIEW_FOLDERUP));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FOLDERUP));
+  EXPECT_EQ(frame->FilesList()->CurrentFolder(), dir.Path());
+  EXPECT_EQ(frame->EncryptedList()->CurrentFolder(), dir.Path());
+  EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), dir.Path());
+
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FOLDERS_PANE));
+  EXPECT_TRUE(frame->GetNavigationBar()->isHidden());
+  EXPECT_FALSE(frame->ActionOf(ID_VIEW_FOLDERS_PANE)->isChecked());
+  EXPECT_FALSE(Enabled(*frame, ID_VIEW_FOLDERUP));
+  EXPECT_FALSE(frame->ExecuteCommand(ID_VIEW_FOLDERUP));
+  EXPECT_EQ(frame->FilesList()->CurrentFolder(), dir.Path());
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FOLDERS_PANE));
+  EXPECT_TRUE(frame->ActionOf(ID_VIEW_FOLDERS_PANE)->isChecked());
+
+  frame->GetFolderTree()->setCurrentItem(frame->GetFolderTree()->ComputerRoot());
+  EXPECT_EQ(frame->FilesList()->CurrentFolder(), "/");
+  EXPECT_FALSE(Enabled(*frame, ID_VIEW_FOLDERUP));
+}
+
+TEST_F(FrameTest, RefreshRereadsTheTreeAndSelectsTheListsFolder) {
+  ScratchFolder dir;
+  const QByteArray inner = dir.Folder("inner");
+  auto frame = Start(inner + "/x.lwx");
+  frame->FilesList()->DisplayParentFolder();
+  frame->EncryptedList()->DisplayParentFolder();
+  dir.File("new.txt");
+  dir.Folder("added");
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_REFRESH));
+  EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), dir.Path());
+  EXPECT_EQ(Names(*frame->FilesList()), std::vector<std::string>{"new.txt"});
+  QTreeWidgetItem* item = frame->GetFolderTree()->currentItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->childCount(), 2);  // "added" appears
+}
+
+TEST_F(FrameTest, BarsToggleAndTheStatusBarTakesAnInformationText) {
+  auto frame = Start();
+  for (int id : {ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR}) {
+    EXPECT_TRUE(frame->ActionOf(id)->isChecked()) << id;
+    ASSERT_TRUE(frame->ExecuteCommand(id));
+    EXPECT_FALSE(frame->ActionOf(id)->isChecked()) << id;
+    EXPECT_FALSE(frame->GetRibbon()->CheckBoxOf(id)->isChecked()) << id;
+    ASSERT_TRUE(frame->ExecuteCommand(id));
+    EXPECT_TRUE(frame->ActionOf(id)->isChecked()) << id;
+  }
+  app::CStatusBar* status = frame->GetStatusBar();
+  frame->SetInformation("Wiping 3 files");
+  EXPECT_TRUE(status->HasInformation());
+  EXPECT_EQ(status->Information(), "Wiping 3 files");
+  frame->SetInformation({});
+  EXPECT_FALSE(status->HasInformation());
+}
+
+TEST(Clock, LocaleDateAndTimeWithSeconds) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const QDateTime when(QDate(2025, 3, 7), QTime(14, 5, 9, 750));
+  const QString text = app::FormatClock(when);
+  EXPECT_TRUE(text.startsWith("3/7/25")) << text.toStdString();
+  EXPECT_TRUE(text.contains("2:05:09")) << text.toStdString();
+  EXPECT_TRUE(text.contains("PM")) << text.toStdString();
+  EXPECT_EQ(app::FormatClock(QDateTime()), "Invalid DateTime");
+}
+
+TEST_F(FrameTest, RowsAreEvenAfterEveryResize) {
+  auto frame = Start();
+  QSplitter* splitter = frame->GetSplitter();
+  for (QSize size : {QSize(900, 600), QSize(1100, 811), QSize(700, 420)}) {
+    splitter->setSizes({60, 500});  // the user dragged the split bar
+    frame->resize(size);
+    QApplication::processEvents();
+    const QList<int> rows = splitter->sizes();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_LE(std::abs(rows[0] - rows[1]), 1) << size.width() << "x" << size.height();
+    EXPECT_GE(rows[0], 50);
+    EXPECT_GE(rows[1], 50);
+  }
+  // Minimising the ribbon evens them again too.
+  splitter->setSizes({60, 300});
+  frame->GetRibbon()->SetMinimized(true);
+  QApplication::processEvents();
+  EXPECT_LE(std::abs(splitter->sizes()[0] - splitter->sizes()[1]), 1);
+  EXPECT_EQ(frame->GetRibbon()->HideFlags(), 1u);
+  // Double-clicking the tab restores it.
+  QTest::mouseDClick(frame->GetRibbon()->CategoryTab(), Qt::LeftButton);
+  EXPECT_FALSE(frame->GetRibbon()->IsMinimized());
+}
+
+TEST_F(FrameTest, CommandLineSelectsTheEncryptedFile) {
+  ScratchFolder dir;
+  for (int i = 0; i < 300; ++i) dir.File(QByteArray("file") + QByteArray::number(i).rightJustified(3, '0') + ".lwx");
+  dir.File("plain.txt");
+  for (const QByteArray& argument : {dir.Path() + "/file250.lwx", "\"" + dir.Path() + "/file250.lwx\""}) {
+    auto frame = Start(argument);
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    panes::ShellListView* list = frame->EncryptedList();
+    EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), dir.Path());
+    EXPECT_EQ(list->CurrentFolder(), dir.Path());
+    const int row = list->FindItemPrefix("file250.lwx");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{row});
+    EXPECT_EQ(list->GetFocusedRow(), row);
+    QAbstractItemView* view = list->CurrentItemView();
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(list->Model()->index(row, 0))));
+    EXPECT_TRUE(QApplication::focusWidget() == view) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(frame->ActivePaneRow(), 1);
+    EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 0);
+  }
+  auto notListed = Start(dir.Path() + "/plain.txt");
+  EXPECT_EQ(notListed->EncryptedList()->GetSelectedCount(), 0);
+  EXPECT_EQ(notListed->FilesList()->CurrentFolder(), dir.Path());
+}
+
+TEST_F(FrameTest, TreeSelectionsByTheUserListTheFolderInBothRows) {
+  ScratchFolder dir;
+  const QByteArray sub = dir.Folder("sub");
+  dir.File("sub/x.txt");
+  dir.File("sub/y.lwx");
+  auto frame = Start(dir.Path() + "/nothing");
+  panes::CShellTreeCtrl* tree = frame->GetFolderTree();
+  QTreeWidgetItem* subItem = tree->currentItem()->child(0);
+  ASSERT_NE(subItem, nullptr);
+  tree->scrollToItem(subItem);
+  const QRect rect = tree->visualItemRect(subItem);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 8, rect.center().y()));
+  ASSERT_EQ(tree->SelectedPath(), sub);
+  EXPECT_EQ(Names(*frame->FilesList()), std::vector<std::string>{"x.txt"});
+  EXPECT_EQ(Names(*frame->EncryptedList()), std::vector<std::string>{"y.lwx"});
+  tree->SelectPath(dir.Path());
+  EXPECT_EQ(frame->FilesList()->CurrentFolder(), sub);
+  EXPECT_TRUE(Enabled(*frame, ID_STARTUP_FOLDER));
+}
+
+TEST_F(FrameTest, KeyTipsReachTheCommands) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  auto frame = Start(dir.Path() + "/a.txt");
+  frame->SetActivePane(0);
+  app::Ribbon* ribbon = frame->GetRibbon();
+  ribbon->ShowKeyTips(1);
+  EXPECT_EQ(ribbon->VisibleKeyTips(), (QStringList{"1", "F", "H", "E"}));
+  ribbon->KeyTipTyped("h");
+  EXPECT_EQ(ribbon->KeyTipLevel(), 2);
+  EXPECT_TRUE(ribbon->VisibleKeyTips().contains("SA"));
+  EXPECT_TRUE(ribbon->VisibleKeyTips().contains("CB"));
+  ribbon->KeyTipTyped("s");
+  EXPECT_EQ(ribbon->VisibleKeyTips(), (QStringList{"SB", "SA", "SN", "SI"}));
+  ribbon->KeyTipTyped("a");
+  EXPECT_EQ(ribbon->KeyTipLevel(), 0);
+  EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 2);
+}
+
+TEST_F(FrameTest, RibbonHoldsTheCommandsWithTheirTexts) {
+  auto frame = Start();
+  app::Ribbon* ribbon = frame->GetRibbon();
+  const std::pair<int, const char*> buttons[] = {
+      {ID_VIEW_FOLDERUP, "Up"},       {ID_VIEW_FILES_STYLE, "Layout"},   {ID_VIEW_REFRESH, "Refresh"},
+      {ID_STARTUP_FOLDER, "Set startup folder"}, {ID_SELECT_ALL, "Select all"}, {ID_SELECT_NONE, "Select none"},
+      {ID_SELECT_INVERT, "Invert selection"},    {ID_OPEN_EXISTING, "Open"},    {ID_OPEN_PROPERTIES, "Properties"},
+      {ID_FILE_ENCRYPT, "Encrypt"},   {ID_FILE_HASH, "Hash"},            {ID_FILE_DECRYPT, "Decrypt"},
+      {ID_FILE_WIPE, "Wipe"},
+  };
+  for (const auto& [id, text] : buttons) {
+    QToolButton* button = ribbon->ButtonOf(id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_EQ(button->text(), text);
+  }
+  for (int id : {ID_VIEW_FILES_STYLE, ID_FILE_WIPE})
+    EXPECT_EQ(ribbon->ButtonOf(id)->popupMode(), QToolButton::MenuButtonPopup);
+  QStringList wipeItems;
+  for (QAction* a : ribbon->MenuOf(ID_FILE_WIPE)->actions()) wipeItems << a->text();
+  EXPECT_EQ(wipeItems, (QStringList{"&Remove files immediately", "&One pass (0x00)", "&Two pass (0x00 && 0xFF)",
+                                    "Th&ree pass (0x00 && 0xFF && Random)"}));
+  EXPECT_EQ(frame->ActionOf(ID_VIEW_REFRESH)->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(frame->ActionOf(ID_OPEN_PROPERTIES)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Return));
+  EXPECT_EQ(frame->ActionOf(ID_FILE_ENCRYPT)->statusTip(), "Encrypt selected files.");
+}
+
+TEST_F(FrameTest, AboutBoxShowsTheSameEachTime) {
+  auto frame = Start();
+  for (int round = 0; round < 2; ++round) {
+    app::CAboutDlg about(frame.get());
+    EXPECT_EQ(about.windowTitle(), "About Lockwren");
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Lockwren"));
+    EXPECT_TRUE(texts.contains("Version 15.1.5 (64-bit)"));
+    EXPECT_TRUE(texts.contains("Website:"));
+    EXPECT_TRUE(texts.contains("Email:"));
+    emit about.EmailLink()->linkActivated(app::CAboutDlg::EmailUrl());
+    ASSERT_EQ(m_shellCalls.size(), static_cast<std::size_t>(round + 1));
+    const QUrl mail = m_shellCalls.back().url;
+    EXPECT_EQ(mail.scheme(), "mailto");
+    EXPECT_EQ(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "About Lockwren");
+  }
+  EXPECT_TRUE(app::CAboutDlg::WebsiteUrl().startsWith("https://"));
+}
+
+}  // namespace

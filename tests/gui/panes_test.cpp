@@ -1,0 +1,509 @@
+// The file lists, the folder tree and the views that host the lists.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+#include <algorithm>
+#include <set>
+
+#include "panes/files_view.h"
+#include "panes/shell_list_ctrls.h"
+#include "panes/shell_tree_ctrl.h"
+#include "resources/commands.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+
+using guitest::GuiTest;
+using guitest::Names;
+using guitest::ScratchFolder;
+using panes::CEncryptedFilesView;
+using panes::CFilesView;
+using panes::CShellListCtrlEncryptedFiles;
+using panes::CShellListCtrlFiles;
+using panes::CShellTreeCtrl;
+using namespace cmd;
+
+std::set<std::string> NameSet(const panes::ShellListView& list) {
+  const std::vector<std::string> names = Names(list);
+  return {names.begin(), names.end()};
+}
+
+class ListTest : public GuiTest {};
+
+// Which entries of a folder each list admits.
+TEST_F(ListTest, AdmitsRegularFilesByExtension) {
+  ScratchFolder dir;
+  struct Case {
+    const char* name;
+    char kind;  // f file, d folder, l link to a file, p pipe
+    bool plain;
+    bool encrypted;
+  };
+  const Case cases[] = {
+      {"report.pdf", 'f', true, false},      {"noextension", 'f', true, false},
+      {".hidden", 'f', true, false},         {"archive.zip", 'f', true, false},
+      {"report.lwx", 'f', false, true},      {"REPORT2.LWX", 'f', false, true},
+      {"Report3.Lwx", 'f', false, true},     {".lwx", 'f', false, true},
+      {".secret.lwx", 'f', false, true},     {"report.lwx.bak", 'f', true, false},
+      {"report_lwx", 'f', true, false},      {"odd.lw x", 'f', true, false},
+      {"old.lwx", 'd', false, false},        {"subfolder", 'd', false, false},
+      {"link.lwx", 'l', false, false},       {"link.txt", 'l', false, false},
+      {"pipe", 'p', false, false},
+  };
+  for (const Case& c : cases) {
+    switch (c.kind) {
+      case 'f': dir.File(c.name, 10); break;
+      case 'd': dir.Folder(c.name); break;
+      case 'l': dir.Symlink(c.name, "report.pdf"); break;
+      case 'p': dir.Fifo(c.name); break;
+    }
+  }
+  CShellListCtrlFiles plain;
+  CShellListCtrlEncryptedFiles encrypted;
+  ASSERT_EQ(plain.DisplayFolder(dir.Path()), 0);
+  ASSERT_EQ(encrypted.DisplayFolder(dir.Path()), 0);
+  const std::set<std::string> inPlain = NameSet(plain);
+  const std::set<std::string> inEncrypted = NameSet(encrypted);
+  for (const Case& c : cases) {
+    EXPECT_EQ(inPlain.count(c.name) == 1, c.plain) << c.name;
+    EXPECT_EQ(inEncrypted.count(c.name) == 1, c.encrypted) << c.name;
+  }
+}
+
+TEST(PathExtension, FromTheLastDotOfTheName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.txt", ".txt"}, {"a.tar.gz", ".gz"}, {".lwx", ".lwx"}, {"noext", ""},
+      {"dir.d/file", ""}, {"a.b c", ""},      {"trailing.", "."}, {"", ""},
+  };
+  for (const auto& [name, extension] : cases)
+    EXPECT_EQ(panes::ShellListView::GetPathExtension(name), QByteArray(extension)) << name;
+}
+
+TEST(SizeColumn, WholeKilobytesRoundedUpAndGrouped) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0 KB"},         {1, "1 KB"},           {1024, "1 KB"},
+      {1025, "2 KB"},      {1048576, "1,024 KB"}, {5LL * 1024 * 1024 * 1024, "5,242,880 KB"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(panes::FormatKBSize(bytes), QString::fromLatin1(text)) << bytes;
+}
+
+TEST(NameOrder, LetterCaseIgnoredAndNumbersByValue) {
+  std::vector<QString> names = {"file10.txt", "File2.txt", "file1.txt", "apple", "Banana", "file02.txt"};
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return panes::CompareNames(a, b) < 0; });
+  const std::vector<QString> expected = {"apple", "Banana", "file1.txt", "File2.txt", "file02.txt", "file10.txt"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(ListTest, NamesThatAreNotUtf8KeepTheirBytes) {
+  ScratchFolder dir;
+  const QByteArray plainName("bad\xff\xfe name.txt");
+  const QByteArray encryptedName("secret\xe9.lwx");
+  dir.File(plainName, 3);
+  dir.File(encryptedName, 3);
+  CShellListCtrlFiles plain;
+  CShellListCtrlEncryptedFiles encrypted;
+  plain.DisplayFolder(dir.Path());
+  encrypted.DisplayFolder(dir.Path());
+  ASSERT_EQ(plain.GetItemCount(), 1);
+  ASSERT_EQ(encrypted.GetItemCount(), 1);
+  EXPECT_EQ(plain.GetItemPath(0), dir.Path() + "/" + plainName);
+  EXPECT_EQ(encrypted.GetItemPath(0), dir.Path() + "/" + encryptedName);
+  EXPECT_TRUE(plain.GetItemText(0, panes::kColName).contains(QChar(0xFFFD)));
+  // Opening it hands the desktop a URL that still names those bytes.
+  plain.SetFocusedRow(0);
+  plain.OpenFocusedEntry();
+  ASSERT_EQ(m_shellCalls.size(), 1u);
+  EXPECT_EQ(QByteArray::fromPercentEncoding(m_shellCalls[0].url.toEncoded()), "file://" + dir.Path() + "/" + plainName);
+  EXPECT_TRUE(m_failures.empty());
+}
+
+TEST_F(ListTest, FolderThatCannotBeOpenedKeepsEntriesUntilRefresh) {
+  ScratchFolder dir;
+  dir.File("one.txt");
+  CShellListCtrlFiles list;
+  ASSERT_EQ(list.DisplayFolder(dir.Path()), 0);
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_NE(list.DisplayFolder(dir.Path() + "/missing"), 0);
+  EXPECT_EQ(list.GetItemCount(), 1);
+  EXPECT_FALSE(list.HasFolder());
+  list.Refresh();
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_TRUE(m_failures.empty());
+}
+
+TEST_F(ListTest, UnreadableFolderListsEmptyAndReportsNothing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  ScratchFolder dir;
+  const QByteArray locked = dir.Folder("locked");
+  ScratchFolder().File("x");
+  ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+  CShellListCtrlFiles list;
+  EXPECT_NE(list.DisplayFolder(locked), 0);
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_TRUE(list.HasFolder());
+  EXPECT_TRUE(m_failures.empty());
+  ::chmod(locked.constData(), 0755);
+}
+
+TEST_F(ListTest, DetailsAndListSortByNameWhileIconLayoutsKeepTheFolderOrder) {
+  ScratchFolder dir;
+  for (const char* name : {"b.txt", "C.txt", "a10.txt", "a9.txt"}) dir.File(name);
+  CShellListCtrlFiles list;
+  list.DisplayFolder(dir.Path());
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a9.txt", "a10.txt", "b.txt", "C.txt"}));
+  list.SetLayout(panes::LVS_LIST);
+  list.Refresh();
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a9.txt", "a10.txt", "b.txt", "C.txt"}));
+
+  std::vector<panes::FolderEntry> raw;
+  ASSERT_EQ(panes::ReadFolder(dir.Path(), &raw), 0);
+  std::vector<std::string> folderOrder;
+  for (const auto& e : raw) folderOrder.insert(folderOrder.begin(), e.name.toStdString());
+  for (panes::Layout layout : {panes::LVS_ICON, panes::LVS_SMALLICON}) {
+    list.SetLayout(layout);
+    list.Refresh();
+    EXPECT_EQ(Names(list), folderOrder) << layout;
+  }
+}
+
+TEST_F(ListTest, HeaderClicksSortAndCtrlAddsColumns) {
+  ScratchFolder dir;
+  dir.File("a.txt", 3000);
+  dir.File("b.pdf", 10);
+  dir.File("c.txt", 10);
+  dir.File("d.pdf", 3000);
+  CShellListCtrlFiles list;
+  list.EnableMultipleSort(true);
+  list.DisplayFolder(dir.Path());
+  list.HeaderClicked(panes::kColSize, false);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"b.pdf", "c.txt", "a.txt", "d.pdf"}));
+  list.HeaderClicked(panes::kColSize, false);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a.txt", "d.pdf", "b.pdf", "c.txt"}));
+  list.HeaderClicked(panes::kColSize, false);
+  list.HeaderClicked(panes::kColType, true);  // size, then type
+  const auto names = Names(list);
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(list.GetItemText(0, panes::kColSize), list.GetItemText(1, panes::kColSize));
+  EXPECT_LE(list.GetItemText(0, panes::kColType).compare(list.GetItemText(1, panes::kColType), Qt::CaseInsensitive), 0);
+  EXPECT_LE(list.GetItemText(2, panes::kColType).compare(list.GetItemText(3, panes::kColType), Qt::CaseInsensitive), 0);
+  EXPECT_EQ(list.Model()->SortKeys().size(), 2);
+  // A plain click starts over with one column.
+  list.HeaderClicked(panes::kColName, false);
+  EXPECT_EQ(list.Model()->SortKeys().size(), 1);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a.txt", "b.pdf", "c.txt", "d.pdf"}));
+}
+
+TEST_F(ListTest, SelectionSurvivesSortingAndIsReportedInListOrder) {
+  ScratchFolder dir;
+  for (const char* name : {"a", "b", "c", "d", "e"}) dir.File(name);
+  CShellListCtrlFiles list;
+  list.DisplayFolder(dir.Path());
+  list.SetSelected(3, true);
+  list.SetSelected(1, true);
+  EXPECT_EQ(list.GetSelectedCount(), 2);
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(list.GetNextSelected(-1), 1);
+  EXPECT_EQ(list.GetNextSelected(1), 3);
+  EXPECT_EQ(list.GetNextSelected(3), -1);
+  list.HeaderClicked(panes::kColName, false);  // descending: e d c b a
+  EXPECT_EQ(list.GetSelectedPaths(), (std::vector<QByteArray>{dir.Path() + "/d", dir.Path() + "/b"}));
+}
+
+// Invert selection: all -> none, none -> all, some -> each flipped; the
+// focused entry stays where it was.
+TEST_F(ListTest, InvertSelection) {
+  ScratchFolder dir;
+  for (const char* name : {"a", "b", "c", "d", "e"}) dir.File(name);
+  CShellListCtrlFiles list;
+  list.DisplayFolder(dir.Path());
+  list.SetFocusedRow(2);
+  struct Case {
+    std::vector<int> before;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {{}, {0, 1, 2, 3, 4}},
+      {{0, 1, 2, 3, 4}, {}},
+      {{0, 2}, {1, 3, 4}},
+      {{4}, {0, 1, 2, 3}},
+      {{1, 2, 3}, {0, 4}},
+  };
+  for (const Case& c : cases) {
+    list.SelectNone();
+    for (int row : c.before) list.SetSelected(row, true);
+    list.InvertSelection();
+    EXPECT_EQ(list.GetSelectedRows(), c.after);
+    EXPECT_EQ(list.GetSelectedCount(), static_cast<int>(c.after.size()));
+    EXPECT_EQ(list.GetFocusedRow(), 2);
+  }
+  CShellListCtrlFiles empty;
+  empty.InvertSelection();
+  EXPECT_EQ(empty.GetSelectedCount(), 0);
+}
+
+TEST_F(ListTest, DoubleClickHandsTheSelectionOnAndEnterOpens) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  dir.File("c.lwx");
+  CFilesView plainView;
+  CEncryptedFilesView encryptedView;
+  plainView.resize(600, 300);
+  encryptedView.resize(600, 300);
+  plainView.show();
+  encryptedView.show();
+  plainView.List()->DisplayFolder(dir.Path());
+  encryptedView.List()->DisplayFolder(dir.Path());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plainView));
+
+  QTreeView* view = plainView.List()->DetailsView();
+  const QRect second = view->visualRect(plainView.List()->Model()->index(1, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+  ASSERT_EQ(m_launches.size(), 1u);
+  EXPECT_EQ(m_launches[0].operation, "encrypt");
+  EXPECT_EQ(m_launches[0].paths, std::vector<QByteArray>{dir.Path() + "/b.txt"});
+
+  QTreeView* lower = encryptedView.List()->DetailsView();
+  const QRect first = lower->visualRect(encryptedView.List()->Model()->index(0, 0));
+  QTest::mouseClick(lower->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+  QTest::mouseDClick(lower->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+  ASSERT_EQ(m_launches.size(), 2u);
+  EXPECT_EQ(m_launches[1].operation, "decrypt");
+
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_EQ(m_shellCalls.size(), 1u);
+  EXPECT_EQ(m_shellCalls[0].verb, "open");
+  EXPECT_EQ(m_shellCalls[0].url.toLocalFile(), QString::fromUtf8(dir.Path() + "/b.txt"));
+  EXPECT_EQ(m_launches.size(), 2u);  // Enter starts no operation
+}
+
+TEST(ColumnWidths, NameTakesHalfAfterTheScrollBar) {
+  EXPECT_EQ(panes::FileView::ComputeColumnWidths(1000, 17, 4), (std::vector<int>{491, 163, 163, 163}));
+  EXPECT_EQ(panes::FileView::ComputeColumnWidths(600, 15, 4), (std::vector<int>{292, 97, 97, 97}));
+  EXPECT_EQ(panes::FileView::ComputeColumnWidths(10, 17, 4), (std::vector<int>{-3, -1, -1, -1}));
+}
+
+TEST_F(ListTest, ViewLaysOutColumnsOnlyInDetails) {
+  CFilesView view;
+  view.resize(1000, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const std::vector<int> expected = panes::FileView::ComputeColumnWidths(1000, view.ScrollBarWidth(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(view.List()->GetColumnWidth(i), expected[static_cast<std::size_t>(i)]) << i;
+  view.List()->SetLayout(panes::LVS_ICON);
+  view.resize(700, 300);
+  QApplication::processEvents();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(view.List()->GetColumnWidth(i), expected[static_cast<std::size_t>(i)]) << i;
+}
+
+// Which commands each view enables, by the number of selected entries.
+TEST_F(ListTest, UpdateRulesFollowTheSelection) {
+  ScratchFolder dir;
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "a.lwx", "b.lwx", "c.lwx"}) dir.File(name);
+  CFilesView plainView;
+  CEncryptedFilesView encryptedView;
+  plainView.List()->DisplayFolder(dir.Path());
+  encryptedView.List()->DisplayFolder(dir.Path());
+
+  const int commands[] = {ID_FILE_ENCRYPT,    ID_FILE_DECRYPT, ID_FILE_HASH,   ID_FILE_WIPE,    ID_OPEN_EXISTING,
+                          ID_OPEN_PROPERTIES, ID_SELECT_ALL,   ID_SELECT_NONE, ID_SELECT_INVERT};
+  struct Case {
+    bool encryptedView;
+    int selected;
+    std::vector<int> enabled;
+  };
+  const Case cases[] = {
+      {false, 0, {ID_SELECT_ALL, ID_SELECT_INVERT}},
+      {false, 1, {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_OPEN_EXISTING, ID_OPEN_PROPERTIES, ID_SELECT_ALL,
+                  ID_SELECT_NONE, ID_SELECT_INVERT}},
+      {false, 2, {ID_FILE_ENCRYPT, ID_FILE_WIPE, ID_SELECT_ALL, ID_SELECT_NONE, ID_SELECT_INVERT}},
+      {false, 3, {ID_FILE_ENCRYPT, ID_FILE_WIPE, ID_SELECT_NONE, ID_SELECT_INVERT}},
+      {true, 0, {ID_SELECT_ALL, ID_SELECT_INVERT}},
+      {true, 1, {ID_FILE_DECRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_OPEN_PROPERTIES, ID_SELECT_ALL, ID_SELECT_NONE,
+                 ID_SELECT_INVERT}},
+      {true, 2, {ID_FILE_DECRYPT, ID_FILE_WIPE, ID_SELECT_ALL, ID_SELECT_NONE, ID_SELECT_INVERT}},
+      {true, 3, {ID_FILE_DECRYPT, ID_FILE_WIPE, ID_SELECT_NONE, ID_SELECT_INVERT}},
+  };
+  for (const Case& c : cases) {
+    panes::FileView& view = c.encryptedView ? static_cast<panes::FileView&>(encryptedView) : plainView;
+    view.List()->SelectNone();
+    for (int row = 0; row < c.selected; ++row) view.List()->SetSelected(row, true);
+    std::unique_ptr<QMenu> menu = view.CreateContextMenu();
+    for (int id : commands) {
+      panes::CmdUI ui;
+      const bool handled = view.OnCmdMsg(id, &ui);
+      const bool expected = std::count(c.enabled.begin(), c.enabled.end(), id) == 1;
+      EXPECT_EQ(handled && ui.enabled, expected) << "view " << c.encryptedView << " selected " << c.selected << " id " << id;
+      const QList<QAction*> actions = menu->actions();
+      auto it = std::find_if(actions.begin(), actions.end(), [id](QAction* a) { return a->data().toInt() == id; });
+      ASSERT_NE(it, actions.end());
+      EXPECT_EQ((*it)->isEnabled(), expected) << "menu item " << id;
+    }
+  }
+  // An empty list offers no selection command at all.
+  CFilesView emptyView;
+  for (int id : {ID_SELECT_ALL, ID_SELECT_NONE, ID_SELECT_INVERT}) {
+    panes::CmdUI ui;
+    ASSERT_TRUE(emptyView.OnCmdMsg(id, &ui));
+    EXPECT_FALSE(ui.enabled) << id;
+  }
+}
+
+TEST_F(ListTest, ContextMenuCarriesTheFileMenu) {
+  CEncryptedFilesView view;
+  std::unique_ptr<QMenu> menu = view.CreateContextMenu();
+  EXPECT_EQ(menu->title(), "File");
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(texts, (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N", "&Invert  selection\tCtrl+I", "-",
+                                "&Open\tCtrl+O", "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E", "&Hash\tCtrl+H",
+                                "&Decrypt\tCtrl+D", "&Wipe\tCtrl+W"}));
+}
+
+TEST_F(ListTest, OpenAndPropertiesUseTheFirstSelectedEntry) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  CFilesView view;
+  view.List()->DisplayFolder(dir.Path());
+  view.List()->SetSelected(1, true);
+  view.OnCmdMsg(ID_OPEN_EXISTING, nullptr);
+  view.OnCmdMsg(ID_OPEN_PROPERTIES, nullptr);
+  ASSERT_EQ(m_shellCalls.size(), 2u);
+  EXPECT_EQ(m_shellCalls[0].verb, "open");
+  EXPECT_EQ(m_shellCalls[1].verb, "properties");
+  EXPECT_EQ(m_shellCalls[1].url.toLocalFile(), QString::fromUtf8(dir.Path() + "/b.txt"));
+  // The file vanishes after it was listed: the failure is reported.
+  ASSERT_EQ(::unlink((dir.Path() + "/b.txt").constData()), 0);
+  view.OnCmdMsg(ID_OPEN_EXISTING, nullptr);
+  EXPECT_EQ(m_shellCalls.size(), 2u);
+  ASSERT_EQ(m_failures.size(), 1u);
+  EXPECT_EQ(m_failures[0].function, "ShellExecuteEx");
+}
+
+class TreeTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    plainView.List()->DisplayFolder(QByteArray("/"));  // a folder of their own before linking
+    encryptedView.List()->DisplayFolder(QByteArray("/"));
+  }
+  void Link() {
+    tree.SetRelatedFilesList(plainView.Files());
+    tree.SetRelatedEncryptedList(encryptedView.EncryptedFiles());
+  }
+  CShellTreeCtrl tree;
+  CFilesView plainView;
+  CEncryptedFilesView encryptedView;
+};
+
+TEST_F(TreeTest, RootsAreHomeAndComputerAndFillOnlyWhenExpanded) {
+  ASSERT_EQ(tree.topLevelItemCount(), 2);
+  EXPECT_EQ(tree.HomeRoot()->text(0), "Home");
+  EXPECT_EQ(tree.ComputerRoot()->text(0), "Computer");
+  EXPECT_EQ(CShellTreeCtrl::PathOf(tree.ComputerRoot()), "/");
+  EXPECT_EQ(tree.ComputerRoot()->childCount(), 0);
+
+  ScratchFolder dir;
+  dir.Folder("visible");
+  dir.Folder(".hidden");
+  dir.Folder("empty.lwx");
+  dir.File("archive.zip");
+  dir.Symlink("shortcut", "visible");
+  ASSERT_TRUE(tree.SelectPath(dir.Path()));
+  QTreeWidgetItem* item = tree.currentItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(CShellTreeCtrl::PathOf(item), dir.Path());
+  QStringList children;
+  for (int i = 0; i < item->childCount(); ++i) children << item->child(i)->text(0);
+  EXPECT_EQ(children, (QStringList{".hidden", "empty.lwx", "shortcut", "visible"}));
+  // Not read yet: every child offers an expand button until it is opened.
+  EXPECT_EQ(item->child(0)->childCount(), 0);
+  EXPECT_EQ(item->child(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+  tree.expandItem(item->child(0));
+  EXPECT_EQ(item->child(0)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+  // Collapsing throws the children away.
+  tree.collapseItem(item);
+  EXPECT_EQ(item->childCount(), 0);
+  tree.expandItem(item);
+  EXPECT_EQ(item->childCount(), 4);
+}
+
+TEST_F(TreeTest, LinkingShowsTheSelectedFolderInBothLists) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("a.lwx");
+  ASSERT_TRUE(tree.SelectPath(dir.Path()));
+  // A selection made by the program reaches no list.
+  EXPECT_EQ(plainView.List()->CurrentFolder(), "/");
+  Link();
+  EXPECT_EQ(plainView.List()->CurrentFolder(), dir.Path());
+  EXPECT_EQ(encryptedView.List()->CurrentFolder(), dir.Path());
+  EXPECT_EQ(Names(*plainView.List()), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(Names(*encryptedView.List()), std::vector<std::string>{"a.lwx"});
+}
+
+TEST_F(TreeTest, UserSelectionsDriveBothListsAndProgramSelectionsDoNot) {
+  ScratchFolder dir;
+  const QByteArray first = dir.Folder("first");
+  const QByteArray second = dir.Folder("second");
+  ASSERT_TRUE(tree.SelectPath(dir.Path()));
+  Link();
+  tree.resize(400, 2400);  // room below the last item
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+
+  ASSERT_TRUE(tree.SelectPath(first));
+  EXPECT_EQ(plainView.List()->CurrentFolder(), dir.Path());
+  EXPECT_EQ(encryptedView.List()->CurrentFolder(), dir.Path());
+
+  // Keyboard: down from "first" to "second".
+  tree.setFocus();
+  QTest::keyClick(&tree, Qt::Key_Down);
+  EXPECT_EQ(tree.SelectedPath(), second);
+  EXPECT_EQ(plainView.List()->CurrentFolder(), second);
+  EXPECT_EQ(encryptedView.List()->CurrentFolder(), second);
+
+  // Mouse, left button.
+  QTreeWidgetItem* firstItem = tree.currentItem()->parent()->child(0);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(firstItem).center());
+  EXPECT_EQ(plainView.List()->CurrentFolder(), first);
+
+  // Right button on a folder selects it and lists it, with no menu.
+  QTreeWidgetItem* secondItem = tree.currentItem()->parent()->child(1);
+  QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier, tree.visualItemRect(secondItem).center());
+  EXPECT_EQ(tree.SelectedPath(), second);
+  EXPECT_EQ(encryptedView.List()->CurrentFolder(), second);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  // Right button on empty space: no selection, the lists keep their folder.
+  QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, tree.viewport()->height() - 3));
+  EXPECT_EQ(tree.GetSelectedCount(), 0);
+  EXPECT_EQ(plainView.List()->CurrentFolder(), second);
+
+  // A list that shows a folder by itself selects it in the tree, quietly.
+  plainView.List()->DisplayFolder(first);
+  EXPECT_EQ(tree.SelectedPath(), first);
+  EXPECT_EQ(encryptedView.List()->CurrentFolder(), second);
+}
+
+TEST_F(TreeTest, PathsOutsideTheTreeAreRefused) {
+  EXPECT_FALSE(tree.SelectPath(""));
+  EXPECT_FALSE(tree.SelectPath("relative/path"));
+  EXPECT_FALSE(tree.SelectPath("/no/such/folder/anywhere"));
+  EXPECT_TRUE(tree.SelectPath("/"));
+  EXPECT_EQ(tree.currentItem(), tree.ComputerRoot());
+  EXPECT_TRUE(tree.SelectPath(panes::HomeFolderPath()));
+  EXPECT_EQ(tree.currentItem(), tree.HomeRoot());
+}
+
+}  // namespace
