@@ -1,0 +1,87 @@
+#include "operations/c_task_dlg.h"
+
+#include <QFile>
+#include <QStyle>
+
+#include "app/profile.h"
+#include "engine/operation.h"
+#include "operations/texts.h"
+#include "resources/strings.h"
+
+namespace operations {
+
+QString DisplayPath(const QByteArray& path) { return QFile::decodeName(path); }
+
+QString DisplayName(const QByteArray& path) {
+  const int slash = path.lastIndexOf('/');
+  return QFile::decodeName(slash < 0 ? path : path.mid(slash + 1));
+}
+
+CTaskDlg::CTaskDlg(QWidget* parent) : TaskDialog(parent) {
+  SetFooterText(" ");
+  SetCommonButtons(TDCBF_CANCEL_BUTTON | TDCBF_CLOSE_BUTTON);
+}
+
+void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, int passes) {
+  SetContent(DisplayName(path));
+  SetExpansionArea(DisplayPath(path), res::LoadString(res::IDS_MORE_DETAILS),
+                   res::LoadString(res::IDS_FEWER_DETAILS));
+  SetExpanded(false);
+  SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
+  SetProgress(0);
+  SetFooterIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  SetVerificationCheckboxText(res::LoadString(res::IDS_AUTO_CLOSE));
+  ShowProgressBar(true);
+  SetProgressBarRange(0, 100);
+  SetProgressBarState(PBST_NORMAL);
+  SetDialogWidth(0);
+  SetVerificationCheckbox(app::GetSectionInt("Options", "TaskDlgAutoClose", 0) != 0);
+  EnableButton(IDCLOSE, false);
+  EnableButton(IDCANCEL, true);
+
+  switch (operation) {
+    case OPERATION_ENCRYPT:
+      SetMainInstruction(res::LoadString(res::IDS_ENCRYPTING_FILE));
+      SetMainIcon(QIcon(":/lockwren/icons/encrypt.svg"));
+      break;
+    case OPERATION_DECRYPT:
+      SetMainInstruction(res::LoadString(res::IDS_DECRYPTING_FILE));
+      SetMainIcon(QIcon(":/lockwren/icons/decrypt.svg"));
+      break;
+    case OPERATION_HASH:
+      SetMainInstruction(res::LoadString(res::IDS_HASHING_FILE));
+      SetMainIcon(QIcon(":/lockwren/icons/hash.svg"));
+      SetVerificationCheckboxText(QString());
+      SetDialogWidth(250);
+      break;
+    case OPERATION_WIPE:
+      SetMainInstruction(FormatString(res::IDS_WIPING_PASS, pass, passes));
+      SetMainIcon(QIcon(":/lockwren/icons/wipe.svg"));
+      break;
+    default:
+      break;
+  }
+}
+
+void CTaskDlg::SetupNextFile(const QByteArray& path) {
+  SetContent(DisplayName(path));
+  SetExpandedInformation(DisplayPath(path));
+  SetProgress(0);
+  SetProgressBarState(PBST_NORMAL);
+}
+
+void CTaskDlg::SetProgress(int percent) {
+  SetProgressBarPosition(percent);
+  SetFooterText(FormatString(res::IDS_PERCENT_COMPLETE, percent));
+}
+
+void CTaskDlg::FinishButtons() {
+  EnableButton(IDCLOSE, true);
+  EnableButton(IDCANCEL, false);
+}
+
+void CTaskDlg::OnVerificationClicked(bool checked) {
+  app::WriteSectionInt("Options", "TaskDlgAutoClose", checked ? 1 : 0);
+}
+
+}  // namespace operations

@@ -1,0 +1,33 @@
+// The progress dialog of an operation. Each file list owns one and reuses it
+// for every operation: SetupOperation prepares it for a new operation,
+// SetupNextFile for the next file of the running one.
+#pragma once
+
+#include <QByteArray>
+
+#include "operations/task_dialog.h"
+
+namespace operations {
+
+class CTaskDlg : public TaskDialog {
+  Q_OBJECT
+ public:
+  explicit CTaskDlg(QWidget* parent = nullptr);
+
+  void SetupOperation(const QByteArray& path, int operation, int pass = 0, int passes = 0);
+  void SetupNextFile(const QByteArray& path);
+
+  // Shows the percentage in the bar and the footer.
+  void SetProgress(int percent);
+  // Enables Close and disables Cancel.
+  void FinishButtons();
+
+ protected:
+  void OnVerificationClicked(bool checked) override;
+};
+
+// The name part of a path, and the path, as the user should read them.
+QString DisplayName(const QByteArray& path);
+QString DisplayPath(const QByteArray& path);
+
+}  // namespace operations

@@ -1,0 +1,87 @@
+// Starts the four operations on a file list's selection and carries them
+// from file to file as the workers report back.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "engine/operation.h"
+#include "operations/c_task_dlg.h"
+#include "operations/qt_message_target.h"
+#include "panes/operation_launcher.h"
+
+namespace panes {
+class ShellListView;
+}
+
+namespace operations {
+
+// 1 + the list index of the next selected item still to be processed; 0 when none is left.
+extern int g_nNextItem;
+
+// What the launcher needs of the main window.
+struct OperationHost {
+  // Replaces the status bar's panes with a text; an empty text restores them.
+  std::function<void(const QString&)> setInformation;
+  // The list in the other row of the window.
+  std::function<panes::ShellListView*(panes::ShellListView*)> otherList;
+  // Called when an operation begins or ends, to update the commands.
+  std::function<void()> busyChanged;
+};
+
+class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
+  Q_OBJECT
+ public:
+  explicit GuiOperationLauncher(OperationHost host, QObject* parent = nullptr);
+  ~GuiOperationLauncher() override;
+
+  void EncryptSelection(panes::ShellListView& list) override;
+  void DecryptSelection(panes::ShellListView& list) override;
+  void HashSelection(panes::ShellListView& list) override;
+  void WipeSelection(panes::ShellListView& list) override;
+  // From the start of an operation until its last file has reported.
+  bool IsBusy() const override { return m_busy; }
+
+  // The progress dialog of a list, created with its first use.
+  CTaskDlg& TaskDlgOf(panes::ShellListView& list);
+
+ private:
+  struct ListState {
+    panes::ShellListView* list = nullptr;
+    std::unique_ptr<CTaskDlg> dialog;
+    std::unique_ptr<QtMessageTarget> target;
+  };
+
+  ListState& StateOf(panes::ShellListView& list);
+  void CryptSelection(panes::ShellListView& list, std::int32_t operation);
+  // Walks the selection to its first item whose file exists; -1 when none.
+  int FirstSelectedFile(panes::ShellListView& list);
+  // Takes the next selected item whose file exists; false when none is left.
+  bool TakeNextFile(ListState& state, QByteArray* path);
+  void StartWorker(ListState& state, WorkerEntry worker);
+  // Waits in the progress dialog and acts on how it ended.
+  void RunDialog(ListState& state, bool closesCipher);
+  void EndLaunch(panes::ShellListView& list, bool giveFocus);
+
+  void OnMessage(ListState& state, std::uint32_t message, std::uintptr_t code, std::intptr_t value);
+  void OnCryptNotify(ListState& state, std::uintptr_t code);
+  void OnHashNotify(ListState& state, std::uintptr_t code, std::intptr_t value);
+  void OnWipeNotify(ListState& state, std::uintptr_t code, std::intptr_t value);
+  void Progress(ListState& state, int percent);
+  void Failure(ListState& state, bool wipe);
+  void CloseDialog(ListState& state);
+  void LastFileDone(ListState& state, panes::ShellListView* listToRefresh);
+  void SetBusy(bool busy);
+  void EndChain();
+
+  OperationHost m_host;
+  std::map<panes::ShellListView*, ListState> m_states;
+  QtClipboard m_clipboard;
+  bool m_busy = false;
+  bool m_waiting = false;  // a launcher waits in its progress dialog
+};
+
+}  // namespace operations

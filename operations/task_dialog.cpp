@@ -1,0 +1,241 @@
+#include "operations/task_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace operations {
+
+int HorizontalDialogUnits(const QWidget* widget, int units) {
+  return units * widget->fontMetrics().averageCharWidth() / 4;
+}
+
+TaskDialog::TaskDialog(QWidget* parent) : QDialog(parent) {
+  m_icon = new QLabel;
+  m_icon->setAlignment(Qt::AlignTop);
+  m_instruction = new QLabel;
+  QFont instructionFont = m_instruction->font();
+  instructionFont.setPointSizeF(instructionFont.pointSizeF() * 1.25);
+  m_instruction->setFont(instructionFont);
+  m_instruction->setStyleSheet("color: #1a3d8f;");
+  m_instruction->setWordWrap(true);
+  m_content = new QLabel;
+  m_content->setWordWrap(true);
+  m_content->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_progress = new QProgressBar;
+  m_progress->setTextVisible(false);
+  m_progress->hide();
+  m_expander = new QToolButton;
+  m_expander->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  m_expander->setAutoRaise(true);
+  m_expander->hide();
+  m_expandedInfo = new QLabel;
+  m_expandedInfo->setWordWrap(true);
+  m_expandedInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_expandedInfo->hide();
+  m_verification = new QCheckBox;
+  m_verification->hide();
+  m_buttonBox = new QDialogButtonBox;
+
+  auto* text = new QVBoxLayout;
+  text->addWidget(m_instruction);
+  text->addWidget(m_content);
+  text->addWidget(m_progress);
+  text->addStretch();
+  auto* top = new QHBoxLayout;
+  top->addWidget(m_icon);
+  top->addLayout(text, 1);
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(m_expander);
+  controls->addStretch();
+  controls->addWidget(m_buttonBox);
+
+  m_footerIcon = new QLabel;
+  m_footer = new QLabel;
+  m_footer->setWordWrap(true);
+  m_footerArea = new QWidget;
+  auto* footer = new QHBoxLayout(m_footerArea);
+  footer->setContentsMargins(0, 0, 0, 0);
+  footer->addWidget(m_footerIcon);
+  footer->addWidget(m_footer, 1);
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  m_footerArea->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(m_verification);
+  layout->addLayout(controls);
+  layout->addWidget(m_expandedInfo);
+  layout->addWidget(line);
+  layout->addWidget(m_footerArea);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(m_expander, &QToolButton::clicked, this, [this] { SetExpanded(!m_expanded); });
+  connect(m_verification, &QCheckBox::clicked, this, [this](bool checked) {
+    OnVerificationClicked(checked);
+    emit VerificationClicked(checked);
+  });
+  UpdateExpander();
+}
+
+void TaskDialog::SetMainIcon(const QIcon& icon) {
+  const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  m_icon->setPixmap(icon.pixmap(size, size));
+  m_icon->setVisible(!icon.isNull());
+}
+
+void TaskDialog::SetFooterIcon(const QIcon& icon) {
+  const int size = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  m_footerIcon->setPixmap(icon.pixmap(size, size));
+}
+
+void TaskDialog::SetExpansionArea(const QString& text, const QString& collapsedLabel,
+                                  const QString& expandedLabel) {
+  m_collapsedLabel = collapsedLabel;
+  m_expandedLabel = expandedLabel;
+  SetExpandedInformation(text);
+}
+
+void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) {
+  switch (element) {
+    case TDE_CONTENT:
+      m_content->setText(text);
+      m_content->setVisible(!text.isEmpty());
+      break;
+    case TDE_EXPANDED_INFORMATION:
+      m_expandedInfo->setText(text);
+      UpdateExpander();
+      break;
+    case TDE_FOOTER:
+      m_footer->setText(text);
+      m_footerArea->setVisible(!text.isEmpty());
+      break;
+    case TDE_MAIN_INSTRUCTION:
+      m_instruction->setText(text);
+      m_instruction->setVisible(!text.isEmpty());
+      break;
+  }
+}
+
+QString TaskDialog::ElementText(TaskDialogElement element) const {
+  switch (element) {
+    case TDE_CONTENT: return m_content->text();
+    case TDE_EXPANDED_INFORMATION: return m_expandedInfo->text();
+    case TDE_FOOTER: return m_footer->text();
+    case TDE_MAIN_INSTRUCTION: return m_instruction->text();
+  }
+  return {};
+}
+
+void TaskDialog::SetVerificationCheckboxText(const QString& text) {
+  m_verification->setText(text);
+  m_verification->setVisible(!text.isEmpty());
+}
+
+QString TaskDialog::VerificationCheckboxText() const { return m_verification->text(); }
+
+void TaskDialog::SetVerificationCheckbox(bool checked) { m_verification->setChecked(checked); }
+
+bool TaskDialog::GetVerificationCheckboxState() const { return m_verification->isChecked(); }
+
+void TaskDialog::SetCommonButtons(int buttons) {
+  m_buttonBox->clear();
+  m_buttons.clear();
+  const auto add = [this](int id, QDialogButtonBox::StandardButton standard) {
+    QPushButton* button = m_buttonBox->addButton(standard);
+    m_buttons.insert(id, button);
+    connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+  };
+  if (buttons & TDCBF_OK_BUTTON) add(IDOK, QDialogButtonBox::Ok);
+  if (buttons & TDCBF_CANCEL_BUTTON) add(IDCANCEL, QDialogButtonBox::Cancel);
+  if (buttons & TDCBF_CLOSE_BUTTON) add(IDCLOSE, QDialogButtonBox::Close);
+}
+
+void TaskDialog::EnableButton(int id, bool enable) {
+  if (QPushButton* button = ButtonOf(id)) {
+    button->setEnabled(enable);
+    if (enable) button->setDefault(true);
+  }
+}
+
+bool TaskDialog::IsButtonEnabled(int id) const {
+  const QPushButton* button = ButtonOf(id);
+  return button && button->isEnabled();
+}
+
+void TaskDialog::ClickButton(int id) {
+  if (id == IDOK && !ButtonOf(IDOK)) {
+    done(IDOK);  // closing from outside needs no visible OK button
+    return;
+  }
+  if (IsButtonEnabled(id)) done(id);
+}
+
+void TaskDialog::SetProgressBarRange(int minimum, int maximum) { m_progress->setRange(minimum, maximum); }
+
+void TaskDialog::SetProgressBarPosition(int position) { m_progress->setValue(position); }
+
+int TaskDialog::ProgressBarPosition() const { return m_progress->value(); }
+
+void TaskDialog::SetProgressBarState(int state) {
+  m_progressState = state;
+  m_progress->setStyleSheet(state == PBST_ERROR ? "QProgressBar::chunk { background-color: #c42b1c; }"
+                                                : QString());
+}
+
+void TaskDialog::ShowProgressBar(bool show) { m_progress->setVisible(show); }
+
+void TaskDialog::SetExpanded(bool expanded) {
+  m_expanded = expanded;
+  UpdateExpander();
+}
+
+QString TaskDialog::ExpanderLabel() const { return m_expander->text(); }
+
+void TaskDialog::UpdateExpander() {
+  const bool hasInfo = !m_expandedInfo->text().isEmpty();
+  m_expander->setVisible(hasInfo);
+  m_expander->setText(m_expanded ? m_expandedLabel : m_collapsedLabel);
+  m_expander->setArrowType(m_expanded ? Qt::UpArrow : Qt::DownArrow);
+  m_expandedInfo->setVisible(hasInfo && m_expanded);
+}
+
+void TaskDialog::SetDialogWidth(int dialogUnits) {
+  m_widthUnits = dialogUnits;
+  const int width = dialogUnits > 0 ? HorizontalDialogUnits(this, dialogUnits) : 0;
+  m_content->setMinimumWidth(width);
+  m_content->setMaximumWidth(width > 0 ? width : QWIDGETSIZE_MAX);
+}
+
+int TaskDialog::DoModal(QWidget* owner) {
+  if (owner && owner != parentWidget()) setParent(owner, windowFlags());
+  setWindowModality(Qt::ApplicationModal);
+  return exec();
+}
+
+void TaskDialog::reject() {
+  // Esc and the close box cancel while Cancel is possible, else they close.
+  if (IsButtonEnabled(IDCANCEL)) done(IDCANCEL);
+  else if (IsButtonEnabled(IDCLOSE)) done(IDCLOSE);
+  else if (IsButtonEnabled(IDOK)) done(IDCANCEL);
+}
+
+void TaskDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}
+
+void TaskDialog::OnVerificationClicked(bool) {}
+
+}  // namespace operations

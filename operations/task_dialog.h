@@ -1,0 +1,117 @@
+// A task dialog: title, main icon, main instruction, content, an expander
+// with more information, a progress bar, a verification check box, common
+// buttons and a footer. Modal; ends with the identifier of a button.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QMap>
+#include <QString>
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace operations {
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDCLOSE = 8;
+
+constexpr int TDCBF_OK_BUTTON = 0x01;
+constexpr int TDCBF_CANCEL_BUTTON = 0x08;
+constexpr int TDCBF_CLOSE_BUTTON = 0x20;
+
+constexpr int PBST_NORMAL = 1;
+constexpr int PBST_ERROR = 2;
+
+enum TaskDialogElement {
+  TDE_CONTENT = 0,
+  TDE_EXPANDED_INFORMATION = 1,
+  TDE_FOOTER = 2,
+  TDE_MAIN_INSTRUCTION = 3,
+};
+
+class TaskDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TaskDialog(QWidget* parent = nullptr);
+
+  void SetWindowTitle(const QString& title) { setWindowTitle(title); }
+  void SetMainIcon(const QIcon& icon);
+  void SetMainInstruction(const QString& text) { SetElementText(TDE_MAIN_INSTRUCTION, text); }
+  void SetContent(const QString& text) { SetElementText(TDE_CONTENT, text); }
+  void SetExpandedInformation(const QString& text) { SetElementText(TDE_EXPANDED_INFORMATION, text); }
+  void SetExpansionArea(const QString& text, const QString& collapsedLabel, const QString& expandedLabel);
+  void SetFooterText(const QString& text) { SetElementText(TDE_FOOTER, text); }
+  void SetFooterIcon(const QIcon& icon);
+  void SetElementText(TaskDialogElement element, const QString& text);
+  QString ElementText(TaskDialogElement element) const;
+
+  // An empty text removes the check box.
+  void SetVerificationCheckboxText(const QString& text);
+  QString VerificationCheckboxText() const;
+  void SetVerificationCheckbox(bool checked);
+  bool GetVerificationCheckboxState() const;
+
+  void SetCommonButtons(int buttons);
+  void EnableButton(int id, bool enable);
+  bool IsButtonEnabled(int id) const;
+  // Ends the dialog as if the button had been pressed (when it is enabled).
+  void ClickButton(int id);
+
+  void SetProgressBarRange(int minimum, int maximum);
+  void SetProgressBarPosition(int position);
+  void SetProgressBarState(int state);
+  int ProgressBarPosition() const;
+  int ProgressBarState() const { return m_progressState; }
+  void ShowProgressBar(bool show);
+
+  bool IsExpanded() const { return m_expanded; }
+  void SetExpanded(bool expanded);
+  QString ExpanderLabel() const;
+
+  // 0 lets the dialog choose its width.
+  void SetDialogWidth(int dialogUnits);
+  int DialogWidth() const { return m_widthUnits; }
+
+  // Shows the dialog modally over owner and returns the button that ended it.
+  int DoModal(QWidget* owner);
+
+ signals:
+  void VerificationClicked(bool checked);
+
+ protected:
+  void reject() override;
+  void closeEvent(QCloseEvent* event) override;
+  virtual void OnVerificationClicked(bool checked);
+
+ private:
+  QPushButton* ButtonOf(int id) const { return m_buttons.value(id); }
+  void UpdateExpander();
+
+  QLabel* m_icon;
+  QLabel* m_instruction;
+  QLabel* m_content;
+  QToolButton* m_expander;
+  QLabel* m_expandedInfo;
+  QProgressBar* m_progress;
+  QCheckBox* m_verification;
+  QDialogButtonBox* m_buttonBox;
+  QWidget* m_footerArea;
+  QLabel* m_footerIcon;
+  QLabel* m_footer;
+  QMap<int, QPushButton*> m_buttons;
+  QString m_collapsedLabel, m_expandedLabel;
+  bool m_expanded = false;
+  int m_progressState = PBST_NORMAL;
+  int m_widthUnits = 0;
+};
+
+// Pixels of a horizontal dialog unit count in the widget's font.
+int HorizontalDialogUnits(const QWidget* widget, int units);
+
+}  // namespace operations
