@@ -361,6 +361,21 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  if (event->type() == QEvent::ShortcutOverride) {
+    // A chord with Alt goes to its shortcut and never shows key tips.
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) m_altArmed = false;
+    return false;
+  }
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowDeactivate:
+    case QEvent::Resize:
+      break;
+    default:
+      return false;
+  }
   if (!window()->isActiveWindow() || QApplication::activePopupWidget() || QApplication::activeModalWidget())
     return false;
   switch (event->type()) {

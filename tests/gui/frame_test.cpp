@@ -395,6 +395,41 @@ TEST_F(FrameTest, KeyTipsReachTheCommands) {
   ribbon->KeyTipTyped("a");
   EXPECT_EQ(ribbon->KeyTipLevel(), 0);
   EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 2);
+
+  // Alt pressed and released alone shows them; Escape steps back out.
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QWidget* focus = frame->FilesList()->CurrentItemView();
+  QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(focus, Qt::Key_Alt);
+  EXPECT_EQ(ribbon->KeyTipLevel(), 1);
+  QTest::keyClick(focus, Qt::Key_H);
+  EXPECT_EQ(ribbon->KeyTipLevel(), 2);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_EQ(ribbon->KeyTipLevel(), 1);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_EQ(ribbon->KeyTipLevel(), 0);
+  // Alt as part of a chord shows nothing.
+  QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyClick(focus, Qt::Key_Up, Qt::AltModifier);
+  QTest::keyRelease(focus, Qt::Key_Alt);
+  EXPECT_EQ(ribbon->KeyTipLevel(), 0);
+}
+
+TEST_F(FrameTest, WindowPlacementIsRestored) {
+  QRect saved;
+  {
+    auto frame = Start();
+    frame->setGeometry(QRect(40, 50, 820, 610));
+    QApplication::processEvents();
+    saved = frame->normalGeometry();
+    frame->close();
+  }
+  EXPECT_EQ(Stored("Workspace/WindowPlacement/MainWindowRect").toRect(), saved);
+  EXPECT_EQ(Stored("Workspace/WindowPlacement/ShowCmd").toInt(), 1);
+  CMainFrame again({}, &m_app);
+  EXPECT_FALSE(again.RestorePlacement());
+  EXPECT_EQ(again.geometry(), saved);
 }
 
 TEST_F(FrameTest, RibbonHoldsTheCommandsWithTheirTexts) {
