@@ -6,7 +6,7 @@
 
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
-#include "app/profile.h"
+#include "panes/profile.h"
 #include "engine/failure.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
@@ -27,7 +27,7 @@ QByteArray CLockwrenApp::CommandLinePath(int argc, char** argv) {
 }
 
 bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
-  SetSettingsIdentity();
+  panes::SetSettingsIdentity();
   QApplication::setWindowIcon(res::AppIcon());
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
     QIcon::setThemeName(QStringLiteral("Adwaita"));

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/bars.h"
-#include "app/profile.h"
+#include "panes/profile.h"
 #include "app/ribbon.h"
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
@@ -135,7 +135,7 @@ void SplitterWnd::resizeEvent(QResizeEvent* event) {
 
 CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* application, QWidget* parent)
     : QMainWindow(parent), m_pApplication(application) {
-  g_nWipingPasses = GetSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), 3);
+  g_nWipingPasses = panes::GetSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), 3);
 
   setWindowTitle(res::DocumentField(0));
   setWindowIcon(res::AppIcon());
@@ -271,7 +271,7 @@ bool CMainFrame::CreateNavigationBar() {
   m_folderTree = new panes::CShellTreeCtrl(m_navigationBar);
   m_folderTree->setObjectName(QStringLiteral("FolderTree"));
   m_navigationBar->AddPage(m_folderTree, res::LoadString(res::IDS_FOLDERS), style()->standardIcon(QStyle::SP_DirIcon));
-  m_navigationBar->SetAnimation(GetInt(QStringLiteral("OutlookAnimation"), 1) != 0);
+  m_navigationBar->SetAnimation(panes::GetInt(QStringLiteral("OutlookAnimation"), 1) != 0);
   addDockWidget(Qt::LeftDockWidgetArea, m_navigationBar);
   resizeDocks({m_navigationBar}, {250}, Qt::Horizontal);
   return true;
@@ -398,7 +398,7 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
         pUI->enabled = m_folderTree->GetSelectedCount() != 0;
       } else {
         const QByteArray folder = m_folderTree->SelectedPath();
-        if (!folder.isEmpty()) WriteInitialFolder(folder);
+        if (!folder.isEmpty()) panes::WriteInitialFolder(folder);
       }
       return true;
     case ID_WIPE_PASS_0:
@@ -413,7 +413,7 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
       } else {
         // Choosing a mode only chooses it: wiping stays a command of its own.
         g_nWipingPasses = n;
-        WriteSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), n);
+        panes::WriteSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), n);
       }
       return true;
     }
@@ -460,7 +460,7 @@ bool CMainFrame::SelectFolderOfPath(const QByteArray& text) {
 }
 
 void CMainFrame::SelectInitialFolder() {
-  if (const std::optional<QByteArray> folder = ReadInitialFolder(); folder && m_folderTree->SelectPath(*folder, true))
+  if (const std::optional<QByteArray> folder = panes::ReadInitialFolder(); folder && m_folderTree->SelectPath(*folder, true))
     return;
   m_folderTree->SelectPath(QByteArray("/"), true);
 }

@@ -15,7 +15,7 @@
 #include "app/bars.h"
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
-#include "app/profile.h"
+#include "panes/profile.h"
 #include "app/ribbon.h"
 #include "engine/operation.h"
 #include "panes/shell_tree_ctrl.h"
@@ -82,6 +82,20 @@ TEST_F(FrameTest, StoredValuesAreReadAndGarbageGivesDefaults) {
   Store("Workspace/OutlookAnimation", 0);
   CMainFrame still({}, &m_app);
   EXPECT_FALSE(still.GetNavigationBar()->Animation());
+}
+
+TEST_F(FrameTest, AutoCloseIsOffUnlessTicked) {
+  EXPECT_FALSE(panes::ReadTaskDlgAutoClose());
+  EXPECT_TRUE(StoredKeys().isEmpty());
+  for (const QVariant& garbage : {QVariant("yes"), QVariant(2), QVariant("")}) {
+    Store("Workspace/Options/TaskDlgAutoClose", garbage);
+    EXPECT_FALSE(panes::ReadTaskDlgAutoClose()) << garbage.toString().toStdString();
+  }
+  panes::WriteTaskDlgAutoClose(true);
+  EXPECT_TRUE(panes::ReadTaskDlgAutoClose());
+  EXPECT_EQ(Stored("Workspace/Options/TaskDlgAutoClose").toInt(), 1);
+  panes::WriteTaskDlgAutoClose(false);
+  EXPECT_FALSE(panes::ReadTaskDlgAutoClose());
 }
 
 TEST_F(FrameTest, InitialFolderThatIsNotAFolderIsIgnored) {

@@ -1,4 +1,4 @@
-#include "app/profile.h"
+#include "panes/profile.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -6,7 +6,7 @@
 #include "panes/folder_reader.h"
 #include "resources/strings.h"
 
-namespace app {
+namespace panes {
 namespace {
 
 QString KeyOf(const QString& section, const QString& entry) {
@@ -61,7 +61,7 @@ std::optional<QByteArray> ReadInitialFolder() {
   if (!bytes || bytes->size() < 2 || !bytes->endsWith('\0')) return std::nullopt;
   QByteArray path = bytes->left(bytes->size() - 1);
   if (path.contains('\0') || !path.startsWith('/')) return std::nullopt;
-  if (panes::CheckFolder(path) != 0) return std::nullopt;
+  if (CheckFolder(path) != 0) return std::nullopt;
   return path;
 }
 
@@ -71,4 +71,12 @@ void WriteInitialFolder(const QByteArray& path) {
   WriteSectionBinary(QStringLiteral("Options"), QStringLiteral("InitialFolder"), bytes);
 }
 
-}  // namespace app
+bool ReadTaskDlgAutoClose() {
+  return GetSectionInt(QStringLiteral("Options"), QStringLiteral("TaskDlgAutoClose"), 0) == 1;
+}
+
+void WriteTaskDlgAutoClose(bool autoClose) {
+  WriteSectionInt(QStringLiteral("Options"), QStringLiteral("TaskDlgAutoClose"), autoClose ? 1 : 0);
+}
+
+}  // namespace panes

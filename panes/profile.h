@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace app {
+namespace panes {
 
 int GetSectionInt(const QString& section, const QString& entry, int defaultValue);
 bool WriteSectionInt(const QString& section, const QString& entry, int value);
@@ -19,7 +19,12 @@ int GetInt(const QString& entry, int defaultValue);
 std::optional<QByteArray> ReadInitialFolder();
 void WriteInitialFolder(const QByteArray& path);
 
+// Whether the progress dialog closes by itself at the end of an operation
+// ("Automatically close on finish"); off unless the user ticked it.
+bool ReadTaskDlgAutoClose();
+void WriteTaskDlgAutoClose(bool autoClose);
+
 // The organisation and application names the settings live under.
 void SetSettingsIdentity();
 
-}  // namespace app
+}  // namespace panes
