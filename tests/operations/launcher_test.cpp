@@ -1,0 +1,333 @@
+// Operations started from the two lists, with the real engine, answering
+// the dialogs as a user would.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <fstream>
+
+#include "engine/cipher_context.h"
+#include "modal_answers.h"
+#include "operations/error_dialog.h"
+#include "operations/launcher.h"
+#include "operations/password_dlg.h"
+#include "panes/shell_list_ctrls.h"
+#include "tests/gui/gui_test_support.h"
+
+using namespace operations;
+
+namespace {
+
+class LauncherTest : public guitest::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    m_window.resize(600, 400);
+    m_files = new panes::CShellListCtrlFiles(&m_window);
+    m_encrypted = new panes::CShellListCtrlEncryptedFiles(&m_window);
+    OperationHost host;
+    host.setInformation = [this](const QString& text) { m_information.push_back(text); };
+    host.otherList = [this](panes::ShellListView* list) -> panes::ShellListView* {
+      return list == m_files ? static_cast<panes::ShellListView*>(m_encrypted) : m_files;
+    };
+    m_launcher = std::make_unique<GuiOperationLauncher>(host);
+    panes::SetOperationLauncher(m_launcher.get());
+    InstallFailurePresenter(&m_window);
+    g_nWorkerPauseMs = 0;
+    m_window.show();
+    // A dialog left waiting would hang the test: close it and say so.
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(30000);
+    QObject::connect(&m_watchdog, &QTimer::timeout, [] {
+      ADD_FAILURE() << "a dialog was left open";
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(IDCANCEL);
+    });
+    m_watchdog.start();
+  }
+
+  void TearDown() override {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+    panes::SetOperationLauncher(nullptr);
+    m_launcher.reset();
+    CloseCipherContext();
+    g_nWorkerPauseMs = 600;
+    GuiTest::TearDown();
+  }
+
+  void Show() {
+    ASSERT_EQ(m_files->DisplayFolder(m_folder.Path()), 0);
+    ASSERT_EQ(m_encrypted->DisplayFolder(m_folder.Path()), 0);
+  }
+
+  void Select(panes::ShellListView* list, const std::vector<std::string>& names) {
+    list->SelectNone();
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      for (const auto& name : names)
+        if (list->Model()->Entry(row).name.toStdString() == name) list->SetSelected(row, true);
+    ASSERT_EQ(list->GetSelectedCount(), static_cast<int>(names.size()));
+  }
+
+  bool Exists(const char* name) const { return QFile::exists(m_folder.Path() + "/" + name); }
+
+  void WriteFile(const char* name, const std::string& content) const {
+    std::ofstream(m_folder.Path().toStdString() + "/" + name, std::ios::binary) << content;
+  }
+
+  static optest::ModalAnswers::Handler TypePassword(const QString& password) {
+    return [password](QWidget* widget) {
+      auto* dialog = qobject_cast<CPasswordDlg*>(widget);
+      if (!dialog) return false;
+      dialog->PasswordEdit()->setText(password);
+      if (dialog->VerifyEdit()->isEnabled()) dialog->VerifyEdit()->setText(password);
+      dialog->accept();
+      return true;
+    };
+  }
+
+  struct Snapshot {
+    QString instruction, content, footer;
+    int position = -1;
+    bool cancelEnabled = true;
+  };
+
+  // Waits until the operation has finished, notes what the dialog shows, then closes it.
+  static optest::ModalAnswers::Handler CloseWhenFinished(Snapshot* snapshot) {
+    return [snapshot](QWidget* widget) {
+      auto* dialog = qobject_cast<CTaskDlg*>(widget);
+      if (!dialog || !dialog->IsButtonEnabled(IDCLOSE)) return false;
+      *snapshot = {dialog->ElementText(TDE_MAIN_INSTRUCTION), dialog->ElementText(TDE_CONTENT),
+                   dialog->ElementText(TDE_FOOTER), dialog->ProgressBarPosition(),
+                   dialog->IsButtonEnabled(IDCANCEL)};
+      dialog->ClickButton(IDCLOSE);
+      return true;
+    };
+  }
+
+  static optest::ModalAnswers::Handler ReadError(QString* instruction) {
+    return [instruction](QWidget* widget) {
+      if (widget->objectName() != "ErrorTaskDialog") return false;
+      auto* dialog = static_cast<TaskDialog*>(widget);
+      *instruction = dialog->ElementText(TDE_MAIN_INSTRUCTION);
+      dialog->ClickButton(IDOK);
+      return true;
+    };
+  }
+
+  guitest::ScratchFolder m_folder;
+  QWidget m_window;
+  panes::CShellListCtrlFiles* m_files = nullptr;
+  panes::CShellListCtrlEncryptedFiles* m_encrypted = nullptr;
+  std::unique_ptr<GuiOperationLauncher> m_launcher;
+  std::vector<QString> m_information;
+  QTimer m_watchdog;
+};
+
+TEST_F(LauncherTest, EncryptingThreeFilesAsksOnceAndRefreshesTheEncryptedListOnce) {
+  m_folder.File("a.txt", 10);
+  m_folder.File("b.pdf", 200000);
+  m_folder.File("c", 1);
+  Show();
+  Select(m_files, {"a.txt", "b.pdf", "c"});
+  int refreshes = 0;
+  QObject::connect(m_encrypted, &panes::ShellListView::FolderDisplayed, [&] { ++refreshes; });
+
+  optest::ModalAnswers answers;
+  answers.Then(TypePassword("pässwörd"));
+  Snapshot finished;
+  answers.Then(CloseWhenFinished(&finished));
+  m_files->EncryptSelection();
+
+  EXPECT_TRUE(answers.AllAnswered());
+  EXPECT_EQ(answers.DialogsSeen(), 2) << "one password dialog, one progress dialog";
+  for (const char* name : {"a_txt.lwx", "b_pdf.lwx", "c.lwx", "a.txt", "b.pdf", "c"}) EXPECT_TRUE(Exists(name)) << name;
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(guitest::Names(*m_encrypted), (std::vector<std::string>{"a_txt.lwx", "b_pdf.lwx", "c.lwx"}));
+  EXPECT_EQ(finished.footer, "100 % Complete");
+  EXPECT_EQ(finished.content, "c");
+  EXPECT_FALSE(finished.cancelEnabled);
+  EXPECT_EQ(m_information, (std::vector<QString>{"Encrypting file", ""}));
+  EXPECT_FALSE(g_cipherContext.hKey.IsOpen()) << "the key is gone with the operation";
+
+  // And back: the decrypted files are the originals.
+  for (const char* name : {"a.txt", "b.pdf", "c"}) QFile::rename(m_folder.Path() + "/" + name, m_folder.Path() + "/" + name + QByteArray(".orig"));
+  m_encrypted->Refresh();
+  Select(m_encrypted, {"a_txt.lwx", "b_pdf.lwx", "c.lwx"});
+  answers.Then(TypePassword("pässwörd"));
+  answers.Then(CloseWhenFinished(&finished));
+  m_encrypted->DecryptSelection();
+  EXPECT_TRUE(answers.AllAnswered());
+  for (const char* name : {"a.txt", "b.pdf", "c"}) {
+    QFile restored(m_folder.Path() + "/" + name), original(m_folder.Path() + "/" + name + QByteArray(".orig"));
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly)) << name;
+    EXPECT_EQ(restored.readAll(), original.readAll()) << name;
+  }
+}
+
+TEST_F(LauncherTest, AutoCloseTickedClosesTheDialogAfterTheLastFile) {
+  Store("Workspace/Options/TaskDlgAutoClose", 1);
+  m_folder.File("one", 100);
+  m_folder.File("two", 100);
+  Show();
+  Select(m_files, {"one", "two"});
+  optest::ModalAnswers answers;
+  answers.Then(TypePassword("pw"));
+  m_files->EncryptSelection();  // returns only once the dialog has closed
+  EXPECT_TRUE(answers.AllAnswered());
+  EXPECT_TRUE(Exists("one.lwx") && Exists("two.lwx"));
+  const CTaskDlg& dialog = m_launcher->TaskDlgOf(*m_files);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), IDOK) << "closed by the operation, not by a button";
+}
+
+TEST_F(LauncherTest, CancelInTheMiddleLeavesNoPartialFileAndTheSourceIntact) {
+  const QByteArray big = m_folder.File("big.bin", 8 << 20);
+  Show();
+  Select(m_files, {"big.bin"});
+  optest::ModalAnswers answers;
+  answers.Then(TypePassword("pw"));
+  answers.Then([](QWidget* widget) {
+    auto* dialog = qobject_cast<CTaskDlg*>(widget);
+    if (!dialog) return false;
+    // Press Cancel from inside the progress update, while the worker waits.
+    QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, dialog,
+                     [dialog](int value) {
+                       if (value >= 20 && dialog->IsButtonEnabled(IDCANCEL)) dialog->ClickButton(IDCANCEL);
+                     });
+    return true;
+  });
+  m_files->EncryptSelection();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  EXPECT_FALSE(Exists("big_bin.lwx"));
+  EXPECT_EQ(QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bin"});
+  EXPECT_EQ(QFileInfo(big).size(), 8 << 20);
+  EXPECT_FALSE(g_cipherContext.hKey.IsOpen());
+}
+
+TEST_F(LauncherTest, WrongPasswordShowsTheErrorDialogAndLeavesNoPlainFile) {
+  m_folder.File("secret.txt", 5000);
+  Show();
+  Select(m_files, {"secret.txt"});
+  optest::ModalAnswers answers;
+  Snapshot ignored;
+  answers.Then(TypePassword("right"));
+  answers.Then(CloseWhenFinished(&ignored));
+  m_files->EncryptSelection();
+  QFile::remove(m_folder.Path() + "/secret.txt");
+  m_encrypted->Refresh();
+  Select(m_encrypted, {"secret_txt.lwx"});
+
+  QString error;
+  answers.Then(TypePassword("wrong"));
+  answers.Then(ReadError(&error));
+  m_encrypted->DecryptSelection();
+  QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 10000);
+  EXPECT_EQ(error, "Error Code C000A002");
+  EXPECT_EQ(m_launcher->TaskDlgOf(*m_encrypted).ProgressBarState(), PBST_ERROR);
+  EXPECT_FALSE(Exists("secret.txt"));
+  EXPECT_EQ(QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"secret_txt.lwx"});
+}
+
+TEST_F(LauncherTest, DecryptingOntoAnExistingNameStopsThereAndLeavesTheRest) {
+  for (const char* name : {"a", "b", "c"}) m_folder.File(name, 300);
+  Show();
+  Select(m_files, {"a", "b", "c"});
+  optest::ModalAnswers answers;
+  Snapshot ignored;
+  answers.Then(TypePassword("pw"));
+  answers.Then(CloseWhenFinished(&ignored));
+  m_files->EncryptSelection();
+  QFile::remove(m_folder.Path() + "/a");
+  QFile::remove(m_folder.Path() + "/c");
+  WriteFile("b", "keep me");
+  m_encrypted->Refresh();
+  Select(m_encrypted, {"a.lwx", "b.lwx", "c.lwx"});
+
+  QString error;
+  answers.Then(TypePassword("pw"));
+  answers.Then(ReadError(&error));
+  m_encrypted->DecryptSelection();
+  QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 10000);
+  EXPECT_EQ(error, "Error Code 11");  // EEXIST
+  EXPECT_TRUE(Exists("a"));
+  QFile kept(m_folder.Path() + "/b");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "keep me");
+  EXPECT_FALSE(Exists("c")) << "files after the failing one are not processed";
+}
+
+TEST_F(LauncherTest, HashShowsTheDigestAndPutsItOnTheClipboard) {
+  WriteFile("abc", "abc");
+  Show();
+  Select(m_files, {"abc"});
+  QApplication::clipboard()->setText("before");
+  optest::ModalAnswers answers;
+  Snapshot finished;
+  answers.Then(CloseWhenFinished(&finished));
+  m_files->HashSelection();
+  const QString digest = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+  EXPECT_EQ(finished.instruction, "SHA256\nThe value is copied to the clipboard");
+  EXPECT_EQ(finished.content, digest);
+  EXPECT_EQ(QApplication::clipboard()->text(), digest);
+  EXPECT_EQ(m_information, (std::vector<QString>{"Hashing file", ""}));
+}
+
+TEST_F(LauncherTest, ThreePassWipeShowsEachPassAndRemovesTheFile) {
+  m_folder.File("old.bin", 300000);
+  m_folder.File("stays.txt", 10);
+  Show();
+  Select(m_files, {"old.bin"});
+  QStringList instructions;
+  CTaskDlg& dialog = m_launcher->TaskDlgOf(*m_files);
+  QObject::connect(dialog.findChild<QProgressBar*>(), &QProgressBar::valueChanged, &dialog, [&](int value) {
+    if (value == 0) return;  // the dialog being prepared
+    const QString text = dialog.ElementText(TDE_MAIN_INSTRUCTION);
+    if (instructions.isEmpty() || instructions.back() != text) instructions << text;
+  });
+  optest::ModalAnswers answers;
+  Snapshot finished;
+  answers.Then(CloseWhenFinished(&finished));
+  m_files->WipeSelection();
+  EXPECT_EQ(instructions, (QStringList{"Wiping file (Pass 1 of 3)", "Wiping file (Pass 2 of 3)",
+                                       "Wiping file (Pass 3 of 3)"}));
+  EXPECT_EQ(finished.footer, "100 % Complete");
+  EXPECT_FALSE(Exists("old.bin"));
+  EXPECT_EQ(guitest::Names(*m_files), (std::vector<std::string>{"stays.txt"}));
+}
+
+TEST_F(LauncherTest, WipeModeZeroRemovesFilesWithoutADialogAndBlocksOtherOperations) {
+  g_nWipingPasses = 0;
+  for (const char* name : {"x1", "x2", "x3"}) m_folder.File(name, 1000);
+  Show();
+  Select(m_files, {"x1", "x2", "x3"});
+  optest::ModalAnswers answers;
+  m_files->WipeSelection();
+  const bool busyAfterLaunch = m_launcher->IsBusy();
+  m_files->EncryptSelection();  // refused while the chain runs: no password dialog
+  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  EXPECT_TRUE(busyAfterLaunch);
+  EXPECT_EQ(answers.DialogsSeen(), 0);
+  for (const char* name : {"x1", "x2", "x3"}) EXPECT_FALSE(Exists(name)) << name;
+  EXPECT_TRUE(guitest::Names(*m_files).empty());
+  EXPECT_EQ(m_information, (std::vector<QString>{"Wiping file", ""}));
+}
+
+TEST_F(LauncherTest, FilesThatVanishedBeforeTheirTurnAreSkipped) {
+  for (const char* name : {"p", "q", "r"}) m_folder.File(name, 100);
+  Show();
+  Select(m_files, {"p", "q", "r"});
+  QFile::remove(m_folder.Path() + "/p");
+  QFile::remove(m_folder.Path() + "/q");
+  optest::ModalAnswers answers;
+  Snapshot finished;
+  answers.Then(TypePassword("pw"));
+  answers.Then(CloseWhenFinished(&finished));
+  m_files->EncryptSelection();
+  EXPECT_TRUE(Exists("r.lwx"));
+  EXPECT_FALSE(Exists("p.lwx") || Exists("q.lwx"));
+  EXPECT_FALSE(g_cipherContext.hKey.IsOpen());
+}
+
+}  // namespace
