@@ -95,6 +95,22 @@ void GuiOperationLauncher::StartWorker(ListState& state, WorkerEntry worker) {
   }
 }
 
+void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget) {
+  record.strSource = path.toStdString();
+  if (!withTarget) return;
+  record.strTarget = record.nOperation == OPERATION_ENCRYPT ? EncryptedFileName(record.strSource)
+                                                            : DecryptedFileName(record.strSource);
+}
+
+void GuiOperationLauncher::StartFirstFile(ListState& state, const QByteArray& path, int operation,
+                                          int passes, unsigned statusText, WorkerEntry worker) {
+  state.dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
+  m_host.setInformation(res::LoadString(statusText));
+  SetBusy(true);
+  g_bCancel = false;
+  StartWorker(state, worker);
+}
+
 void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32_t operation) {
   const int first = FirstSelectedFile(list);
   if (first < 0) return EndLaunch(list, true);
@@ -108,17 +124,11 @@ void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32
   if (!opened) return;
 
   ListState& state = StateOf(list);
-  OperationRecord& record = list.m_operationRecord;
-  record.nOperation = operation;
-  record.strSource = path.toStdString();
-  record.strTarget = operation == OPERATION_ENCRYPT ? EncryptedFileName(record.strSource)
-                                                    : DecryptedFileName(record.strSource);
-  state.dialog->SetupOperation(path, operation);
-  m_host.setInformation(res::LoadString(operation == OPERATION_ENCRYPT ? res::IDS_ENCRYPTING_FILE
-                                                                       : res::IDS_DECRYPTING_FILE));
-  SetBusy(true);
-  g_bCancel = false;
-  StartWorker(state, EncryptDecryptWorker);
+  list.m_operationRecord.nOperation = operation;
+  FillRecord(list.m_operationRecord, path, true);
+  StartFirstFile(state, path, operation, 0,
+                 operation == OPERATION_ENCRYPT ? res::IDS_ENCRYPTING_FILE : res::IDS_DECRYPTING_FILE,
+                 EncryptDecryptWorker);
   RunDialog(state, true);
   EndLaunch(list, true);
 }
@@ -139,14 +149,9 @@ void GuiOperationLauncher::HashSelection(panes::ShellListView& list) {
   if (!OpenCipherContext(nullptr, 0, true)) return;
 
   ListState& state = StateOf(list);
-  OperationRecord& record = list.m_operationRecord;
-  record.nOperation = OPERATION_HASH;
-  record.strSource = path.toStdString();
-  state.dialog->SetupOperation(path, OPERATION_HASH);
-  m_host.setInformation(res::LoadString(res::IDS_HASHING_FILE));
-  SetBusy(true);
-  g_bCancel = false;
-  StartWorker(state, HashWorker);
+  list.m_operationRecord.nOperation = OPERATION_HASH;
+  FillRecord(list.m_operationRecord, path, false);
+  StartFirstFile(state, path, OPERATION_HASH, 0, res::IDS_HASHING_FILE, HashWorker);
   RunDialog(state, true);
   EndLaunch(list, true);
 }
@@ -159,12 +164,8 @@ void GuiOperationLauncher::WipeSelection(panes::ShellListView& list) {
   const int mode = g_nWipingPasses;
 
   ListState& state = StateOf(list);
-  list.m_operationRecord.strSource = path.toStdString();
-  state.dialog->SetupOperation(path, OPERATION_WIPE, 1, mode);
-  m_host.setInformation(res::LoadString(res::IDS_WIPING_FILE));
-  SetBusy(true);
-  g_bCancel = false;
-  StartWorker(state, WipeWorker);
+  FillRecord(list.m_operationRecord, path, false);
+  StartFirstFile(state, path, OPERATION_WIPE, mode, res::IDS_WIPING_FILE, WipeWorker);
   // Removing files without overwriting shows no dialog: the files go one
   // after another while the window stays usable, its operations disabled.
   if (mode != 0) RunDialog(state, false);
@@ -237,10 +238,7 @@ void GuiOperationLauncher::OnCryptNotify(ListState& state, std::uintptr_t code) 
     case CRYPT_FINISHED: {
       QByteArray path;
       if (TakeNextFile(state, &path)) {
-        OperationRecord& record = state.list->m_operationRecord;
-        record.strSource = path.toStdString();
-        record.strTarget = record.nOperation == OPERATION_ENCRYPT ? EncryptedFileName(record.strSource)
-                                                                  : DecryptedFileName(record.strSource);
+        FillRecord(state.list->m_operationRecord, path, true);
         state.dialog->SetupNextFile(path);
         return StartWorker(state, EncryptDecryptWorker);
       }
@@ -281,7 +279,7 @@ void GuiOperationLauncher::OnWipeNotify(ListState& state, std::uintptr_t code, s
     case WIPE_FINISHED: {
       QByteArray path;
       if (TakeNextFile(state, &path)) {
-        state.list->m_operationRecord.strSource = path.toStdString();
+        FillRecord(state.list->m_operationRecord, path, false);
         state.dialog->SetupNextFile(path);
         return StartWorker(state, WipeWorker);
       }

@@ -61,6 +61,10 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   int FirstSelectedFile(panes::ShellListView& list);
   // Takes the next selected item whose file exists; false when none is left.
   bool TakeNextFile(ListState& state, QByteArray* path);
+  static void FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget);
+  // Prepares the dialog and the status bar and starts the first worker.
+  void StartFirstFile(ListState& state, const QByteArray& path, int operation, int passes,
+                      unsigned statusText, WorkerEntry worker);
   void StartWorker(ListState& state, WorkerEntry worker);
   // Waits in the progress dialog and acts on how it ended.
   void RunDialog(ListState& state, bool closesCipher);
