@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "engine/cipher_context.h"
+#include "engine/format.h"
 #include "engine_test_support.h"
 #include "platform/status.h"
 
@@ -114,9 +115,17 @@ TEST_P(BadInputTest, FailsWithOneReportAndLosesNothing) {
   const BadInput& input = GetParam();
   input.prepare(m_folder);
   const auto before = FolderEntries(m_folder);
-  std::vector<std::vector<std::uint8_t>> contents;
-  for (const auto& name : before)
-    if (std::filesystem::is_regular_file(Path(name))) contents.push_back(ReadBytes(Path(name)));
+  // Files as they were: the size, and the bytes of those small enough to read.
+  const auto snapshot = [&] {
+    std::vector<std::pair<std::uintmax_t, std::vector<std::uint8_t>>> files;
+    for (const auto& name : FolderEntries(m_folder)) {
+      if (!std::filesystem::is_regular_file(Path(name))) continue;
+      const auto size = std::filesystem::file_size(Path(name));
+      files.emplace_back(size, size < (1 << 20) ? ReadBytes(Path(name)) : std::vector<std::uint8_t>{});
+    }
+    return files;
+  };
+  const auto contents = snapshot();
   ASSERT_TRUE(OpenWithPassword(u"pw"));
 
   m_record.nOperation = input.operation;
@@ -130,11 +139,7 @@ TEST_P(BadInputTest, FailsWithOneReportAndLosesNothing) {
   EXPECT_EQ(m_reports[0].function, input.function);
   EXPECT_FALSE(m_reports[0].text.empty());
   EXPECT_EQ(FolderEntries(m_folder), before);
-  std::size_t index = 0;
-  for (const auto& name : before)
-    if (std::filesystem::is_regular_file(Path(name))) {
-      EXPECT_EQ(ReadBytes(Path(name)), contents[index++]);
-    }
+  EXPECT_EQ(snapshot(), contents);
 }
 
 void WriteFile(const std::filesystem::path& path, std::size_t size) { WriteBytes(path, RandomBytes(size)); }
@@ -149,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& f) { WriteFile(f / "source", 100); WriteFile(f / "target", 7); }, EEXIST, "CreateFile"},
         BadInput{"ExistingFolderAsTarget", OPERATION_ENCRYPT,
                  [](auto& f) { WriteFile(f / "source", 100); std::filesystem::create_directory(f / "target"); }, EEXIST, "CreateFile"},
+        BadInput{"TooLargeForOneStream", OPERATION_ENCRYPT,
+                 [](auto& f) {  // sparse: takes no room on disk
+                   WriteFile(f / "source", 0);
+                   std::filesystem::resize_file(f / "source", kLargestPlainFile + 1);
+                 },
+                 EFBIG, "CreateFileMapping"},
         BadInput{"DecryptEmpty", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 0); }, EINVAL, "CreateFileMapping"},
         BadInput{"DecryptTwentyBytes", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 20); }, EINVAL, "CreateFileMapping"},
         BadInput{"DecryptGarbage", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 5000); }, platform::kStatusAuthTagMismatch, "BCryptDecrypt"},
