@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "panes/profile.h"
 #include "engine/failure.h"
+#include "operations/error_dialog.h"
+#include "operations/launcher.h"
+#include "panes/operation_launcher.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
@@ -15,7 +17,10 @@
 namespace app {
 
 CLockwrenApp::CLockwrenApp() = default;
-CLockwrenApp::~CLockwrenApp() = default;
+CLockwrenApp::~CLockwrenApp() {
+  panes::SetOperationLauncher(nullptr);
+  SetFailurePresenter(nullptr);
+}
 
 QByteArray CLockwrenApp::CommandLinePath(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -31,17 +36,18 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
   QApplication::setWindowIcon(res::AppIcon());
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
-  // Until the operations layer shows its own error dialog, failures appear
-  // in a plain message box.
-  SetFailurePresenter([](const FailureReport& report) {
-    QMessageBox box(QMessageBox::Critical, res::LoadString(res::AFX_IDS_APP_TITLE),
-                    QString::fromStdString(report.function) + QStringLiteral(" failed."), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setInformativeText(QString::fromStdString(report.text));
-    box.exec();
-  });
-
   m_pMainFrame = std::make_unique<CMainFrame>(commandLine, this);
+  operations::InstallFailurePresenter(m_pMainFrame.get());
+  CMainFrame* frame = m_pMainFrame.get();
+  operations::OperationHost host;
+  host.setInformation = [frame](const QString& text) { frame->SetInformation(text); };
+  host.otherList = [frame](panes::ShellListView* list) -> panes::ShellListView* {
+    if (list == frame->FilesList()) return frame->EncryptedList();
+    return frame->FilesList();
+  };
+  host.busyChanged = [frame] { frame->UpdateCommandUI(); };
+  m_pLauncher = std::make_unique<operations::GuiOperationLauncher>(std::move(host));
+  panes::SetOperationLauncher(m_pLauncher.get());
   const bool maximized = m_pMainFrame->RestorePlacement();
   if (maximized)
     m_pMainFrame->showMaximized();

@@ -9,6 +9,10 @@
 
 class QApplication;
 
+namespace operations {
+class GuiOperationLauncher;
+}
+
 namespace app {
 
 class CMainFrame;
@@ -32,6 +36,7 @@ class CLockwrenApp : public panes::CommandTarget {
 
  private:
   std::unique_ptr<CMainFrame> m_pMainFrame;
+  std::unique_ptr<operations::GuiOperationLauncher> m_pLauncher;
 };
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "app/ribbon.h"
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
+#include "panes/operation_launcher.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_tree_ctrl.h"
 #include "resources/commands.h"
@@ -410,10 +411,13 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
         const bool chosen = g_nWipingPasses.load() == n;
         pUI->check = chosen ? CmdUI::kRadio : CmdUI::kNone;
         pUI->image = chosen ? kWipeImage : -1;
+        pUI->enabled = !panes::OperationRunning();
       } else {
-        // Choosing a mode only chooses it: wiping stays a command of its own.
         g_nWipingPasses = n;
         panes::WriteSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), n);
+        // With files selected in the active pane, choosing a mode wipes them in it.
+        if (panes::FileView* view = ActiveView(); view && view->List()->GetSelectedCount() > 0)
+          view->List()->WipeSelection();
       }
       return true;
     }

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStyle>
 
-#include "app/profile.h"
+#include "panes/profile.h"
 #include "engine/operation.h"
 #include "operations/texts.h"
 #include "resources/strings.h"
@@ -35,7 +35,7 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
   SetProgressBarRange(0, 100);
   SetProgressBarState(PBST_NORMAL);
   SetDialogWidth(0);
-  SetVerificationCheckbox(app::GetSectionInt("Options", "TaskDlgAutoClose", 0) != 0);
+  SetVerificationCheckbox(panes::ReadTaskDlgAutoClose());
   EnableButton(IDCLOSE, false);
   EnableButton(IDCANCEL, true);
 
@@ -81,7 +81,7 @@ void CTaskDlg::FinishButtons() {
 }
 
 void CTaskDlg::OnVerificationClicked(bool checked) {
-  app::WriteSectionInt("Options", "TaskDlgAutoClose", checked ? 1 : 0);
+  panes::WriteTaskDlgAutoClose(checked);
 }
 
 }  // namespace operations

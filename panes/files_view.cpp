@@ -1,11 +1,14 @@
 #include "panes/files_view.h"
 
+#include "panes/operation_launcher.h"
+
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
 
+#include "panes/operation_launcher.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_tree_ctrl.h"
 #include "resources/commands.h"
@@ -69,10 +72,14 @@ bool FileView::OnCmdMsg(int id, CmdUI* pUI) {
       case ID_FILE_ENCRYPT:
       case ID_FILE_DECRYPT:
       case ID_FILE_WIPE:
+        pUI->enabled = selected != 0 && !OperationRunning();
+        break;
+      case ID_FILE_HASH:
+        pUI->enabled = selected == 1 && !OperationRunning();
+        break;
       case ID_SELECT_NONE:
         pUI->enabled = selected != 0;
         break;
-      case ID_FILE_HASH:
       case ID_OPEN_EXISTING:
       case ID_OPEN_PROPERTIES:
         pUI->enabled = selected == 1;

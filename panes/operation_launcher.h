@@ -21,4 +21,10 @@ class OperationLauncher {
 void SetOperationLauncher(OperationLauncher* launcher);
 OperationLauncher* GetOperationLauncher();
 
+// True while an operation runs, so that no second one can start.
+inline bool OperationRunning() {
+  const OperationLauncher* launcher = GetOperationLauncher();
+  return launcher && launcher->IsBusy();
+}
+
 }  // namespace panes

@@ -138,7 +138,7 @@ TEST_F(FrameTest, StartupFolderSurvivesARestart) {
   EXPECT_FALSE(Enabled(*again, ID_STARTUP_FOLDER));
 }
 
-TEST_F(FrameTest, WipeModeIsStoredAndMarkedWithoutWiping) {
+TEST_F(FrameTest, WipeModeIsStoredMarkedAndWipesTheActivePanesSelection) {
   ScratchFolder dir;
   dir.File("a.txt");
   auto frame = Start(dir.Path() + "/a.txt");
@@ -155,7 +155,16 @@ TEST_F(FrameTest, WipeModeIsStoredAndMarkedWithoutWiping) {
       EXPECT_EQ(!item->icon().isNull(), m == n) << n << " " << m;
     }
   }
-  EXPECT_TRUE(m_launches.empty());  // choosing a mode never wipes
+  // With files selected, every choice wipes them in the active pane.
+  ASSERT_EQ(m_launches.size(), 5u);
+  for (const Launch& launch : m_launches) {
+    EXPECT_EQ(launch.operation, "wipe");
+    EXPECT_EQ(launch.list, frame->FilesList());
+  }
+  frame->FilesList()->SelectNone();
+  ASSERT_TRUE(frame->ExecuteCommand(modes[2]));
+  EXPECT_EQ(m_launches.size(), 5u) << "nothing selected: only the mode changes";
+  EXPECT_EQ(g_nWipingPasses.load(), 2);
   g_nWipingPasses = 7;
   frame->UpdateCommandUI();
   for (int id : modes) {
@@ -490,6 +499,38 @@ TEST_F(FrameTest, AboutBoxShowsTheSameEachTime) {
     EXPECT_EQ(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "About Lockwren");
   }
   EXPECT_TRUE(app::CAboutDlg::WebsiteUrl().startsWith("https://"));
+}
+
+}  // namespace
+
+namespace {
+
+// A launcher in the middle of an operation that shows no dialog.
+class BusyLauncher : public panes::OperationLauncher {
+ public:
+  void EncryptSelection(panes::ShellListView&) override {}
+  void DecryptSelection(panes::ShellListView&) override {}
+  void HashSelection(panes::ShellListView&) override {}
+  void WipeSelection(panes::ShellListView&) override {}
+  bool IsBusy() const override { return busy; }
+  bool busy = true;
+};
+
+TEST_F(FrameTest, OperationCommandsStayDisabledWhileAnOperationRuns) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  auto frame = Start(dir.Path() + "/a.txt");
+  frame->SetActivePane(0);
+  frame->FilesList()->SelectAll();
+  BusyLauncher launcher;
+  panes::SetOperationLauncher(&launcher);
+  for (int id : {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_WIPE_PASS_0, ID_WIPE_PASS_3})
+    EXPECT_FALSE(frame->QueryCommand(id).enabled) << id;
+  EXPECT_TRUE(frame->QueryCommand(ID_SELECT_NONE).enabled);
+  launcher.busy = false;
+  for (int id : {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_WIPE_PASS_0, ID_WIPE_PASS_3})
+    EXPECT_TRUE(frame->QueryCommand(id).enabled) << id;
+  panes::SetOperationLauncher(nullptr);
 }
 
 }  // namespace
