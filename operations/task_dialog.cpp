@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "operations/wrapping_text.h"
+
 namespace operations {
 
 int HorizontalDialogUnits(const QWidget* widget, int units) {
@@ -27,9 +29,7 @@ TaskDialog::TaskDialog(QWidget* parent) : QDialog(parent) {
   m_instruction->setFont(instructionFont);
   m_instruction->setStyleSheet("color: #1a3d8f;");
   m_instruction->setWordWrap(true);
-  m_content = new QLabel;
-  m_content->setWordWrap(true);
-  m_content->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_content = new WrappingText;
   m_progress = new QProgressBar;
   m_progress->setTextVisible(false);
   m_progress->hide();
@@ -110,7 +110,7 @@ void TaskDialog::SetExpansionArea(const QString& text, const QString& collapsedL
 void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) {
   switch (element) {
     case TDE_CONTENT:
-      m_content->setText(text);
+      m_content->SetText(text);
       m_content->setVisible(!text.isEmpty());
       break;
     case TDE_EXPANDED_INFORMATION:
@@ -130,7 +130,7 @@ void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) 
 
 QString TaskDialog::ElementText(TaskDialogElement element) const {
   switch (element) {
-    case TDE_CONTENT: return m_content->text();
+    case TDE_CONTENT: return m_content->Text();
     case TDE_EXPANDED_INFORMATION: return m_expandedInfo->text();
     case TDE_FOOTER: return m_footer->text();
     case TDE_MAIN_INSTRUCTION: return m_instruction->text();
@@ -214,8 +214,7 @@ void TaskDialog::UpdateExpander() {
 void TaskDialog::SetDialogWidth(int dialogUnits) {
   m_widthUnits = dialogUnits;
   const int width = dialogUnits > 0 ? HorizontalDialogUnits(this, dialogUnits) : 0;
-  m_content->setMinimumWidth(width);
-  m_content->setMaximumWidth(width > 0 ? width : QWIDGETSIZE_MAX);
+  m_content->SetFixedTextWidth(width);
 }
 
 int TaskDialog::DoModal(QWidget* owner) {

@@ -16,6 +16,10 @@ class QPushButton;
 class QToolButton;
 
 namespace operations {
+class WrappingText;
+}
+
+namespace operations {
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -95,7 +99,7 @@ class TaskDialog : public QDialog {
 
   QLabel* m_icon;
   QLabel* m_instruction;
-  QLabel* m_content;
+  WrappingText* m_content;
   QToolButton* m_expander;
   QLabel* m_expandedInfo;
   QProgressBar* m_progress;
