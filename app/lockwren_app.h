@@ -15,6 +15,7 @@ class GuiOperationLauncher;
 
 namespace app {
 
+class CForwardReceiver;
 class CMainFrame;
 
 class CLockwrenApp : public panes::CommandTarget {
@@ -22,9 +23,13 @@ class CLockwrenApp : public panes::CommandTarget {
   CLockwrenApp();
   ~CLockwrenApp() override;
 
-  // Creates and shows the main window. commandLine: the path the program
-  // was started with, if any.
+  // Creates and shows the main window, unless another instance of this
+  // user runs: then the path goes to that one and this start ends. Returns
+  // false when the process is to exit (see ExitCode). commandLine: the path
+  // the program was started with, if any.
   bool InitInstance(const QByteArray& commandLine);
+  // After a start that ended: 0 when the running instance took the path.
+  int ExitCode() const { return m_nExitCode; }
 
   bool OnCmdMsg(int id, panes::CmdUI* pUI) override;
 
@@ -37,6 +42,8 @@ class CLockwrenApp : public panes::CommandTarget {
  private:
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<operations::GuiOperationLauncher> m_pLauncher;
+  std::unique_ptr<CForwardReceiver> m_pReceiver;  // while this instance is published
+  int m_nExitCode = 1;
 };
 
 }  // namespace app

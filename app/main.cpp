@@ -5,7 +5,9 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  // The installed desktop file's name: window systems match the window to it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("lockwren"));
   app::CLockwrenApp lockwren;
-  if (!lockwren.InitInstance(app::CLockwrenApp::CommandLinePath(argc, argv))) return 1;
+  if (!lockwren.InitInstance(app::CLockwrenApp::CommandLinePath(argc, argv))) return lockwren.ExitCode();
   return application.exec();
 }

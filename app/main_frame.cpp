@@ -166,6 +166,12 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   connect(m_clock, &QTimer::timeout, this, &CMainFrame::UpdateClock);
   m_clock->start(1000);
 
+  // A forwarded path that has to wait looks again now and then; the end of
+  // an operation also delivers it at once.
+  m_pendingTimer = new QTimer(this);
+  m_pendingTimer->setInterval(200);
+  connect(m_pendingTimer, &QTimer::timeout, this, &CMainFrame::DeliverPendingPath);
+
   CreateNavigationBar();
 
   if (!commandLine.isEmpty()) {
@@ -467,6 +473,61 @@ void CMainFrame::SelectInitialFolder() {
   if (const std::optional<QByteArray> folder = panes::ReadInitialFolder(); folder && m_folderTree->SelectPath(*folder, true))
     return;
   m_folderTree->SelectPath(QByteArray("/"), true);
+}
+
+void CMainFrame::BringToFront() {
+  if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  if (!isVisible()) show();
+  QWidget* front = QApplication::activeModalWidget();
+  if (!front) front = this;
+  front->raise();
+  front->activateWindow();
+}
+
+void CMainFrame::OnForwardedPath(const QByteArray& path) {
+  BringToFront();
+  // Only the latest path matters: the window can show one folder.
+  m_pendingPath = path;
+  DeliverPendingPath();
+}
+
+void CMainFrame::DeliverPendingPath() {
+  if (!m_pendingPath) {
+    m_pendingTimer->stop();
+    return;
+  }
+  // A running operation walks the lists' entries, and an open dialog may
+  // be preparing one (the password dialog): the lists stay as they are.
+  if (panes::OperationRunning() || QApplication::activeModalWidget()) {
+    if (!m_pendingTimer->isActive()) m_pendingTimer->start();
+    return;
+  }
+  m_pendingTimer->stop();
+  const QByteArray path = *m_pendingPath;
+  m_pendingPath.reset();
+  ShowForwardedPath(path);
+  emit ForwardedPathShown(path);
+}
+
+void CMainFrame::ShowForwardedPath(const QByteArray& forwarded) {
+  QByteArray path = panes::UnquotePath(forwarded);
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  // A start without a path only brings the window forward.
+  if (!path.startsWith('/')) return;
+  const int slash = path.lastIndexOf('/');
+  const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
+  // A folder that is not there (any more) leaves the window as it is.
+  if (panes::CheckFolder(folder) != 0) return;
+  m_folderTree->SelectPath(folder, true);
+  // Both lists are read again even when they show this folder already, so
+  // that a file created since shows up.
+  FilesList()->DisplayFolder(folder);
+  EncryptedList()->DisplayFolder(folder);
+  SetActivePane(1);
+  // The entry whose name begins with the path's last element: a file, or
+  // for a folder its name in its parent's encrypted-files list.
+  m_encryptedView->SelectCommandLineFile(path);
+  UpdateCommandUI();
 }
 
 void CMainFrame::SetInformation(const QString& text) { m_statusBar->SetInformation(text); }

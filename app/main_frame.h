@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QSplitter>
+#include <optional>
 
 #include "panes/command_target.h"
 #include "panes/files_view.h"
@@ -79,6 +80,18 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   // Selects the stored startup folder, else "Computer".
   void SelectInitialFolder();
 
+  // A path that a later start handed on. The window, or the dialog open in
+  // front of it, comes to the front at once; the path's folder is shown and
+  // its entry selected when no operation runs and no dialog is open, else
+  // as soon as that is over. Nothing is ever started from it.
+  void OnForwardedPath(const QByteArray& path);
+  // Shows a path that has been waiting, if nothing holds it back any more.
+  void DeliverPendingPath();
+  bool HasPendingPath() const { return m_pendingPath.has_value(); }
+  // Restores the window if it is minimised and brings it, or the dialog
+  // open in front of it, to the front.
+  void BringToFront();
+
   void ApplyLayout(panes::Layout layout);
   int LayoutImage() const { return m_nLayoutImage; }
 
@@ -97,6 +110,10 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   bool RestorePlacement();
   void SavePlacement() const;
 
+ signals:
+  // A forwarded path has been shown.
+  void ForwardedPathShown(const QByteArray& path);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   QMenu* createPopupMenu() override { return nullptr; }
@@ -107,6 +124,7 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   bool CreateNavigationBar();
   bool CreateFilesCaptionBar();
   void ApplyCommandUI(int id, const panes::CmdUI& ui);
+  void ShowForwardedPath(const QByteArray& path);
 
   SplitterWnd* m_splitter = nullptr;
   Ribbon* m_ribbon = nullptr;
@@ -122,6 +140,8 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   panes::CommandTarget* m_pApplication;
   QHash<int, QAction*> m_actions;
   QTimer* m_clock = nullptr;
+  std::optional<QByteArray> m_pendingPath;  // forwarded, not yet shown
+  QTimer* m_pendingTimer = nullptr;
   int m_nActiveRow = 0;
   int m_nLayoutImage = 4;
   bool m_bUpdating = false;

@@ -1,0 +1,224 @@
+#include "app/instance_guard.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "panes/files_view.h"
+#include "panes/shell_list_view.h"
+
+namespace app {
+namespace {
+
+constexpr char kMagic[] = "LOCKWREN-FORWARD 1\n";
+constexpr char kAnswer[] = "OK\n";
+// How long a start waits to connect to a socket before taking it for one
+// that nobody listens on.
+constexpr int kConnectTimeoutMs = 5000;
+// How often a waiting start looks at the start-up lock again.
+constexpr int kLockPollMs = 100;
+
+}  // namespace
+
+QByteArray EncodeForwardMessage(const QByteArray& path) {
+  QByteArray message(kMagic);
+  message += path;
+  message += '\0';
+  return message;
+}
+
+std::optional<QByteArray> DecodeForwardMessage(const QByteArray& message) {
+  if (message.size() > kMaxForwardMessage) return std::nullopt;
+  if (!message.startsWith(kMagic) || !message.endsWith('\0')) return std::nullopt;
+  QByteArray path = message.mid(int(sizeof(kMagic)) - 1);
+  path.chop(1);
+  if (path.contains('\0')) return std::nullopt;  // one terminator, at the end
+  if (!path.isEmpty() && !path.startsWith('/')) return std::nullopt;
+  return path;
+}
+
+QByteArray AbsoluteForwardPath(const QByteArray& commandLine) {
+  const QByteArray path = panes::UnquotePath(commandLine);
+  if (path.isEmpty() || path.startsWith('/')) return path;
+  return panes::JoinPath(QFile::encodeName(QDir::currentPath()), path);
+}
+
+// ---------------------------------------------------------------------------
+// The guard
+
+CInstanceChecker::CInstanceChecker(const QString& name, const QString& runtimeFolder)
+    : m_strName(name),
+      m_strFolder(runtimeFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                                          : runtimeFolder) {
+  if (m_strFolder.isEmpty()) return;
+  m_pStartupLock = std::make_unique<QLockFile>(LockFileName());
+  // A lock is stale only when the process that took it has gone: a start
+  // that legitimately takes long must not lose its lock to a clock.
+  m_pStartupLock->setStaleLockTime(0);
+  while (!m_pStartupLock->tryLock(kLockPollMs)) {
+    if (m_pStartupLock->error() != QLockFile::LockFailedError) {
+      // The folder cannot hold the lock: starts go unserialised.
+      m_pStartupLock.reset();
+      return;
+    }
+  }
+}
+
+CInstanceChecker::~CInstanceChecker() {
+  m_pConnection.reset();
+  ReleaseStartupLock();
+}
+
+QString CInstanceChecker::GetSharedBlockName() const {
+  if (m_strFolder.isEmpty()) return {};
+  return m_strFolder + QLatin1Char('/') + m_strName + QStringLiteral(".socket");
+}
+
+QString CInstanceChecker::LockFileName() const {
+  if (m_strFolder.isEmpty()) return {};
+  return m_strFolder + QLatin1Char('/') + m_strName + QStringLiteral(".lock");
+}
+
+bool CInstanceChecker::HoldsStartupLock() const { return m_pStartupLock && m_pStartupLock->isLocked(); }
+
+void CInstanceChecker::ReleaseStartupLock() {
+  if (m_pStartupLock) m_pStartupLock->unlock();
+  m_pStartupLock.reset();
+}
+
+std::unique_ptr<QLocalSocket> CInstanceChecker::Connect(int timeoutMs) const {
+  const QString name = GetSharedBlockName();
+  if (name.isEmpty() || !QFile::exists(name)) return nullptr;
+  auto socket = std::make_unique<QLocalSocket>();
+  socket->connectToServer(name);
+  if (!socket->waitForConnected(timeoutMs)) return nullptr;
+  return socket;
+}
+
+bool CInstanceChecker::IsAnotherInstanceRunning() {
+  m_pConnection = Connect(kConnectTimeoutMs);
+  return m_pConnection != nullptr;
+}
+
+bool CInstanceChecker::PublishMainWindow(CForwardReceiver& receiver) {
+  const QString name = GetSharedBlockName();
+  if (name.isEmpty()) return false;
+  // Without the lock another start may be publishing too; rather than take
+  // its socket away, this instance stays unpublished.
+  if (!HoldsStartupLock()) return false;
+  if (!receiver.Listen(name)) return false;
+  ReleaseStartupLock();
+  return true;
+}
+
+bool CInstanceChecker::ForwardToRunningInstance(const QByteArray& path, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  std::unique_ptr<QLocalSocket> socket = std::move(m_pConnection);
+  if (!socket || socket->state() != QLocalSocket::ConnectedState) socket = Connect(kConnectTimeoutMs);
+  bool delivered = false;
+  if (socket) {
+    const QByteArray message = EncodeForwardMessage(path);
+    socket->write(message);
+    while (socket->bytesToWrite() > 0 && !deadline.hasExpired())
+      if (!socket->waitForBytesWritten(int(deadline.remainingTime()))) break;
+    QByteArray answer;
+    while (socket->bytesToWrite() == 0 && answer.size() < int(sizeof(kAnswer)) - 1 && !deadline.hasExpired()) {
+      if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(int(deadline.remainingTime()))) break;
+      answer += socket->readAll();
+    }
+    delivered = answer.startsWith(kAnswer);
+    socket->abort();
+  }
+  ReleaseStartupLock();
+  return delivered;
+}
+
+// ---------------------------------------------------------------------------
+// The receiver
+
+CForwardReceiver::CForwardReceiver(Handler handler, QObject* parent)
+    : QObject(parent), m_handler(std::move(handler)) {}
+
+CForwardReceiver::~CForwardReceiver() = default;
+
+bool CForwardReceiver::Listen(const QString& socketPath) {
+  if (m_pServer && m_pServer->isListening()) return m_pServer->serverName() == socketPath;
+  if (QFile::exists(socketPath)) {
+    // Somebody listening there is another instance: leave its socket alone.
+    // A socket file that refuses connections is a dead process's leftover.
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    if (probe.waitForConnected(kConnectTimeoutMs)) return false;
+    QLocalServer::removeServer(socketPath);
+  }
+  m_pServer = std::make_unique<QLocalServer>();
+  m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(m_pServer.get(), &QLocalServer::newConnection, this, &CForwardReceiver::OnNewConnection);
+  if (!m_pServer->listen(socketPath)) {
+    m_pServer.reset();
+    return false;
+  }
+  return true;
+}
+
+bool CForwardReceiver::IsListening() const { return m_pServer && m_pServer->isListening(); }
+
+QString CForwardReceiver::SocketPath() const { return m_pServer ? m_pServer->fullServerName() : QString(); }
+
+void CForwardReceiver::OnNewConnection() {
+  while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+    socket->setParent(this);
+    socket->setReadBufferSize(kMaxForwardMessage + 1);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A sender that never finishes its message is dropped.
+    QPointer<QLocalSocket> guarded(socket);
+    QTimer::singleShot(m_nIdleTimeoutMs, socket, [guarded] {
+      if (guarded && !guarded->property("lockwren.done").toBool()) guarded->abort();
+    });
+    if (socket->bytesAvailable() > 0) OnReadyRead(socket);
+  }
+}
+
+void CForwardReceiver::OnReadyRead(QLocalSocket* socket) {
+  if (socket->property("lockwren.done").toBool()) {
+    socket->readAll();  // nothing more is read from a connection that has said its piece
+    return;
+  }
+  QByteArray buffer = socket->property("lockwren.buffer").toByteArray();
+  buffer += socket->readAll();
+  const int end = buffer.indexOf('\0');
+  if (end < 0) {
+    if (buffer.size() >= kMaxForwardMessage) {
+      // Too long for a message: dropped unread.
+      socket->setProperty("lockwren.buffer", QByteArray());
+      socket->abort();
+      socket->deleteLater();
+      return;
+    }
+    socket->setProperty("lockwren.buffer", buffer);
+    return;
+  }
+  socket->setProperty("lockwren.done", true);
+  socket->setProperty("lockwren.buffer", QByteArray());
+  const std::optional<QByteArray> path = DecodeForwardMessage(buffer.left(end + 1));
+  if (!path) {
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  // The sender is answered first, so that it can exit while the window
+  // catches up.
+  socket->write(kAnswer);
+  socket->flush();
+  socket->disconnectFromServer();
+  if (m_handler) m_handler(*path);
+}
+
+}  // namespace app

@@ -1,0 +1,128 @@
+// One running instance per user: the instance guard that serialises starts
+// and finds the running instance, and the receiver through which later
+// starts hand it the path they were given.
+//
+// Both live in the user's runtime folder (XDG_RUNTIME_DIR, private to the
+// user): a start-up lock file held by a starting instance from its first
+// look for a running one until it has published itself (or has exited), and
+// a local socket on which the running instance listens, reachable by this
+// user only.
+//
+// A forwarding start sends one message:
+//   "LOCKWREN-FORWARD 1\n" <path bytes> "\0"
+// at most 64 KiB in all. The path is absolute (the sender joins a relative
+// one to its own working folder) or empty (a start without a path). The
+// receiver answers "OK\n" when it has taken the path; anything else it
+// drops without an answer.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace app {
+
+// The guard's name: it names the lock file and the socket.
+inline constexpr char kInstanceGuardName[] = "lockwren-5F3A9C21-7B4E-4D08-9A6C-E21B7F40D3A5";
+
+// How long a start waits for the running instance to answer.
+inline constexpr int kForwardTimeoutMs = 30000;
+// Largest message a receiver reads, terminator included.
+inline constexpr int kMaxForwardMessage = 64 * 1024;
+
+// The message a start sends for a path, and what the receiver makes of one:
+// the path, or nothing when the bytes are not such a message.
+QByteArray EncodeForwardMessage(const QByteArray& path);
+std::optional<QByteArray> DecodeForwardMessage(const QByteArray& message);
+
+// The path argument as the running instance must see it: enclosing quotes
+// removed, and a relative path joined to this process's working folder.
+QByteArray AbsoluteForwardPath(const QByteArray& commandLine);
+
+class CForwardReceiver;
+
+class CInstanceChecker {
+ public:
+  // Takes the start-up lock, waiting without a time limit while another
+  // start holds it. A lock left by a process that has died is taken over.
+  // runtimeFolder: where the lock and socket live; empty: the user's
+  // runtime folder.
+  explicit CInstanceChecker(const QString& name = QString::fromLatin1(kInstanceGuardName),
+                            const QString& runtimeFolder = QString());
+  // Releases the start-up lock if it is still held. A published receiver
+  // is not touched.
+  virtual ~CInstanceChecker();
+  CInstanceChecker(const CInstanceChecker&) = delete;
+  CInstanceChecker& operator=(const CInstanceChecker&) = delete;
+
+  // The socket's path; empty when there is no usable runtime folder.
+  virtual QString GetSharedBlockName() const;
+  QString LockFileName() const;
+
+  // Whether the start-up lock is held. Without a runtime folder, or when
+  // the lock file cannot be written, starts are not serialised and every
+  // start runs as an instance of its own.
+  bool HoldsStartupLock() const;
+
+  // Whether a running instance listens on the socket.
+  bool IsAnotherInstanceRunning();
+
+  // Starts listening for forwarded paths and releases the start-up lock.
+  // A socket left by a process that has died is removed first. Returns
+  // false when the receiver cannot listen; the instance then runs
+  // unpublished and the lock goes with the guard.
+  bool PublishMainWindow(CForwardReceiver& receiver);
+
+  // Sends the path to the running instance and waits, up to the time limit,
+  // for its answer. Releases the start-up lock. True when the running
+  // instance took the path.
+  bool ForwardToRunningInstance(const QByteArray& path, int timeoutMs = kForwardTimeoutMs);
+
+ private:
+  void ReleaseStartupLock();
+  // Connects to the running instance's socket; null when nobody listens.
+  std::unique_ptr<QLocalSocket> Connect(int timeoutMs) const;
+
+  QString m_strName;
+  QString m_strFolder;
+  std::unique_ptr<QLockFile> m_pStartupLock;
+  std::unique_ptr<QLocalSocket> m_pConnection;  // from the last look for a running instance
+};
+
+// The running instance's end of the socket. Each connection may carry one
+// message; a path that decodes is handed to the handler after the sender
+// has been answered. Nothing here starts an operation.
+class CForwardReceiver : public QObject {
+  Q_OBJECT
+ public:
+  using Handler = std::function<void(const QByteArray& path)>;
+  explicit CForwardReceiver(Handler handler, QObject* parent = nullptr);
+  ~CForwardReceiver() override;
+
+  // Listens on the socket, which only this user can reach. A socket file
+  // that nobody listens on is removed first.
+  bool Listen(const QString& socketPath);
+  bool IsListening() const;
+  QString SocketPath() const;
+
+  // A connection that has not sent a whole message within this time is
+  // dropped.
+  void SetIdleTimeout(int ms) { m_nIdleTimeoutMs = ms; }
+
+ private:
+  void OnNewConnection();
+  void OnReadyRead(QLocalSocket* socket);
+
+  Handler m_handler;
+  std::unique_ptr<QLocalServer> m_pServer;
+  int m_nIdleTimeoutMs = kForwardTimeoutMs;
+};
+
+}  // namespace app
