@@ -11,7 +11,7 @@ LOCKWREN_BUILD_PACKAGES=(
 )
 LOCKWREN_TEST_PACKAGES=(
   python3 python3-cryptography clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth libfile-mimeinfo-perl
 )
 
 lockwren_install_missing() {
