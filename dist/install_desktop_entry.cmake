@@ -23,8 +23,13 @@ if(exec MATCHES "[] \t\n\"'\\\\><~|&;$*?#()`[]")
   set(exec "\"${exec}\"")
 endif()
 set(LOCKWREN_EXEC "${exec}")
-configure_file("${LOCKWREN_DESKTOP_TEMPLATE}" "${LOCKWREN_DESKTOP_OUTPUT}" @ONLY)
-file(INSTALL "${LOCKWREN_DESKTOP_OUTPUT}" DESTINATION "$ENV{DESTDIR}${datadir}/applications")
+# One entry per destination, so that installs into two prefixes at once
+# do not write over each other's.
+string(MD5 destination "$ENV{DESTDIR}|${datadir}|${exec}")
+set(entry "${LOCKWREN_DESKTOP_OUTPUT_DIR}/${destination}/lockwren.desktop")
+configure_file("${LOCKWREN_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
+# file(INSTALL) puts DESTDIR in front by itself.
+file(INSTALL "${entry}" DESTINATION "${datadir}/applications")
 
 # Package builds (DESTDIR) leave the caches to the package manager.
 if(LOCKWREN_UPDATE_DESKTOP_CACHES AND "$ENV{DESTDIR}" STREQUAL "")
