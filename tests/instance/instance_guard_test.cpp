@@ -156,6 +156,15 @@ TEST_F(GuardTest, ALiveInstancesSocketIsNeverTakenOver) {
   CForwardReceiver late(nullptr);
   EXPECT_FALSE(late.Listen(Folder() + "/guard.socket"));
   EXPECT_FALSE(late.IsListening());
+  {
+    // A start that fails to publish keeps the start-up lock until its guard
+    // goes, so no waiting start slips in meanwhile.
+    CInstanceChecker guard(QStringLiteral("guard"), Folder());
+    ASSERT_TRUE(guard.HoldsStartupLock());
+    EXPECT_FALSE(guard.PublishMainWindow(late));
+    EXPECT_TRUE(guard.HoldsStartupLock());
+  }
+  EXPECT_FALSE(QFile::exists(Folder() + "/guard.lock"));
 
   QLocalSocket client;
   client.connectToServer(Folder() + "/guard.socket");
