@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     FirstPaint watcher;
     application.installEventFilter(&watcher);
     app::CLockwrenApp lockwren;
-    lockwren.InitInstance({});
+    // A running Lockwren takes the start over: then there is no window to time.
+    if (!lockwren.InitInstance({})) return 1;
     return application.exec();
   }
   if (argc >= 3 && std::strcmp(argv[1], "list") == 0) {
