@@ -12,6 +12,7 @@
 
 #include "panes/files_view.h"
 #include "panes/shell_list_view.h"
+#include "platform/peer.h"
 
 namespace app {
 namespace {
@@ -173,6 +174,12 @@ QString CForwardReceiver::SocketPath() const { return m_pServer ? m_pServer->ful
 
 void CForwardReceiver::OnNewConnection() {
   while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+    // The socket's folder is this user's alone; the peer's credentials say so too.
+    if (!platform::PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     socket->setParent(this);
     socket->setReadBufferSize(kMaxForwardMessage + 1);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
