@@ -198,19 +198,18 @@ CShellListCtrlEncryptedFiles* CShellTreeCtrl::GetRelatedEncryptedList() const { 
 
 void CShellTreeCtrl::SetRelatedFilesList(CShellListCtrlFiles* list) {
   m_pFilesList = list;
-  if (!list) return;
-  list->SetShellTree(this);
-  if (const QByteArray path = SelectedPath(); !path.isEmpty()) {
-    list->SetNoNotify(true);
-    list->DisplayFolder(path);
-    list->SetNoNotify(false);
-  }
+  LinkList(list);
 }
 
 void CShellTreeCtrl::SetRelatedEncryptedList(CShellListCtrlEncryptedFiles* list) {
   m_pEncryptedList = list;
+  LinkList(list);
+}
+
+void CShellTreeCtrl::LinkList(ShellListView* list) {
   if (!list) return;
   list->SetShellTree(this);
+  // The list shows the tree's folder without selecting it back in the tree.
   if (const QByteArray path = SelectedPath(); !path.isEmpty()) {
     list->SetNoNotify(true);
     list->DisplayFolder(path);

@@ -10,6 +10,7 @@ namespace panes {
 
 class CShellListCtrlFiles;
 class CShellListCtrlEncryptedFiles;
+class ShellListView;
 
 class CShellTreeCtrl : public QTreeWidget {
   Q_OBJECT
@@ -51,6 +52,7 @@ class CShellTreeCtrl : public QTreeWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void LinkList(ShellListView* list);
   void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void OnItemExpanded(QTreeWidgetItem* item);
   void OnItemCollapsed(QTreeWidgetItem* item);

@@ -25,25 +25,16 @@
 namespace {
 
 using app::CMainFrame;
-using guitest::GuiTest;
 using guitest::Names;
 using guitest::ScratchFolder;
 using namespace cmd;
 
-class FrameTest : public GuiTest {
+class FrameTest : public guitest::FrameFixture {
  protected:
-  std::unique_ptr<CMainFrame> Start(const QByteArray& commandLine = {}) {
-    auto frame = std::make_unique<CMainFrame>(commandLine, &m_app);
-    frame->resize(1000, 700);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    return frame;
-  }
   bool Enabled(CMainFrame& frame, int id) {
     frame.UpdateCommandUI();
     return frame.ActionOf(id)->isEnabled();
   }
-  app::CLockwrenApp m_app;
 };
 
 TEST_F(FrameTest, FirstStartUsesDefaultsAndWritesNothing) {
@@ -505,24 +496,13 @@ TEST_F(FrameTest, AboutBoxShowsTheSameEachTime) {
 
 namespace {
 
-// A launcher in the middle of an operation that shows no dialog.
-class BusyLauncher : public panes::OperationLauncher {
- public:
-  void EncryptSelection(panes::ShellListView&) override {}
-  void DecryptSelection(panes::ShellListView&) override {}
-  void HashSelection(panes::ShellListView&) override {}
-  void WipeSelection(panes::ShellListView&) override {}
-  bool IsBusy() const override { return busy; }
-  bool busy = true;
-};
-
 TEST_F(FrameTest, OperationCommandsStayDisabledWhileAnOperationRuns) {
   ScratchFolder dir;
   dir.File("a.txt");
   auto frame = Start(dir.Path() + "/a.txt");
   frame->SetActivePane(0);
   frame->FilesList()->SelectAll();
-  BusyLauncher launcher;
+  guitest::BusyLauncher launcher;
   panes::SetOperationLauncher(&launcher);
   for (int id : {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_WIPE_PASS_0, ID_WIPE_PASS_3})
     EXPECT_FALSE(frame->QueryCommand(id).enabled) << id;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QTest>
 
 #include "engine/operation.h"
 
@@ -111,6 +112,14 @@ QVariant GuiTest::Stored(const QString& key) const {
 void GuiTest::Store(const QString& key, const QVariant& value) const {
   QSettings settings(QStringLiteral("Hollowmere"), QStringLiteral("Lockwren"));
   settings.setValue(key, value);
+}
+
+std::unique_ptr<app::CMainFrame> FrameFixture::Start(const QByteArray& commandLine) {
+  auto frame = std::make_unique<app::CMainFrame>(commandLine, &m_app);
+  frame->resize(1000, 700);
+  frame->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  return frame;
 }
 
 std::vector<std::string> Names(const panes::ShellListView& list) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/lockwren_app.h"
+#include "app/main_frame.h"
 #include "engine/failure.h"
 #include "panes/operation_launcher.h"
 #include "panes/shell_execute.h"
@@ -66,6 +68,27 @@ class GuiTest : public ::testing::Test {
   std::unique_ptr<QTemporaryDir> m_settingsDir;
   std::unique_ptr<Launcher> m_launcher;
   std::unique_ptr<Shell> m_shell;
+};
+
+// A test that opens main windows.
+class FrameFixture : public GuiTest {
+ protected:
+  // A main window started with a command line, shown at 1000 x 700.
+  std::unique_ptr<app::CMainFrame> Start(const QByteArray& commandLine = {});
+  app::CLockwrenApp m_app;
+};
+
+// A launcher that reports an operation running until told otherwise, and
+// counts the operations it is asked for.
+class BusyLauncher : public panes::OperationLauncher {
+ public:
+  void EncryptSelection(panes::ShellListView&) override { ++launches; }
+  void DecryptSelection(panes::ShellListView&) override { ++launches; }
+  void HashSelection(panes::ShellListView&) override { ++launches; }
+  void WipeSelection(panes::ShellListView&) override { ++launches; }
+  bool IsBusy() const override { return busy; }
+  bool busy = true;
+  int launches = 0;
 };
 
 // Names listed by a list, in list order.

@@ -12,37 +12,18 @@
 namespace {
 
 using app::CMainFrame;
-using guitest::GuiTest;
 using guitest::ScratchFolder;
 
-class ForwardingTest : public GuiTest {
+class ForwardingTest : public guitest::FrameFixture {
  protected:
-  std::unique_ptr<CMainFrame> Start(const QByteArray& commandLine = {}) {
-    auto frame = std::make_unique<CMainFrame>(commandLine, &m_app);
-    frame->resize(1000, 700);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    return frame;
-  }
   static std::vector<QByteArray> SelectedNames(panes::ShellListView* list) {
     std::vector<QByteArray> names;
     for (const QByteArray& path : list->GetSelectedPaths()) names.push_back(path.mid(path.lastIndexOf('/') + 1));
     return names;
   }
-  app::CLockwrenApp m_app;
 };
 
-// A launcher that reports an operation running until told otherwise.
-class BusyLauncher : public panes::OperationLauncher {
- public:
-  void EncryptSelection(panes::ShellListView&) override { ++launches; }
-  void DecryptSelection(panes::ShellListView&) override { ++launches; }
-  void HashSelection(panes::ShellListView&) override { ++launches; }
-  void WipeSelection(panes::ShellListView&) override { ++launches; }
-  bool IsBusy() const override { return busy; }
-  bool busy = true;
-  int launches = 0;
-};
+using guitest::BusyLauncher;
 
 TEST_F(ForwardingTest, ShowsTheFolderAndSelectsTheNamedEntry) {
   ScratchFolder dir;
