@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/folders.h"
+
 namespace panes {
 
-enum class EntryKind { Regular, Folder, Link, Other };
+using platform::EntryKind;
 
 struct FolderEntry {
   QByteArray name;

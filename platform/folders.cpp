@@ -1,0 +1,104 @@
+#include "platform/folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+class DirHandle {
+ public:
+  explicit DirHandle(const char* path) {
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      m_error = errno;
+      return;
+    }
+    m_dir = fdopendir(fd);
+    if (!m_dir) {
+      m_error = errno;
+      close(fd);
+    }
+  }
+  ~DirHandle() {
+    if (m_dir) closedir(m_dir);
+  }
+  DirHandle(const DirHandle&) = delete;
+  DirHandle& operator=(const DirHandle&) = delete;
+
+  int error() const { return m_error; }
+  DIR* dir() const { return m_dir; }
+  int fd() const { return dirfd(m_dir); }
+
+ private:
+  DIR* m_dir = nullptr;
+  int m_error = 0;
+};
+
+std::int64_t ModifiedMs(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+EntryKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::Regular;
+  if (S_ISDIR(mode)) return EntryKind::Folder;
+  if (S_ISLNK(mode)) return EntryKind::Link;
+  return EntryKind::Other;
+}
+
+}  // namespace
+
+int ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&)>& visit) {
+  DirHandle handle(path);
+  if (handle.error()) return handle.error();
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(handle.dir());
+    if (!d) return errno;
+    if (IsDotOrDotDot(d->d_name)) continue;
+    struct stat st {};
+    if (fstatat(handle.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
+    FolderEntryInfo entry{d->d_name, KindOf(st.st_mode), false, st.st_size, ModifiedMs(st)};
+    if (entry.kind == EntryKind::Link) {
+      struct stat target {};
+      entry.linksToFolder = fstatat(handle.fd(), d->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    }
+    visit(entry);
+  }
+}
+
+int ReadSubfolders(const char* path, const std::function<void(const char* name)>& visit) {
+  DirHandle handle(path);
+  if (handle.error()) return handle.error();
+  while (const dirent* d = readdir(handle.dir())) {
+    if (IsDotOrDotDot(d->d_name)) continue;
+    bool folder = d->d_type == DT_DIR;
+    if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      folder = fstatat(handle.fd(), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (folder) visit(d->d_name);
+  }
+  return 0;
+}
+
+int CheckFolder(const char* path) {
+  struct stat st {};
+  if (stat(path, &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+bool EntryExists(const char* path) {
+  struct stat st {};
+  return lstat(path, &st) == 0;
+}
+
+}  // namespace platform
