@@ -7,7 +7,7 @@ LOCKWREN_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-  shared-mime-info desktop-file-utils xdg-utils
+  shared-mime-info desktop-file-utils xdg-utils fonts-dejavu-core
 )
 LOCKWREN_TEST_PACKAGES=(
   python3 python3-cryptography clang libclang-rt-14-dev
@@ -25,5 +25,5 @@ lockwren_install_missing() {
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
