@@ -73,6 +73,7 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
   };
   host.busyChanged = [frame] {
     frame->UpdateCommandUI();
+    frame->OnOperationEnded();
     // A forwarded path that waited for the operation; after the launcher
     // has finished its own work on the lists.
     if (!panes::OperationRunning() && frame->HasPendingPath())

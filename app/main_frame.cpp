@@ -559,7 +559,19 @@ void CMainFrame::SavePlacement() const {
   settings.setValue(QStringLiteral("ShowCmd"), isMaximized() ? 3 : 1);
 }
 
+void CMainFrame::OnOperationEnded() {
+  if (m_bCloseWhenIdle && !panes::OperationRunning()) QTimer::singleShot(0, this, &QWidget::close);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (panes::OperationRunning()) {
+    // Files being removed without a dialog: stop after the current one and
+    // close once it is gone, rather than leaving it half done.
+    g_bCancel = true;
+    m_bCloseWhenIdle = true;
+    event->ignore();
+    return;
+  }
   if (m_clock) m_clock->stop();
   SavePlacement();
   QMainWindow::closeEvent(event);

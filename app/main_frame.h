@@ -88,6 +88,8 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   // Shows a path that has been waiting, if nothing holds it back any more.
   void DeliverPendingPath();
   bool HasPendingPath() const { return m_pendingPath.has_value(); }
+  // Called when an operation has ended: a close that waited for it goes ahead.
+  void OnOperationEnded();
   // Restores the window if it is minimised and brings it, or the dialog
   // open in front of it, to the front.
   void BringToFront();
@@ -143,6 +145,7 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   std::optional<QByteArray> m_pendingPath;  // forwarded, not yet shown
   QTimer* m_pendingTimer = nullptr;
   int m_nActiveRow = 0;
+  bool m_bCloseWhenIdle = false;
   int m_nLayoutImage = 4;
   bool m_bUpdating = false;
   bool m_bCreated = false;

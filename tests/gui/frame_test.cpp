@@ -514,3 +514,22 @@ TEST_F(FrameTest, OperationCommandsStayDisabledWhileAnOperationRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTest, ClosingWhileFilesAreRemovedStopsThemFirstAndClosesAfterwards) {
+  auto frame = Start();
+  guitest::BusyLauncher launcher;
+  panes::SetOperationLauncher(&launcher);
+  g_bCancel = false;
+  EXPECT_FALSE(frame->close()) << "the window stays while the operation runs";
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(g_bCancel.load()) << "the operation is asked to stop";
+  launcher.busy = false;
+  frame->OnOperationEnded();
+  QTRY_VERIFY(!frame->isVisible());
+  panes::SetOperationLauncher(nullptr);
+  g_bCancel = false;
+}
+
+}  // namespace
