@@ -77,6 +77,9 @@ int GuiOperationLauncher::FirstSelectedFile(panes::ShellListView& list) {
 }
 
 bool GuiOperationLauncher::TakeNextFile(ListState& state, QByteArray* path) {
+  // After a cancel no further file is started: removing files without a
+  // dialog never looks at the flag itself.
+  if (g_bCancel) return false;
   while (g_nNextItem != 0) {
     const int item = g_nNextItem - 1;
     g_nNextItem = state.list->GetNextSelected(item) + 1;

@@ -314,6 +314,19 @@ TEST_F(LauncherTest, WipeModeZeroRemovesFilesWithoutADialogAndBlocksOtherOperati
   EXPECT_EQ(m_information, (std::vector<QString>{"Wiping file", ""}));
 }
 
+TEST_F(LauncherTest, ACancelStopsRemovingFilesAfterTheCurrentOne) {
+  g_nWipingPasses = 0;
+  for (const char* name : {"y1", "y2", "y3"}) m_folder.File(name, 10);
+  Show();
+  Select(m_files, {"y1", "y2", "y3"});
+  m_files->WipeSelection();
+  // The first file's worker waits for this thread to take its final message.
+  g_bCancel = true;
+  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  EXPECT_FALSE(Exists("y1"));
+  EXPECT_TRUE(Exists("y2") && Exists("y3"));
+}
+
 TEST_F(LauncherTest, FilesThatVanishedBeforeTheirTurnAreSkipped) {
   for (const char* name : {"p", "q", "r"}) m_folder.File(name, 100);
   Show();
