@@ -29,8 +29,10 @@ bool OpenCipherContext(const std::uint8_t* password, std::size_t size, bool hash
       !Check(context.hHash.FinishHash(context.pbDigest, context.cbDigest), "BCryptFinishHash"))
     return false;
   const platform::Status status = context.hKey.Generate(context.pbDigest, context.cbDigest);
-  // The key schedule holds the key from here on; the digest is not needed.
+  // The key schedule holds the key from here on; neither the digest nor the
+  // hash that made it is needed.
   platform::Cleanse(context.pbDigest, sizeof context.pbDigest);
+  context.hHash.Destroy();
   return Check(status, "BCryptGenerateSymmetricKey");
 }
 

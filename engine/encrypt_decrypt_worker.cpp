@@ -24,10 +24,11 @@ class CryptJob {
   void Run();
 
  private:
+  // Everything is released before the final message; the report follows it.
   void Fail(std::uint32_t code, const char* function) {
+    ReleaseWorkerFiles();
     m_record->hWndNotify->Send(WM_CRYPT_NOTIFY, CRYPT_FAILED, 0);
     ReportFailure(code, function);
-    ReleaseWorkerFiles();
   }
   bool DrawNonce();
   bool Prepare();
@@ -53,9 +54,9 @@ bool CryptJob::DrawNonce() {
   platform::Status status = platform::GenRandom(m_context.pbIV, sizeof m_context.pbIV);
   if (!platform::Failed(status)) status = platform::GenRandom(nonce, kNoncePrefixLength);
   if (platform::Failed(status)) {
+    CloseCipherContext();
     m_record->hWndNotify->Send(WM_CRYPT_NOTIFY, CRYPT_FAILED, 0);
     ReportFailure(status, "BCryptGenRandom");
-    CloseCipherContext();
     return false;
   }
   std::memcpy(m_context.pbNoncePrefix, nonce, kNoncePrefixLength);
@@ -84,7 +85,9 @@ bool CryptJob::Prepare() {
   }
   const std::int64_t targetSize = m_encrypt ? m_sourceSize + m_trailer : m_plainSize;
 
-  if (const int error = m_files.hTargetFile.Create(m_record->strTarget)) {
+  unsigned mode = 0600;
+  platform::FileMode(m_files.hSourceFile, &mode);  // the new file gets its source's permissions
+  if (const int error = m_files.hTargetFile.Create(m_record->strTarget, mode)) {
     Fail(error, "CreateFile");
     return false;
   }
@@ -179,6 +182,7 @@ bool CryptJob::Finish() {
 }
 
 void CryptJob::Run() {
+  m_context.hKey.Reset();  // whatever an earlier file left unfinished
   if (m_encrypt && !DrawNonce()) return;
   if (!Prepare()) return;
 

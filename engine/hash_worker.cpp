@@ -28,10 +28,12 @@ void HashWorker(OperationRecord* record) {
   CipherContext& context = g_cipherContext;
   WorkerFilesSlots& files = WorkerFiles;
   platform::MessageTarget* target = record->hWndNotify;
-  const auto fail = [&](std::uint32_t code, const char* function) {
+  // Everything is released before the final message; the report follows it.
+  const auto fail = [&](std::uint32_t code, const char* function, bool closeContext = false) {
+    ReleaseWorkerFiles();
+    if (closeContext) CloseCipherContext();
     target->Send(WM_HASH_NOTIFY, HASH_FAILED, 0);
     ReportFailure(code, function);
-    ReleaseWorkerFiles();
   };
 
   std::int64_t size = 0;
@@ -52,11 +54,7 @@ void HashWorker(OperationRecord* record) {
     offset += static_cast<std::int64_t>(length);
     progress.Update(offset);
     const platform::Status status = context.hHash.HashData(block, length);
-    if (platform::Failed(status)) {
-      fail(status, "BCryptHashData");
-      CloseCipherContext();
-      return;
-    }
+    if (platform::Failed(status)) return fail(status, "BCryptHashData", true);
   }
   ReleaseWorkerFiles();
 
@@ -66,12 +64,7 @@ void HashWorker(OperationRecord* record) {
     target->Send(WM_HASH_NOTIFY, HASH_CANCELLED, 0);
     return;
   }
-  if (platform::Failed(status)) {
-    target->Send(WM_HASH_NOTIFY, HASH_FAILED, 0);
-    ReportFailure(status, "BCryptFinishHash");
-    CloseCipherContext();
-    return;
-  }
+  if (platform::Failed(status)) return fail(status, "BCryptFinishHash", true);
 
   const std::u16string text = DigestToText(context.pbDigest, context.cbDigest);
   if (text.empty()) {

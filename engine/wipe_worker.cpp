@@ -63,17 +63,14 @@ void WipeWorker(OperationRecord* record) {
   WorkerFilesSlots& files = WorkerFiles;
   platform::MessageTarget* target = record->hWndNotify;
   const std::string& path = record->strSource;
+  // Everything is released before the final message; the report follows it.
   const auto fail = [&](std::uint32_t code, const char* function) {
+    ReleaseWorkerFiles();
     target->Send(WM_WIPE_NOTIFY, WIPE_FAILED, 0);
     ReportFailure(code, function);
-    ReleaseWorkerFiles();
   };
 
-  if (const int error = platform::MakeWritableForOwner(path)) {
-    target->Send(WM_WIPE_NOTIFY, WIPE_FAILED, 0);
-    ReportFailure(error, "SetFileAttributes");
-    return;
-  }
+  if (const int error = platform::MakeWritableForOwner(path)) return fail(error, "SetFileAttributes");
   std::int64_t size = 0;
   if (const int error = platform::OpenForWiping(path, &files.hWipeFile))
     return fail(error, "CreateFile");
@@ -81,27 +78,23 @@ void WipeWorker(OperationRecord* record) {
     return fail(error, "GetFileSizeEx");
 
   const int passes = g_nWipingPasses;
-  if (size == 0 || passes == 0) {
-    ReleaseWorkerFiles();
-    DiscardFile(path);
-    target->Send(WM_WIPE_NOTIFY, WIPE_FINISHED, 0);
-    return;
-  }
-  files.pWipeBuffer = platform::AllocatePageAligned(kWipeWrite);
-  if (!files.pWipeBuffer) return fail(ENOMEM, "VirtualAlloc");
-
-  ProgressReporter progress(target, WM_WIPE_NOTIFY, WIPE_PROGRESS, size);
   PassResult result = PassResult::Done;
-  for (int pass = 1; pass <= passes && result == PassResult::Done; ++pass) {
-    target->Send(WM_WIPE_NOTIFY, WIPE_PASS, pass);
-    result = OverwritePass(pass, size, progress);
-    platform::SleepMilliseconds(g_nWorkerPauseMs);
+  if (size > 0 && passes != 0) {
+    files.pWipeBuffer = platform::AllocatePageAligned(kWipeWrite);
+    if (!files.pWipeBuffer) return fail(ENOMEM, "VirtualAlloc");
+    ProgressReporter progress(target, WM_WIPE_NOTIFY, WIPE_PROGRESS, size);
+    for (int pass = 1; pass <= passes && result == PassResult::Done; ++pass) {
+      target->Send(WM_WIPE_NOTIFY, WIPE_PASS, pass);
+      result = OverwritePass(pass, size, progress);
+      platform::SleepMilliseconds(g_nWorkerPauseMs);
+    }
   }
 
+  // Truncated and deleted through the file that was overwritten, also after a
+  // cancel or a pass that could not be completed (that one was reported).
+  const FileFailure removal = DiscardFile(files.hWipeFile, path);
+  if (removal.code) return fail(removal.code, removal.function);
   ReleaseWorkerFiles();
-  DiscardFile(path);
-  // A pass that could not be completed was reported; the file is removed
-  // all the same, but the operation does not go on as if all was well.
   const WipeNotify final = result == PassResult::Failed ? WIPE_FAILED
                            : g_bCancel                  ? WIPE_CANCELLED
                                                         : WIPE_FINISHED;

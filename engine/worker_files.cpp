@@ -15,8 +15,9 @@ void ReleaseWorkerFiles() {
   if (const int error = platform::CloseFile(&files.hWipeFile)) ReportFailure(error, "CloseHandle");
 }
 
-void DiscardFile(const std::string& path) {
+FileFailure DiscardFile(int fd, const std::string& path) {
   int stage = 0;
-  if (const int error = platform::TruncateAndDelete(path, &stage))
-    ReportFailure(error, stage == 0 ? "CreateFile" : "CloseHandle");
+  if (const int error = platform::TruncateAndDelete(fd, path, &stage))
+    return {error, stage == 0 ? "SetEndOfFile" : "DeleteFile"};
+  return {};
 }

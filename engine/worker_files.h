@@ -23,5 +23,11 @@ extern WorkerFilesSlots WorkerFiles;
 // files and abandons an unpublished target. Harmless when repeated.
 void ReleaseWorkerFiles();
 
-// Truncates a file to length 0 and deletes it.
-void DiscardFile(const std::string& path);
+struct FileFailure {
+  int code = 0;  // 0: no failure
+  const char* function = nullptr;
+};
+
+// Truncates the open file fd to length 0 and deletes it under path. The
+// failure, if any, is returned for the caller to report.
+FileFailure DiscardFile(int fd, const std::string& path);

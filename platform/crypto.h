@@ -66,6 +66,8 @@ class AesGcmKey {
                  const std::uint8_t* nonce, const std::uint8_t* tag, std::uint32_t flags);
   bool Destroy();
   bool IsOpen() const { return m_ctx != nullptr; }
+  // Drops a stream left unfinished, so that the next call starts afresh.
+  void Reset() { m_streaming = false; }
 
  private:
   Status Run(bool encrypt, const std::uint8_t* input, std::size_t size, std::uint8_t* output,

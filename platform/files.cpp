@@ -23,11 +23,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int SyncFolderOf(const std::string& path) {
   const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return errno;
@@ -46,12 +41,14 @@ int RequireRegular(int fd) {
 
 int OpenRegular(const std::string& path, int flags, int* fd) {
   *fd = kNoFile;
-  const int opened = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  // Non-blocking, so that a named pipe is refused instead of waiting for a writer.
+  const int opened = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (opened < 0) return errno;
   if (const int error = RequireRegular(opened)) {
     close(opened);
     return error;
   }
+  fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
   *fd = opened;
   return 0;
 }
@@ -75,7 +72,11 @@ int OpenForReading(const std::string& path, int* fd) {
 }
 
 int OpenForWiping(const std::string& path, int* fd) {
-  return OpenRegular(path, O_WRONLY | O_NOFOLLOW, fd);
+  if (const int error = OpenRegular(path, O_WRONLY | O_NOFOLLOW, fd)) return error;
+  struct stat info {};
+  const int error = fstat(*fd, &info) != 0 ? errno : info.st_nlink > 1 ? EMLINK : 0;
+  if (error) CloseFile(fd);
+  return error;
 }
 
 int MakeWritableForOwner(const std::string& path) {
@@ -94,6 +95,13 @@ int FileSize(int fd, std::int64_t* size) {
   struct stat info {};
   if (fstat(fd, &info) != 0) return errno;
   *size = info.st_size;
+  return 0;
+}
+
+int FileMode(int fd, unsigned* mode) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return errno;
+  *mode = info.st_mode & 07777;
   return 0;
 }
 
@@ -138,13 +146,13 @@ int WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) {
 
 int SyncFile(int fd) { return fdatasync(fd) == 0 ? 0 : errno; }
 
-int TruncateAndDelete(const std::string& path, int* stage) {
+int TruncateAndDelete(int fd, const std::string& path, int* stage) {
   *stage = 0;
-  int fd = kNoFile;
-  if (const int error = OpenRegular(path, O_WRONLY | O_TRUNC | O_NOFOLLOW, &fd)) return error;
-  fdatasync(fd);
-  close(fd);
+  if (ftruncate(fd, 0) != 0 || fdatasync(fd) != 0) return errno;
   *stage = 1;
+  struct stat open {}, named {};
+  if (fstat(fd, &open) != 0 || lstat(path.c_str(), &named) != 0) return errno;
+  if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return ESTALE;
   return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
@@ -153,11 +161,11 @@ bool PathExists(const std::string& path) {
   return !path.empty() && lstat(path.c_str(), &info) == 0;
 }
 
-int NewFile::Create(const std::string& path) {
+int NewFile::Create(const std::string& path, unsigned mode) {
   Abandon();
   if (PathExists(path)) return EEXIST;
   const std::string folder = FolderOf(path);
-  m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (m_fd < 0) {
     const int error = errno;
     if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
@@ -167,8 +175,8 @@ int NewFile::Create(const std::string& path) {
     // No unnamed files here: use a hidden name in the same folder instead.
     std::random_device random;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-      m_hiddenPath = folder + "/." + NameOf(path) + "." + std::to_string(random()) + ".part";
-      m_fd = open(m_hiddenPath.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0666);
+      m_hiddenPath = folder + "/.lockwren-" + std::to_string(random()) + ".part";
+      m_fd = open(m_hiddenPath.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
       if (m_fd < 0 && errno != EEXIST) break;
     }
     if (m_fd < 0) {
@@ -179,6 +187,7 @@ int NewFile::Create(const std::string& path) {
     }
   }
   m_path = path;
+  m_mode = mode & 07777;
   return 0;
 }
 
@@ -194,7 +203,7 @@ int NewFile::Reserve(std::int64_t size) {
 
 int NewFile::Publish() {
   if (m_fd == kNoFile) return EBADF;
-  if (fdatasync(m_fd) != 0) return errno;
+  if (fchmod(m_fd, m_mode) != 0 || fdatasync(m_fd) != 0) return errno;
   if (!m_hiddenPath.empty()) {
     if (const int error = LinkNoReplace(m_hiddenPath, m_path)) return error;
     m_hiddenPath.clear();

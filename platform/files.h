@@ -15,7 +15,8 @@ constexpr int kNoFile = -1;
 int OpenForReading(const std::string& path, int* fd);
 
 // Opens an existing regular file for overwriting in place, never through a
-// symbolic link (ELOOP).
+// symbolic link (ELOOP). A file with further hard links is refused (EMLINK):
+// overwriting it would destroy the data under its other names too.
 int OpenForWiping(const std::string& path, int* fd);
 
 // Gives the owner write permission if the file lacks it. Refuses symbolic
@@ -23,6 +24,9 @@ int OpenForWiping(const std::string& path, int* fd);
 int MakeWritableForOwner(const std::string& path);
 
 int FileSize(int fd, std::int64_t* size);
+
+// The permission bits of an open file.
+int FileMode(int fd, unsigned* mode);
 
 // Closes fd if it is open and leaves it kNoFile.
 int CloseFile(int* fd);
@@ -33,9 +37,10 @@ int WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset);
 
 int SyncFile(int fd);
 
-// Truncates a file to length 0, then deletes it; never follows a symbolic
-// link. *stage tells which half failed: 0 the truncation, 1 the deletion.
-int TruncateAndDelete(const std::string& path, int* stage);
+// Truncates the open file fd to length 0, then deletes it under path, but
+// only while path still names that very file (ESTALE when it names another
+// one now). *stage tells which half failed: 0 the truncation, 1 the deletion.
+int TruncateAndDelete(int fd, const std::string& path, int* stage);
 
 bool PathExists(const std::string& path);
 
@@ -53,7 +58,9 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  int Create(const std::string& path);
+  // mode: the permission bits the file gets when it is published; until
+  // then only its owner can read it.
+  int Create(const std::string& path, unsigned mode);
   // Fails with ENOSPC when the file system has no room for size bytes.
   int Reserve(std::int64_t size);
   int Publish();
@@ -64,6 +71,7 @@ class NewFile {
 
  private:
   int m_fd = kNoFile;
+  unsigned m_mode = 0600;
   std::string m_path;
   std::string m_hiddenPath;  // set only when the file system lacks unnamed files
 };

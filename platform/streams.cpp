@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/crypto.h"
 #include "platform/files.h"
 
 namespace platform {
+
+void StreamRing::WipeSlots() {
+  for (Slot& slot : m_slots) {
+    Cleanse(slot.data.data(), slot.used);
+    slot.used = 0;
+  }
+}
 
 int SequentialReader::Start(int fd, std::int64_t offset, std::int64_t length) {
   Stop();
@@ -47,6 +55,7 @@ void SequentialReader::Run() {
       return;
     }
     slot.length = length;
+    slot.used = std::max(slot.used, length);
     slot.full = true;
     position += static_cast<std::int64_t>(length);
     m_changed.notify_all();
@@ -78,6 +87,7 @@ void SequentialReader::Stop() {
     m_changed.notify_all();
   }
   if (m_thread.joinable()) m_thread.join();
+  WipeSlots();
 }
 
 int SequentialWriter::Start(int fd) {
@@ -143,7 +153,9 @@ int SequentialWriter::Reserve(std::size_t size, std::uint8_t** data) {
 
 void SequentialWriter::Commit(std::size_t size) {
   std::lock_guard lock(m_mutex);
-  m_slots[m_produceSlot].length += size;
+  Slot& slot = m_slots[m_produceSlot];
+  slot.length += size;
+  slot.used = std::max(slot.used, slot.length);
 }
 
 int SequentialWriter::Finish() {
@@ -167,6 +179,7 @@ void SequentialWriter::Stop() {
     m_changed.notify_all();
   }
   if (m_thread.joinable()) m_thread.join();
+  WipeSlots();
 }
 
 }  // namespace platform

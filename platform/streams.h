@@ -20,8 +20,11 @@ class StreamRing {
   struct Slot {
     std::vector<std::uint8_t> data;
     std::size_t length = 0;
+    std::size_t used = 0;  // how much of data has ever held file contents
     bool full = false;
   };
+  // Overwrites whatever file contents the buffers held.
+  void WipeSlots();
   static constexpr std::size_t kSlots = 4;
 
   Slot m_slots[kSlots];

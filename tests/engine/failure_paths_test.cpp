@@ -2,6 +2,7 @@
 // report, leaves no output behind, and never touches the source.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -241,6 +242,34 @@ TEST_F(EngineTest, CancelBeforeTheFirstBlockAndInTheMiddle) {
       << "the next block is not started once the flag is set";
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source"}));
   EXPECT_TRUE(m_reports.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineTest, NewFilesTakeTheirSourcesPermissionsWhateverTheUmask) {
+  WriteBytes(Path("private"), RandomBytes(1000));
+  std::filesystem::permissions(Path("private"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const mode_t previous = umask(022);
+  ASSERT_TRUE(OpenWithPassword(u"pw"));
+  Encrypt("private", "private.lwx");
+  std::filesystem::remove(Path("private"));
+  Decrypt("private.lwx", "private");
+  umask(previous);
+  for (const char* name : {"private.lwx", "private"})
+    EXPECT_EQ(std::filesystem::status(Path(name)).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
+}
+
+TEST_F(EngineTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  ASSERT_TRUE(OpenWithPassword(u"pw"));
+  Encrypt("pipe", "pipe.lwx");
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(EINVAL));
+  EXPECT_EQ(m_reports[0].function, "CreateFile");
 }
 
 }  // namespace

@@ -143,3 +143,38 @@ TEST_F(WipeTest, CancelDuringTheFirstPassStillDeletes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WipeTest, FileWithOtherHardLinksIsRefusedAndKeptIntact) {
+  const auto original = RandomBytes(5000);
+  WriteBytes(Path("file"), original);
+  std::filesystem::create_hard_link(Path("file"), Path("backup"));
+  Wipe("file", 3);
+  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(EMLINK));
+  EXPECT_EQ(m_reports[0].function, "CreateFile");
+  EXPECT_EQ(ReadBytes(Path("file")), original);
+  EXPECT_EQ(ReadBytes(Path("backup")), original);
+}
+
+// An editor that saves by writing a new file and renaming it over the old
+// name: the wipe destroyed the old file, and leaves the new one alone.
+TEST_F(WipeTest, NewFileRenamedOverTheNameMeanwhileIsNotDeleted) {
+  WriteBytes(Path("doc"), RandomBytes(70000));
+  m_target.onMessage = [this](const Message& message) {
+    if (message.code == WIPE_PASS && message.value == 2) {
+      WriteBytes(Path("doc.new"), {'n', 'e', 'w'});
+      std::filesystem::rename(Path("doc.new"), Path("doc"));
+    }
+  };
+  Wipe("doc", 2);
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_WIPE_NOTIFY, WIPE_FAILED, 0}));
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(ESTALE));
+  EXPECT_EQ(m_reports[0].function, "DeleteFile");
+  EXPECT_EQ(ReadBytes(Path("doc")), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+}
+
+}  // namespace
