@@ -69,21 +69,23 @@ GuiOperationLauncher::ListState& GuiOperationLauncher::StateOf(panes::ShellListV
 
 CTaskDlg& GuiOperationLauncher::TaskDlgOf(panes::ShellListView& list) { return *StateOf(list).dialog; }
 
-int GuiOperationLauncher::FirstSelectedFile(panes::ShellListView& list) {
-  int item = list.GetNextSelected(-1);
-  while (item >= 0 && !FileExists(list.GetItemPath(item))) item = list.GetNextSelected(item);
-  g_nNextItem = item < 0 ? 0 : list.GetNextSelected(item) + 1;
-  return item;
+QByteArray GuiOperationLauncher::FirstSelectedFile(panes::ShellListView& list) {
+  // The files are taken as selected now: the list may be sorted or its
+  // selection changed while the operation runs, and no file that was not
+  // chosen may be touched.
+  m_pending = list.GetSelectedPaths();
+  g_nNextItem = 0;
+  QByteArray path;
+  if (!TakeNextFile(&path)) return {};
+  return path;
 }
 
-bool GuiOperationLauncher::TakeNextFile(ListState& state, QByteArray* path) {
+bool GuiOperationLauncher::TakeNextFile(QByteArray* path) {
   // After a cancel no further file is started: removing files without a
   // dialog never looks at the flag itself.
   if (g_bCancel) return false;
-  while (g_nNextItem != 0) {
-    const int item = g_nNextItem - 1;
-    g_nNextItem = state.list->GetNextSelected(item) + 1;
-    *path = state.list->GetItemPath(item);
+  while (static_cast<std::size_t>(g_nNextItem) < m_pending.size()) {
+    *path = m_pending[static_cast<std::size_t>(g_nNextItem++)];
     if (FileExists(*path)) return true;  // a file that vanished meanwhile is skipped
   }
   return false;
@@ -115,9 +117,9 @@ void GuiOperationLauncher::StartFirstFile(ListState& state, const QByteArray& pa
 }
 
 void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32_t operation) {
-  const int first = FirstSelectedFile(list);
-  if (first < 0) return EndLaunch(list, true);
-  const QByteArray path = list.GetItemPath(first);
+  g_bCancel = false;
+  const QByteArray path = FirstSelectedFile(list);
+  if (path.isEmpty()) return EndLaunch(list, true);
 
   CPasswordDlg password(list.window());
   password.nOperation = operation;
@@ -161,9 +163,9 @@ void GuiOperationLauncher::HashSelection(panes::ShellListView& list) {
 
 void GuiOperationLauncher::WipeSelection(panes::ShellListView& list) {
   if (m_busy) return;
-  const int first = FirstSelectedFile(list);
-  if (first < 0) return;
-  const QByteArray path = list.GetItemPath(first);
+  g_bCancel = false;
+  const QByteArray path = FirstSelectedFile(list);
+  if (path.isEmpty()) return;
   const int mode = g_nWipingPasses;
 
   ListState& state = StateOf(list);
@@ -176,9 +178,7 @@ void GuiOperationLauncher::WipeSelection(panes::ShellListView& list) {
 }
 
 void GuiOperationLauncher::RunDialog(ListState& state, bool closesCipher) {
-  m_waiting = true;
   const int result = state.dialog->DoModal(QApplication::activeWindow());
-  m_waiting = false;
   if (result == IDCANCEL) {
     // The running worker stops at its next block and tidies up itself.
     g_bCancel = true;
@@ -240,7 +240,7 @@ void GuiOperationLauncher::OnCryptNotify(ListState& state, std::uintptr_t code) 
       return EndChain();
     case CRYPT_FINISHED: {
       QByteArray path;
-      if (TakeNextFile(state, &path)) {
+      if (TakeNextFile(&path)) {
         FillRecord(state.list->m_operationRecord, path, true);
         state.dialog->SetupNextFile(path);
         return StartWorker(state, EncryptDecryptWorker);
@@ -281,7 +281,7 @@ void GuiOperationLauncher::OnWipeNotify(ListState& state, std::uintptr_t code, s
       return EndChain();
     case WIPE_FINISHED: {
       QByteArray path;
-      if (TakeNextFile(state, &path)) {
+      if (TakeNextFile(&path)) {
         FillRecord(state.list->m_operationRecord, path, false);
         state.dialog->SetupNextFile(path);
         return StartWorker(state, WipeWorker);
@@ -299,10 +299,10 @@ void GuiOperationLauncher::SetBusy(bool busy) {
 }
 
 void GuiOperationLauncher::EndChain() {
-  // Nobody waits for an operation that was cancelled or that runs without a
-  // dialog: whatever key it used goes now. The worker that reported last
-  // touches the context no more.
-  if (!m_waiting) CloseCipherContext();
+  // The worker that reported last touches the context no more: the key goes
+  // now, not when the user closes the dialog.
+  CloseCipherContext();
+  m_pending.clear();
   SetBusy(false);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/operation.h"
 #include "operations/c_task_dlg.h"
@@ -19,7 +20,8 @@ class ShellListView;
 
 namespace operations {
 
-// 1 + the list index of the next selected item still to be processed; 0 when none is left.
+// The position of the next file still to be processed among the files the
+// running operation was started on.
 extern int g_nNextItem;
 
 // What the launcher needs of the main window.
@@ -57,10 +59,11 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
 
   ListState& StateOf(panes::ShellListView& list);
   void CryptSelection(panes::ShellListView& list, std::int32_t operation);
-  // Walks the selection to its first item whose file exists; -1 when none.
-  int FirstSelectedFile(panes::ShellListView& list);
-  // Takes the next selected item whose file exists; false when none is left.
-  bool TakeNextFile(ListState& state, QByteArray* path);
+  // Takes the list's selected files for a new operation and returns the
+  // first that exists; empty when none does.
+  QByteArray FirstSelectedFile(panes::ShellListView& list);
+  // Takes the next of those files that exists; false when none is left.
+  bool TakeNextFile(QByteArray* path);
   static void FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget);
   // Prepares the dialog and the status bar and starts the first worker.
   void StartFirstFile(ListState& state, const QByteArray& path, int operation, int passes,
@@ -84,8 +87,8 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   OperationHost m_host;
   std::map<panes::ShellListView*, ListState> m_states;
   QtClipboard m_clipboard;
+  std::vector<QByteArray> m_pending;  // the files of the running operation, in list order
   bool m_busy = false;
-  bool m_waiting = false;  // a launcher waits in its progress dialog
 };
 
 }  // namespace operations

@@ -24,8 +24,7 @@ void WipeString(QString* text) {
 
 namespace {
 void WipeField(QLineEdit* edit) {
-  // Replace the text with as many blanks before clearing it, so that the
-  // field's own buffer does not keep the characters.
+  // Best effort: the field lets go of its text, and its undo history with it.
   edit->setText(QString(edit->text().size(), QChar(u' ')));
   edit->clear();
 }
@@ -97,10 +96,12 @@ void CPasswordDlg::MembersToControls() {
 }
 
 void CPasswordDlg::WipePasswords() {
-  WipeString(&strPassword);
-  WipeString(&strVerify);
+  // The fields first: while they share a member's characters, overwriting
+  // the member would only overwrite a fresh copy of them.
   WipeField(m_password);
   WipeField(m_verify);
+  WipeString(&strPassword);
+  WipeString(&strVerify);
 }
 
 }  // namespace operations

@@ -91,6 +91,7 @@ class LauncherTest : public guitest::GuiTest {
     QString instruction, content, footer;
     int position = -1;
     bool cancelEnabled = true;
+    bool keyOpen = true;
   };
 
   // Waits until the operation has finished, notes what the dialog shows, then closes it.
@@ -100,7 +101,7 @@ class LauncherTest : public guitest::GuiTest {
       if (!dialog || !dialog->IsButtonEnabled(IDCLOSE)) return false;
       *snapshot = {dialog->ElementText(TDE_MAIN_INSTRUCTION), dialog->ElementText(TDE_CONTENT),
                    dialog->ElementText(TDE_FOOTER), dialog->ProgressBarPosition(),
-                   dialog->IsButtonEnabled(IDCANCEL)};
+                   dialog->IsButtonEnabled(IDCANCEL), g_cipherContext.hKey.IsOpen()};
       dialog->ClickButton(IDCLOSE);
       return true;
     };
@@ -148,6 +149,7 @@ TEST_F(LauncherTest, EncryptingThreeFilesAsksOnceAndRefreshesTheEncryptedListOnc
   EXPECT_EQ(finished.footer, "100 % Complete");
   EXPECT_EQ(finished.content, "c");
   EXPECT_FALSE(finished.cancelEnabled);
+  EXPECT_FALSE(finished.keyOpen) << "the key goes with the last file, not with the dialog";
   EXPECT_EQ(m_information, (std::vector<QString>{"Encrypting file", ""}));
   EXPECT_FALSE(g_cipherContext.hKey.IsOpen()) << "the key is gone with the operation";
 
@@ -325,6 +327,20 @@ TEST_F(LauncherTest, ACancelStopsRemovingFilesAfterTheCurrentOne) {
   QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("y1"));
   EXPECT_TRUE(Exists("y2") && Exists("y3"));
+}
+
+TEST_F(LauncherTest, OnlyTheFilesSelectedAtTheStartAreRemoved) {
+  g_nWipingPasses = 0;
+  for (const char* name : {"a", "b", "c", "d", "e"}) m_folder.File(name, 10);
+  Show();
+  Select(m_files, {"a", "b"});
+  m_files->WipeSelection();
+  // While the files go, the user sorts the other way round and selects another file.
+  m_files->HeaderClicked(0, false);
+  Select(m_files, {"e"});
+  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  EXPECT_FALSE(Exists("a") || Exists("b"));
+  EXPECT_TRUE(Exists("c") && Exists("d") && Exists("e"));
 }
 
 TEST_F(LauncherTest, FilesThatVanishedBeforeTheirTurnAreSkipped) {
