@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
 
+  g_bCancel = false;
   platform::OnInterrupt(CancelOnInterrupt);
   g_nWorkerPauseMs = 0;  // scripts over many small files are not slowed down
   g_nWipingPasses = options.passes;

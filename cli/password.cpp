@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/operation.h"
 #include "platform/crypto.h"
 #include "platform/terminal.h"
 
@@ -23,6 +24,7 @@ PasswordResult AskPassword(bool fromStdin, bool verify, std::string* password) {
   if (fromStdin) {
     if (!platform::ReadStdinLine(password)) {
       Wipe(password);
+      if (g_bCancel) return PasswordResult::Cancelled;  // Ctrl+C while waiting for it
       Complain("no password on standard input");
       return PasswordResult::Refused;
     }

@@ -31,7 +31,6 @@ ExitStatus CliRunner::Run() {
     case CliCommand::Hash: m_record.nOperation = OPERATION_HASH; break;
     default: break;
   }
-  g_bCancel = false;
   for (const std::string& path : m_options.files) {
     if (m_options.command == CliCommand::Hash && !OpenCipherContext(nullptr, 0, true))
       return kExitFailed;  // a fresh hash for every file

@@ -16,7 +16,8 @@ class CliRunner : public platform::MessageTarget {
   explicit CliRunner(const CliOptions& options);
   ~CliRunner() override;
 
-  // The cipher context must be open for encrypt, decrypt and hash.
+  // The cipher context must be open for encrypt and decrypt. A Ctrl+C
+  // pressed before (g_bCancel) cancels the first file.
   ExitStatus Run();
 
   std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;

@@ -65,7 +65,9 @@ void OnInterrupt(void (*handler)()) {
   struct sigaction action {};
   action.sa_handler = HandleSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a pending read returns at once
+  // No restart: a pending read returns at once. A second Ctrl+C ends the
+  // process the usual way, should the first not be enough.
+  action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
 }
 

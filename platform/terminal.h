@@ -16,7 +16,8 @@ bool ReadSecretLine(const char* prompt, std::string* line);
 // Reads the first line of standard input, without its line ending.
 bool ReadStdinLine(std::string* line);
 
-// Makes Ctrl+C call handler (once per press) instead of ending the process.
+// Makes the first Ctrl+C call handler instead of ending the process; a
+// second one ends it.
 void OnInterrupt(void (*handler)());
 
 }  // namespace platform

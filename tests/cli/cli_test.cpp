@@ -197,6 +197,28 @@ TEST_F(CliTest, PasswordRefusals) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"file"}));
 }
 
+TEST_F(CliTest, CtrlCWhileWaitingForThePasswordOnStdinCancels) {
+  WriteFile(P("file"), "x");
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    close(in[0]);
+    close(in[1]);
+    std::vector<std::string> arguments = {LOCKWREN_CLI, "encrypt", "--password-stdin", P("file")};
+    auto argv = Argv(arguments);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  usleep(200 * 1000);  // it waits for the password that never comes
+  kill(pid, SIGINT);
+  EXPECT_EQ(ExitStatus(pid), 130);
+  close(in[1]);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"file"}));
+}
+
 TEST_F(CliTest, HashPrintsDigitsTwoSpacesAndThePath) {
   WriteFile(P("abc"), "abc");
   WriteFile(P("empty"), "");
