@@ -231,23 +231,29 @@ void GuiOperationLauncher::LastFileDone(ListState& state, panes::ShellListView* 
   EndChain();
 }
 
+bool GuiOperationLauncher::StartNextFile(ListState& state, WorkerEntry worker) {
+  QByteArray path;
+  if (!TakeNextFile(&path)) return false;
+  FillRecord(state.list->m_operationRecord, path, worker == EncryptDecryptWorker);
+  state.dialog->SetupNextFile(path);
+  StartWorker(state, worker);
+  return true;
+}
+
+void GuiOperationLauncher::Cancelled(ListState& state) {
+  TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
+  CloseDialog(state);
+  EndChain();
+}
+
 void GuiOperationLauncher::OnCryptNotify(ListState& state, std::uintptr_t code) {
   switch (code) {
     case CRYPT_FAILED: return Failure(state, false);
-    case CRYPT_CANCELLED:
-      TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
-      CloseDialog(state);
-      return EndChain();
-    case CRYPT_FINISHED: {
-      QByteArray path;
-      if (TakeNextFile(&path)) {
-        FillRecord(state.list->m_operationRecord, path, true);
-        state.dialog->SetupNextFile(path);
-        return StartWorker(state, EncryptDecryptWorker);
-      }
+    case CRYPT_CANCELLED: return Cancelled(state);
+    case CRYPT_FINISHED:
+      if (StartNextFile(state, EncryptDecryptWorker)) return;
       // The new files show in the other list.
       return LastFileDone(state, m_host.otherList(state.list));
-    }
     default: return;
   }
 }
@@ -255,10 +261,7 @@ void GuiOperationLauncher::OnCryptNotify(ListState& state, std::uintptr_t code) 
 void GuiOperationLauncher::OnHashNotify(ListState& state, std::uintptr_t code, std::intptr_t value) {
   switch (code) {
     case HASH_FAILED: return Failure(state, false);
-    case HASH_CANCELLED:
-      TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
-      CloseDialog(state);
-      return EndChain();
+    case HASH_CANCELLED: return Cancelled(state);
     case HASH_FINISHED:
       state.dialog->FinishButtons();
       state.dialog->SetMainInstruction(res::LoadString(res::IDS_HASH_RESULT));
@@ -279,16 +282,10 @@ void GuiOperationLauncher::OnWipeNotify(ListState& state, std::uintptr_t code, s
       state.list->Refresh();
       TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
       return EndChain();
-    case WIPE_FINISHED: {
-      QByteArray path;
-      if (TakeNextFile(&path)) {
-        FillRecord(state.list->m_operationRecord, path, false);
-        state.dialog->SetupNextFile(path);
-        return StartWorker(state, WipeWorker);
-      }
+    case WIPE_FINISHED:
+      if (StartNextFile(state, WipeWorker)) return;
       if (IsPlainList(state.list)) TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
       return LastFileDone(state, state.list);
-    }
     default: return;
   }
 }

@@ -80,6 +80,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void Progress(ListState& state, int percent);
   void Failure(ListState& state, bool wipe);
   void CloseDialog(ListState& state);
+  // Starts the worker of the operation's next file; false when none is left.
+  bool StartNextFile(ListState& state, WorkerEntry worker);
+  void Cancelled(ListState& state);
   void LastFileDone(ListState& state, panes::ShellListView* listToRefresh);
   void SetBusy(bool busy);
   void EndChain();
