@@ -33,6 +33,14 @@ using panes::CmdUI;
 
 namespace {
 
+// A bar's toggle: checked while the bar shows; carrying it out shows or hides it.
+void ToggleBar(QWidget* bar, CmdUI* pUI) {
+  if (pUI)
+    pUI->check = bar->isHidden() ? CmdUI::kNone : CmdUI::kChecked;
+  else
+    bar->setVisible(bar->isHidden());
+}
+
 constexpr int kAllCommands[] = {
     ID_VIEW_FOLDERS_PANE, ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERUP, ID_VIEW_FILES_STYLE,
     ID_VIEW_LARGEICON,    ID_VIEW_SMALLICON,   ID_VIEW_LIST,       ID_VIEW_DETAILS,  ID_VIEW_REFRESH,
@@ -348,24 +356,14 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
   panes::CShellListCtrlEncryptedFiles* encrypted = m_encryptedView->EncryptedFiles();
   switch (id) {
     case ID_VIEW_FOLDERS_PANE:
-      if (pUI) {
-        pUI->check = m_navigationBar->isHidden() ? CmdUI::kNone : CmdUI::kChecked;
-      } else {
-        m_navigationBar->setVisible(m_navigationBar->isHidden());
-        if (!m_navigationBar->isHidden()) m_navigationBar->raise();
-      }
+      ToggleBar(m_navigationBar, pUI);
+      if (!pUI && !m_navigationBar->isHidden()) m_navigationBar->raise();
       return true;
     case ID_VIEW_CAPTION_BAR:
-      if (pUI)
-        pUI->check = m_captionBar->isHidden() ? CmdUI::kNone : CmdUI::kChecked;
-      else
-        m_captionBar->setVisible(m_captionBar->isHidden());
+      ToggleBar(m_captionBar, pUI);
       return true;
     case ID_VIEW_STATUS_BAR:
-      if (pUI)
-        pUI->check = m_statusBar->isHidden() ? CmdUI::kNone : CmdUI::kChecked;
-      else
-        m_statusBar->setVisible(m_statusBar->isHidden());
+      ToggleBar(m_statusBar, pUI);
       return true;
     case ID_VIEW_FOLDERUP:
       if (pUI) {
