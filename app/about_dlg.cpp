@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "panes/pane_services.h"
 #include "panes/shell_execute.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
@@ -16,14 +17,17 @@
 namespace app {
 namespace {
 
-QLabel* MakeLink(const QString& text, const QString& url, QWidget* parent) {
+QLabel* MakeLink(const QString& text, const QString& url, const panes::PaneServices* services,
+                 QWidget* parent) {
   auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
   link->setTextFormat(Qt::RichText);
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   link->setOpenExternalLinks(false);
   link->setToolTip(QString());
   QObject::connect(link, &QLabel::linkActivated, parent,
-                   [parent](const QString& href) { panes::ShellExecuteVerb(parent, "open", QUrl(href)); });
+                   [services](const QString& href) {
+                     panes::ShellExecuteVerb(services, "open", QUrl(href));
+                   });
   return link;
 }
 
@@ -35,7 +39,7 @@ QString CAboutDlg::EmailUrl() {
   return QStringLiteral("mailto:") + res::SupportEmail() + QStringLiteral("?subject=About%20Lockwren");
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const panes::PaneServices* services, QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("About Lockwren"));
   setModal(true);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -51,10 +55,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   texts->addWidget(new QLabel(QStringLiteral("Copyright \u00A9 2025 Hollowmere"), this), 2, 0, 1, 2);
   texts->addWidget(new QLabel(QStringLiteral("All rights reserved."), this), 3, 0, 1, 2);
   texts->addWidget(new QLabel(QStringLiteral("Website:"), this), 4, 0);
-  m_website = MakeLink(res::WebsiteAddress(), WebsiteUrl(), this);
+  m_website = MakeLink(res::WebsiteAddress(), WebsiteUrl(), services, this);
   texts->addWidget(m_website, 4, 1);
   texts->addWidget(new QLabel(QStringLiteral("Email:"), this), 5, 0);
-  m_email = MakeLink(res::SupportEmail(), EmailUrl(), this);
+  m_email = MakeLink(res::SupportEmail(), EmailUrl(), services, this);
   texts->addWidget(m_email, 5, 1);
   texts->setColumnStretch(1, 1);
 

@@ -5,12 +5,17 @@
 
 class QLabel;
 
+namespace panes {
+struct PaneServices;
+}
+
 namespace app {
 
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  // services: where the links are opened and their failures shown.
+  explicit CAboutDlg(const panes::PaneServices* services = nullptr, QWidget* parent = nullptr);
 
   // The address each link opens.
   static QString WebsiteUrl();

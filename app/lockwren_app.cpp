@@ -1,43 +1,41 @@
 #include "app/lockwren_app.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include "app/about_dlg.h"
 #include "app/instance_guard.h"
 #include "app/main_frame.h"
-#include "panes/profile.h"
-#include "engine/failure.h"
-#include "operations/error_dialog.h"
 #include "operations/launcher.h"
-#include "panes/operation_launcher.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
+#include "settings/profile.h"
 
 namespace app {
 namespace {
 
-// Tests of the single instance run real processes; with this variable set
-// the program appends one line per event to the file it names:
+// What the single instance does, one line per event, when this category is
+// turned on (QT_LOGGING_RULES="lockwren.instance.info=true"):
 //   instance <TAB> own path          once published
 //   received <TAB> path              a forwarded path taken
 //   shown <TAB> path <TAB> folder <TAB> selected entries   a forwarded path shown
-void TestLog(const QByteArray& line) {
-  static const QByteArray file = qgetenv("LOCKWREN_TEST_FORWARD_LOG");
-  if (file.isEmpty()) return;
-  QFile log(QFile::decodeName(file));
-  if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(line + '\n');
+Q_LOGGING_CATEGORY(lcInstance, "lockwren.instance", QtWarningMsg)
+
+void LogInstanceEvent(const QByteArray& line) {
+  qCInfo(lcInstance).noquote() << QString::fromUtf8(line);
 }
 
 }  // namespace
 
 CLockwrenApp::CLockwrenApp() = default;
 CLockwrenApp::~CLockwrenApp() {
-  panes::SetOperationLauncher(nullptr);
-  SetFailurePresenter(nullptr);
+  // The window outlives the launcher by a moment: it must not reach it then.
+  m_services.launcher = nullptr;
+  m_services.reportFailure = nullptr;
+  m_pLauncher.reset();
 }
 
 QByteArray CLockwrenApp::CommandLinePath(int argc, char** argv) {
@@ -58,12 +56,11 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
     return false;
   }
 
-  panes::SetSettingsIdentity();
+  settings::SetSettingsIdentity();
   QApplication::setWindowIcon(res::AppIcon());
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
-  m_pMainFrame = std::make_unique<CMainFrame>(commandLine, this);
-  operations::InstallFailurePresenter(m_pMainFrame.get());
+  m_pMainFrame = std::make_unique<CMainFrame>(commandLine, this, &m_services);
   CMainFrame* frame = m_pMainFrame.get();
   operations::OperationHost host;
   host.setInformation = [frame](const QString& text) { frame->SetInformation(text); };
@@ -76,11 +73,13 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
     frame->OnOperationEnded();
     // A forwarded path that waited for the operation; after the launcher
     // has finished its own work on the lists.
-    if (!panes::OperationRunning() && frame->HasPendingPath())
+    if (!frame->OperationRunning() && frame->HasPendingPath())
       QTimer::singleShot(0, frame, &CMainFrame::DeliverPendingPath);
   };
-  m_pLauncher = std::make_unique<operations::GuiOperationLauncher>(std::move(host));
-  panes::SetOperationLauncher(m_pLauncher.get());
+  host.wipingPasses = [frame] { return frame->WipingPasses(); };
+  m_pLauncher = std::make_unique<operations::GuiOperationLauncher>(std::move(host), frame);
+  m_services.launcher = m_pLauncher.get();
+  m_services.reportFailure = m_pLauncher->Presenter();
   const bool maximized = m_pMainFrame->RestorePlacement();
   if (maximized)
     m_pMainFrame->showMaximized();
@@ -91,18 +90,18 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
   // socket cannot be set up this instance runs unpublished.
   if (!guard.IsAnotherInstanceRunning()) {
     m_pReceiver = std::make_unique<CForwardReceiver>([frame](const QByteArray& path) {
-      TestLog("received\t" + path);
+      LogInstanceEvent("received\t" + path);
       frame->OnForwardedPath(path);
     });
     if (guard.PublishMainWindow(*m_pReceiver))
-      TestLog("instance\t" + commandLine);
+      LogInstanceEvent("instance\t" + commandLine);
     else
       m_pReceiver.reset();
   }
   QObject::connect(frame, &CMainFrame::ForwardedPathShown, frame, [frame](const QByteArray& path) {
     QByteArray selected;
     for (const QByteArray& entry : frame->EncryptedList()->GetSelectedPaths()) selected += entry + ' ';
-    TestLog("shown\t" + path + '\t' + frame->EncryptedList()->CurrentFolder() + '\t' + selected.trimmed());
+    LogInstanceEvent("shown\t" + path + '\t' + frame->EncryptedList()->CurrentFolder() + '\t' + selected.trimmed());
   });
   m_nExitCode = 0;
   return true;
@@ -111,7 +110,7 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
 bool CLockwrenApp::OnCmdMsg(int id, panes::CmdUI* pUI) {
   if (id != cmd::ID_APP_ABOUT) return false;
   if (!pUI) {
-    CAboutDlg about(m_pMainFrame.get());
+    CAboutDlg about(&m_services, m_pMainFrame.get());
     about.exec();
   }
   return true;

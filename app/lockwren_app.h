@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "panes/command_target.h"
+#include "panes/pane_services.h"
 
 class QApplication;
 
@@ -40,6 +41,8 @@ class CLockwrenApp : public panes::CommandTarget {
   static QByteArray CommandLinePath(int argc, char** argv);
 
  private:
+  // Declared first: the window and the launcher use it until they are gone.
+  panes::PaneServices m_services;
   std::unique_ptr<CMainFrame> m_pMainFrame;
   std::unique_ptr<operations::GuiOperationLauncher> m_pLauncher;
   std::unique_ptr<CForwardReceiver> m_pReceiver;  // while this instance is published

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/bars.h"
-#include "panes/profile.h"
+#include "settings/profile.h"
 #include "app/ribbon.h"
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
@@ -142,9 +142,10 @@ void SplitterWnd::resizeEvent(QResizeEvent* event) {
   m_pFrame->OnSize();
 }
 
-CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* application, QWidget* parent)
-    : QMainWindow(parent), m_pApplication(application) {
-  g_nWipingPasses = panes::GetSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), 3);
+CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* application,
+                       panes::PaneServices* services, QWidget* parent)
+    : QMainWindow(parent), m_pApplication(application), m_pServices(services) {
+  m_nWipingPasses = settings::ReadWipingPasses();
 
   setWindowTitle(res::DocumentField(0));
   setWindowIcon(res::AppIcon());
@@ -269,6 +270,8 @@ void CMainFrame::OnCreateClient() {
   m_splitter = new SplitterWnd(this, this);
   m_filesView = new panes::CFilesView(m_splitter);
   m_encryptedView = new panes::CEncryptedFilesView(m_splitter);
+  m_filesView->List()->SetServices(m_pServices);
+  m_encryptedView->List()->SetServices(m_pServices);
   for (panes::FileView* view : {static_cast<panes::FileView*>(m_filesView), static_cast<panes::FileView*>(m_encryptedView)}) {
     view->setMinimumHeight(50);
     m_splitter->addWidget(view);
@@ -286,7 +289,7 @@ bool CMainFrame::CreateNavigationBar() {
   m_folderTree = new panes::CShellTreeCtrl(m_navigationBar);
   m_folderTree->setObjectName(QStringLiteral("FolderTree"));
   m_navigationBar->AddPage(m_folderTree, res::LoadString(res::IDS_FOLDERS), style()->standardIcon(QStyle::SP_DirIcon));
-  m_navigationBar->SetAnimation(panes::GetInt(QStringLiteral("OutlookAnimation"), 1) != 0);
+  m_navigationBar->SetAnimation(settings::GetInt(QStringLiteral("OutlookAnimation"), 1) != 0);
   addDockWidget(Qt::LeftDockWidgetArea, m_navigationBar);
   resizeDocks({m_navigationBar}, {250}, Qt::Horizontal);
   return true;
@@ -403,7 +406,7 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
         pUI->enabled = m_folderTree->GetSelectedCount() != 0;
       } else {
         const QByteArray folder = m_folderTree->SelectedPath();
-        if (!folder.isEmpty()) panes::WriteInitialFolder(folder);
+        if (!folder.isEmpty()) settings::WriteInitialFolder(folder);
       }
       return true;
     case ID_WIPE_PASS_0:
@@ -412,13 +415,12 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
     case ID_WIPE_PASS_3: {
       const int n = id - ID_WIPE_PASS_0;
       if (pUI) {
-        const bool chosen = g_nWipingPasses.load() == n;
+        const bool chosen = m_nWipingPasses == n;
         pUI->check = chosen ? CmdUI::kRadio : CmdUI::kNone;
         pUI->image = chosen ? kWipeImage : -1;
-        pUI->enabled = !panes::OperationRunning();
+        pUI->enabled = !OperationRunning();
       } else {
-        g_nWipingPasses = n;
-        panes::WriteSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), n);
+        SetWipingPasses(n);
         // With files selected in the active pane, choosing a mode wipes them in it.
         if (panes::FileView* view = ActiveView(); view && view->List()->GetSelectedCount() > 0)
           view->List()->WipeSelection();
@@ -426,7 +428,7 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
       return true;
     }
     case ID_HELP_INDEX:
-      if (!pUI) panes::ShellExecuteVerb(this, "open", QUrl(res::HelpAddress()));
+      if (!pUI) panes::ShellExecuteVerb(m_pServices, "open", QUrl(res::HelpAddress()));
       return true;
     case ID_APP_EXIT:
       if (!pUI) close();
@@ -468,7 +470,7 @@ bool CMainFrame::SelectFolderOfPath(const QByteArray& text) {
 }
 
 void CMainFrame::SelectInitialFolder() {
-  if (const std::optional<QByteArray> folder = panes::ReadInitialFolder(); folder && m_folderTree->SelectPath(*folder, true))
+  if (const std::optional<QByteArray> folder = settings::ReadInitialFolder(); folder && m_folderTree->SelectPath(*folder, true))
     return;
   m_folderTree->SelectPath(QByteArray("/"), true);
 }
@@ -496,7 +498,7 @@ void CMainFrame::DeliverPendingPath() {
   }
   // A running operation walks the lists' entries, and an open dialog may
   // be preparing one (the password dialog): the lists stay as they are.
-  if (panes::OperationRunning() || QApplication::activeModalWidget()) {
+  if (OperationRunning() || QApplication::activeModalWidget()) {
     if (!m_pendingTimer->isActive()) m_pendingTimer->start();
     return;
   }
@@ -512,8 +514,7 @@ void CMainFrame::ShowForwardedPath(const QByteArray& forwarded) {
   while (path.size() > 1 && path.endsWith('/')) path.chop(1);
   // A start without a path only brings the window forward.
   if (!path.startsWith('/')) return;
-  const int slash = path.lastIndexOf('/');
-  const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
+  const QByteArray folder = path == "/" ? path : panes::ParentPath(path);
   // A folder that is not there (any more) leaves the window as it is.
   if (panes::CheckFolder(folder) != 0) return;
   m_folderTree->SelectPath(folder, true);
@@ -557,15 +558,22 @@ void CMainFrame::SavePlacement() const {
   settings.setValue(QStringLiteral("ShowCmd"), isMaximized() ? 3 : 1);
 }
 
+void CMainFrame::SetWipingPasses(int passes) {
+  m_nWipingPasses = passes;
+  settings::WriteWipingPasses(passes);
+}
+
+bool CMainFrame::OperationRunning() const { return panes::OperationRunning(m_pServices); }
+
 void CMainFrame::OnOperationEnded() {
-  if (m_bCloseWhenIdle && !panes::OperationRunning()) QTimer::singleShot(0, this, &QWidget::close);
+  if (m_bCloseWhenIdle && !OperationRunning()) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (panes::OperationRunning()) {
+  if (OperationRunning()) {
     // Files being removed without a dialog: stop after the current one and
     // close once it is gone, rather than leaving it half done.
-    g_bCancel = true;
+    if (m_pServices && m_pServices->launcher) m_pServices->launcher->CancelOperation();
     m_bCloseWhenIdle = true;
     event->ignore();
     return;

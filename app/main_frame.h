@@ -12,6 +12,7 @@
 
 #include "panes/command_target.h"
 #include "panes/files_view.h"
+#include "panes/pane_services.h"
 #include "panes/shell_list_view.h"
 
 class QAction;
@@ -47,8 +48,10 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
  public:
   // commandLine: the path given to the program, if any. application: where
   // commands go that neither the frame nor the active view handles.
+  // services: what the views and lists hand their operations and failures
+  // to; not owned, and may be filled in after the frame is made.
   explicit CMainFrame(const QByteArray& commandLine = {}, panes::CommandTarget* application = nullptr,
-                      QWidget* parent = nullptr);
+                      panes::PaneServices* services = nullptr, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // Command routing.
@@ -101,6 +104,14 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   void OnSize();
   bool IsSplitterReady() const { return m_bSplitterReady; }
 
+  // The wipe mode: the number of overwrite passes a wipe makes. Setting it
+  // also stores it.
+  int WipingPasses() const { return m_nWipingPasses; }
+  void SetWipingPasses(int passes);
+
+  // True while an operation runs.
+  bool OperationRunning() const;
+
   // A text shown across the status bar in place of its panes; empty: none.
   void SetInformation(const QString& text);
 
@@ -140,6 +151,8 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   panes::CFilesView* m_filesView = nullptr;
   panes::CEncryptedFilesView* m_encryptedView = nullptr;
   panes::CommandTarget* m_pApplication;
+  panes::PaneServices* m_pServices;
+  int m_nWipingPasses = 3;
   QHash<int, QAction*> m_actions;
   QTimer* m_clock = nullptr;
   std::optional<QByteArray> m_pendingPath;  // forwarded, not yet shown

@@ -7,27 +7,25 @@
 #include "cli/options.h"
 #include "cli/password.h"
 #include "cli/runner.h"
-#include "engine/cipher_context.h"
-#include "platform/crypto.h"
+#include "engine/operation.h"
+#include "platform/secret.h"
 #include "platform/terminal.h"
 
 namespace {
 
-void CancelOnInterrupt() { g_bCancel = true; }
-
-// Opens the cipher context with a password asked for as the command says.
-ExitStatus OpenWithPassword(const CliOptions& options) {
+// Opens the operation's cipher context with a password asked for as the
+// command says.
+ExitStatus OpenWithPassword(const CliOptions& options, Operation& operation) {
   std::string password;
-  const PasswordResult result =
-      AskPassword(options.passwordFromStdin, options.command == CliCommand::Encrypt, &password);
+  const PasswordResult result = AskPassword(
+      options.passwordFromStdin, options.command == CliCommand::Encrypt, *operation.CancelFlag(), &password);
   if (result != PasswordResult::Accepted)
     return result == PasswordResult::Cancelled ? kExitCancelled : kExitUsage;
-  std::vector<std::uint8_t> bytes;
-  const bool valid = Utf16LeBytes(password, &bytes);
+  std::u16string units;
+  const bool valid = Utf16Units(password, &units);
   platform::Cleanse(password.data(), password.size());
-  bool opened = false;
-  if (valid) opened = OpenCipherContext(bytes.data(), bytes.size(), false);
-  platform::Cleanse(bytes.data(), bytes.size());
+  const bool opened = valid && operation.OpenCipherContext(units);
+  platform::Cleanse(units.data(), units.size() * sizeof(char16_t));
   if (!valid) {
     std::fputs("lockwren-cli: the password is not valid UTF-8\n", stderr);
     return kExitUsage;
@@ -53,14 +51,14 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
 
-  g_bCancel = false;
-  platform::OnInterrupt(CancelOnInterrupt);
-  g_nWorkerPauseMs = 0;  // scripts over many small files are not slowed down
-  g_nWipingPasses = options.passes;
+  CliRunner runner(options);
+  Operation& operation = runner.GetOperation();
+  // Ctrl+C cancels the running file, or the password prompt.
+  platform::CancelOnInterrupt(operation.CancelFlag());
+  operation.SetWorkerPause(0);  // scripts over many small files are not slowed down
+  operation.SetWipingPasses(options.passes);
   if (options.command == CliCommand::Encrypt || options.command == CliCommand::Decrypt) {
-    if (const ExitStatus status = OpenWithPassword(options)) return status;
+    if (const ExitStatus status = OpenWithPassword(options, operation)) return status;
   }
-  const ExitStatus status = CliRunner(options).Run();
-  CloseCipherContext();
-  return status;
+  return runner.Run();
 }

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/operation.h"
-#include "platform/crypto.h"
+#include "platform/secret.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -20,11 +19,12 @@ void Complain(const char* text) { std::fprintf(stderr, "lockwren-cli: %s\n", tex
 
 }  // namespace
 
-PasswordResult AskPassword(bool fromStdin, bool verify, std::string* password) {
+PasswordResult AskPassword(bool fromStdin, bool verify, const std::atomic<bool>& cancelled,
+                           std::string* password) {
   if (fromStdin) {
     if (!platform::ReadStdinLine(password)) {
       Wipe(password);
-      if (g_bCancel) return PasswordResult::Cancelled;  // Ctrl+C while waiting for it
+      if (cancelled) return PasswordResult::Cancelled;  // Ctrl+C while waiting for it
       Complain("no password on standard input");
       return PasswordResult::Refused;
     }
@@ -53,30 +53,32 @@ PasswordResult AskPassword(bool fromStdin, bool verify, std::string* password) {
   }
 }
 
-bool Utf16LeBytes(const std::string& text, std::vector<std::uint8_t>* bytes) {
-  bytes->clear();
-  bytes->reserve(2 * text.size() + 4);
-  const auto put = [bytes](std::uint32_t unit) {
-    bytes->push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes->push_back(static_cast<std::uint8_t>(unit >> 8));
-  };
+bool Utf16Units(const std::string& text, std::u16string* units) {
+  units->clear();
+  units->reserve(text.size());  // never more units than bytes
+  const auto put = [units](std::uint32_t unit) { units->push_back(static_cast<char16_t>(unit)); };
+  constexpr std::uint32_t kSurrogateBase = 0x10000, kHighSurrogate = 0xD800,
+                          kLowSurrogate = 0xDC00, kLastCodePoint = 0x10FFFF;
+  constexpr unsigned kSurrogateBits = 10;
+  constexpr std::uint32_t kLowBits = 0x3FF;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
     if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
-    std::uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+    std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
     for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
       if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
+      code = (code << 6) | (next & 0x3Fu);
     }
-    static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, kSurrogateBase};
+    if (code < kSmallest[extra] || code > kLastCodePoint ||
+        (code >= kHighSurrogate && code < kLowSurrogate + kLowBits + 1))
       return false;  // overlong, out of range, or a lone surrogate
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      put(0xD800 + (code >> 10));
-      put(0xDC00 + (code & 0x3FF));
+    if (code >= kSurrogateBase) {
+      code -= kSurrogateBase;
+      put(kHighSurrogate + (code >> kSurrogateBits));
+      put(kLowSurrogate + (code & kLowBits));
     } else {
       put(code);
     }

@@ -1,14 +1,17 @@
 // Asking for the password, with the same checks as the password dialog.
 #pragma once
 
-#include <cstdint>
+#include <atomic>
 #include <string>
-#include <vector>
 
 enum class PasswordResult { Accepted, Refused, Cancelled };
 
-// verify: ask twice (encrypting). Messages go to stderr. The caller wipes *password.
-PasswordResult AskPassword(bool fromStdin, bool verify, std::string* password);
+// verify: ask twice (encrypting). cancelled: set by Ctrl+C. Messages go to
+// stderr. The caller wipes *password.
+PasswordResult AskPassword(bool fromStdin, bool verify, const std::atomic<bool>& cancelled,
+                           std::string* password);
 
-// The UTF-16LE bytes of UTF-8 text; false for text that is not valid UTF-8.
-bool Utf16LeBytes(const std::string& text, std::vector<std::uint8_t>* bytes);
+// The UTF-16 code units of UTF-8 text; false for text that is not valid
+// UTF-8. *units holds no more than text.size() units and is never
+// reallocated, so that wiping it reaches every copy.
+bool Utf16Units(const std::string& text, std::u16string* units);

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/paths.h"
+
 void ProgressLine::StartFile(const std::string& path, std::int64_t size) {
-  const auto slash = path.find_last_of('/');
-  m_name = slash == std::string::npos ? path : path.substr(slash + 1);
+  m_name = platform::NameOf(path);
   m_size = size;
   m_pass.clear();
   m_start = std::chrono::steady_clock::now();

@@ -1,5 +1,5 @@
 // Runs one operation over the files of the command line, one file at a time,
-// on the engine's workers, and turns their messages into output.
+// on the engine's workers, and turns their events into output.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,15 @@ enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitCancelled
 class CliRunner : public platform::MessageTarget {
  public:
   explicit CliRunner(const CliOptions& options);
-  ~CliRunner() override;
 
-  // The cipher context must be open for encrypt and decrypt. A Ctrl+C
-  // pressed before (g_bCancel) cancels the first file.
+  // Set up for the command (password, wipe mode) before Run().
+  Operation& GetOperation() { return m_operation; }
+
+  // A Ctrl+C pressed before (the operation is cancelled) cancels the first file.
   ExitStatus Run();
+
+  // Prints a failure as one line on stderr.
+  void ReportFailure(const FailureReport& report);
 
   std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -28,6 +32,7 @@ class CliRunner : public platform::MessageTarget {
   Outcome RunFile(const std::string& path);
 
   const CliOptions& m_options;
+  Operation m_operation;
   OperationRecord m_record;
   ProgressLine m_progress;
   Outcome m_outcome = Outcome::None;

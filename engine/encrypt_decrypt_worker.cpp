@@ -1,213 +1,155 @@
-// Encrypts a plain file into a new encrypted file, or decrypts an encrypted
-// file into a new plain file, block by block. The source is only read. The
-// target appears under its name only once it is complete, authenticated and
-// on disk.
+// Moves a file's bytes between the disk and the format module: read ahead on
+// one thread, sealed or opened block by block here, written behind on
+// another. The target is published only once it is complete, authenticated
+// and on disk.
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <optional>
 
-#include "engine/cipher_context.h"
-#include "engine/failure.h"
-#include "engine/format.h"
-#include "engine/operation.h"
+#include "engine/lwx_stream.h"
 #include "engine/progress.h"
-#include "engine/worker_files.h"
+#include "engine/workers.h"
+#include "platform/error.h"
 
 namespace {
 
+using platform::ErrnoError;
+
 class CryptJob {
  public:
-  explicit CryptJob(OperationRecord* record)
-      : m_record(record), m_encrypt(record->nOperation == OPERATION_ENCRYPT) {}
+  CryptJob(OperationRecord& record, Operation& operation)
+      : m_record(record),
+        m_operation(operation),
+        m_files(operation.Files()),
+        m_key(operation.Context().hKey),
+        m_encrypt(record.nOperation == OPERATION_ENCRYPT) {}
 
-  void Run();
+  WorkerOutcome Run();
 
  private:
-  // Everything is released before the final message; the report follows it.
-  void Fail(std::uint32_t code, const char* function) {
-    ReleaseWorkerFiles();
-    m_record->hWndNotify->Send(WM_CRYPT_NOTIFY, CRYPT_FAILED, 0);
-    ReportFailure(code, function);
-  }
-  bool DrawNonce();
-  bool Prepare();
-  bool ReadTrailer();
-  bool ProcessBlock(std::uint64_t index);
-  bool Finish();
+  std::optional<WorkerOutcome> Prepare();
+  std::optional<WorkerOutcome> ReadTrailer();
+  std::optional<WorkerOutcome> ProcessBlock(std::uint64_t index);
+  std::optional<WorkerOutcome> Finish();
 
-  OperationRecord* m_record;
-  CipherContext& m_context = g_cipherContext;
-  WorkerFilesSlots& m_files = WorkerFiles;
+  OperationRecord& m_record;
+  Operation& m_operation;
+  WorkerFilesSlots& m_files;
+  platform::AesGcmKey& m_key;
   const bool m_encrypt;
 
+  lwx::NoncePrefix m_prefix{};
   std::int64_t m_sourceSize = 0;  // S
-  std::int64_t m_plainSize = 0;   // P
-  std::int64_t m_trailer = 0;     // c
-  bool m_multi = false;
-  std::uint64_t m_blocks = 0;
-  std::uint8_t m_finalTag[kTagLength] = {};  // decrypting: the tag of the last call
+  lwx::Layout m_layout;
+  lwx::Trailer m_trailer{};  // decrypting: the source's trailer
+  std::optional<lwx::Sealer> m_sealer;
+  std::optional<lwx::Opener> m_opener;
 };
 
-bool CryptJob::DrawNonce() {
-  std::uint8_t* nonce = m_context.authInfo.pbNonce;
-  platform::Status status = platform::GenRandom(m_context.pbIV, sizeof m_context.pbIV);
-  if (!platform::Failed(status)) status = platform::GenRandom(nonce, kNoncePrefixLength);
-  if (platform::Failed(status)) {
-    CloseCipherContext();
-    m_record->hWndNotify->Send(WM_CRYPT_NOTIFY, CRYPT_FAILED, 0);
-    ReportFailure(status, "BCryptGenRandom");
-    return false;
-  }
-  std::memcpy(m_context.pbNoncePrefix, nonce, kNoncePrefixLength);
-  return true;
-}
-
-bool CryptJob::Prepare() {
-  if (const int error = platform::OpenForReading(m_record->strSource, &m_files.hSourceFile)) {
-    Fail(error, "CreateFile");
-    return false;
-  }
-  if (const int error = platform::FileSize(m_files.hSourceFile, &m_sourceSize)) {
-    Fail(error, "GetFileSizeEx");
-    return false;
-  }
-  if (m_sourceSize == 0) {  // an empty file has nothing to map
-    Fail(EINVAL, "CreateFileMapping");
-    return false;
-  }
-  m_multi = m_encrypt ? IsMultiBlockPlain(m_sourceSize) : IsMultiBlockEncrypted(m_sourceSize);
-  m_trailer = TrailerLength(m_multi);
-  m_plainSize = m_encrypt ? m_sourceSize : m_sourceSize - m_trailer;
-  if (m_plainSize > kLargestPlainFile) {
-    Fail(EFBIG, "CreateFileMapping");
-    return false;
-  }
-  const std::int64_t targetSize = m_encrypt ? m_sourceSize + m_trailer : m_plainSize;
+std::optional<WorkerOutcome> CryptJob::Prepare() {
+  if (const auto error = platform::OpenForReading(m_record.strSource, &m_files.hSourceFile))
+    return WorkerOutcome::Failed(error, "CreateFile");
+  if (const auto error = platform::FileSize(m_files.hSourceFile, &m_sourceSize))
+    return WorkerOutcome::Failed(error, "GetFileSizeEx");
+  if (m_sourceSize == 0)  // an empty file has nothing to map
+    return WorkerOutcome::Failed(ErrnoError(EINVAL), "CreateFileMapping");
+  const auto size = static_cast<std::uint64_t>(m_sourceSize);
+  const std::uint64_t largest =
+      m_encrypt ? lwx::kLargestPlainFile : lwx::kLargestPlainFile + lwx::kMultiBlockTrailer;
+  if (size > largest) return WorkerOutcome::Failed(ErrnoError(EFBIG), "CreateFileMapping");
 
   unsigned mode = 0600;
   platform::FileMode(m_files.hSourceFile, &mode);  // the new file gets its source's permissions
-  if (const int error = m_files.hTargetFile.Create(m_record->strTarget, mode)) {
-    Fail(error, "CreateFile");
-    return false;
-  }
-  if (targetSize <= 0) {  // too short to hold a trailer and one byte
-    Fail(EINVAL, "CreateFileMapping");
-    return false;
-  }
-  int error = m_files.hTargetFile.Reserve(targetSize);
-  if (!error) error = m_files.sourceReader.Start(m_files.hSourceFile, 0, m_plainSize);
-  if (!error) error = m_files.targetWriter.Start(m_files.hTargetFile.fd());
-  if (error) {
-    Fail(error, "CreateFileMapping");
-    return false;
-  }
-  m_blocks = static_cast<std::uint64_t>((m_plainSize + BLOCK_SIZE - 1) / BLOCK_SIZE);
-  return m_encrypt || ReadTrailer();
+  if (const auto error = m_files.hTargetFile.Create(m_record.strTarget, mode))
+    return WorkerOutcome::Failed(error, "CreateFile");
+  const std::optional<lwx::Layout> layout =
+      m_encrypt ? lwx::Layout::ForPlain(size) : lwx::Layout::ForEncrypted(size);
+  if (!layout)  // too short to hold a trailer and one byte
+    return WorkerOutcome::Failed(ErrnoError(EINVAL), "CreateFileMapping");
+  m_layout = *layout;
+
+  const auto plainSize = static_cast<std::int64_t>(m_layout.plainSize);
+  const std::int64_t targetSize =
+      m_encrypt ? static_cast<std::int64_t>(m_layout.EncryptedSize()) : plainSize;
+  std::error_code error = m_files.hTargetFile.Reserve(targetSize);
+  if (!error) error = m_files.sourceReader.Start(m_files.hSourceFile, 0, plainSize);
+  if (!error) error = m_files.targetWriter.Start(m_files.hTargetFile.file());
+  if (error) return WorkerOutcome::Failed(error, "CreateFileMapping");
+  if (!m_encrypt) return ReadTrailer();
+  m_sealer.emplace(m_key, m_layout, m_prefix);
+  return std::nullopt;
 }
 
-bool CryptJob::ReadTrailer() {
-  std::uint8_t trailer[kMultiBlockTrailer];
-  if (const int error = platform::ReadAt(m_files.hSourceFile, trailer,
-                                         static_cast<std::size_t>(m_trailer), m_plainSize)) {
-    Fail(error, "MapViewOfFile");
-    return false;
-  }
-  std::memcpy(m_context.authInfo.pbNonce, trailer, kNoncePrefixLength);
-  std::memcpy(m_finalTag, trailer + kNoncePrefixLength, kTagLength);
-  if (m_multi) std::memcpy(m_context.pbFirstTag, trailer + kNoncePrefixLength + kTagLength, kTagLength);
-  return true;
+std::optional<WorkerOutcome> CryptJob::ReadTrailer() {
+  const std::span<std::uint8_t> trailer(m_trailer.data(), m_layout.trailerLength);
+  if (const auto error = platform::ReadAt(m_files.hSourceFile, trailer.data(), trailer.size(),
+                                          static_cast<std::int64_t>(m_layout.plainSize)))
+    return WorkerOutcome::Failed(error, "MapViewOfFile");
+  m_opener.emplace(m_key, m_layout, trailer);
+  return std::nullopt;
 }
 
-bool CryptJob::ProcessBlock(std::uint64_t index) {
-  AuthenticatedCipherModeInfo& info = m_context.authInfo;
-  const std::int64_t offset = static_cast<std::int64_t>(index) * BLOCK_SIZE;
-  const auto length = static_cast<std::size_t>(std::min(BLOCK_SIZE, m_plainSize - offset));
-  const bool last = index + 1 == m_blocks;
-  info.dwFlags = BlockFlags(index, m_blocks);
-  SetNonceIndex(info.pbNonce, index);
-
+std::optional<WorkerOutcome> CryptJob::ProcessBlock(std::uint64_t index) {
+  const std::size_t length = m_layout.BlockLength(index);
+  const bool last = index + 1 == m_layout.blocks;
   const std::uint8_t* input = nullptr;
-  if (const int error = m_files.sourceReader.Next(length, &input)) {
-    Fail(error, "MapViewOfFile");
-    return false;
-  }
-  const std::size_t outputLength =
-      length + (m_encrypt && last ? static_cast<std::size_t>(m_trailer) : 0);
+  if (const auto error = m_files.sourceReader.Next(length, &input))
+    return WorkerOutcome::Failed(error, "MapViewOfFile");
+  const std::size_t trailerOut = m_encrypt && last ? m_layout.trailerLength : 0;
   std::uint8_t* output = nullptr;
-  if (const int error = m_files.targetWriter.Reserve(outputLength, &output)) {
-    Fail(error, "WriteFile");
-    return false;
-  }
+  if (const auto error = m_files.targetWriter.Reserve(length + trailerOut, &output))
+    return WorkerOutcome::Failed(error, "WriteFile");
 
+  const std::span<const std::uint8_t> in(input, length);
+  const std::span<std::uint8_t> out(output, length);
   if (m_encrypt) {
-    const platform::Status status =
-        m_context.hKey.Encrypt(input, length, output, info.pbNonce, info.pbTag, info.dwFlags);
-    if (platform::Failed(status)) {
-      Fail(status, "BCryptEncrypt");
-      return false;
-    }
-    if (index == 0 && m_multi) std::memcpy(m_context.pbFirstTag, info.pbTag, kTagLength);
-    if (last) {
-      std::uint8_t* trailer = output + length;
-      std::memcpy(trailer, m_context.pbNoncePrefix, kNoncePrefixLength);
-      std::memcpy(trailer + kNoncePrefixLength, info.pbTag, kTagLength);
-      if (m_multi) std::memcpy(trailer + kNoncePrefixLength + kTagLength, m_context.pbFirstTag, kTagLength);
-    }
-  } else {
-    if (index == 0 && m_multi) std::memcpy(info.pbTag, m_context.pbFirstTag, kTagLength);
-    if (last) std::memcpy(info.pbTag, m_finalTag, kTagLength);
-    const platform::Status status =
-        m_context.hKey.Decrypt(input, length, output, info.pbNonce, info.pbTag, info.dwFlags);
-    if (platform::Failed(status)) {
-      Fail(status, "BCryptDecrypt");
-      return false;
-    }
+    if (const auto status = m_sealer->SealBlock(in, out))
+      return WorkerOutcome::Failed(status, "BCryptEncrypt");
+    if (last) std::ranges::copy(m_sealer->TrailerBytes(), output + length);
+  } else if (const auto status = m_opener->OpenBlock(in, out)) {
+    return WorkerOutcome::Failed(status, "BCryptDecrypt");
   }
-  m_files.targetWriter.Commit(outputLength);
-  return true;
+  m_files.targetWriter.Commit(length + trailerOut);
+  return std::nullopt;
 }
 
-bool CryptJob::Finish() {
-  if (const int error = m_files.targetWriter.Finish()) {
-    Fail(error, "WriteFile");
-    return false;
-  }
-  if (const int error = m_files.hTargetFile.Publish()) {
+std::optional<WorkerOutcome> CryptJob::Finish() {
+  if (const auto error = m_files.targetWriter.Finish())
+    return WorkerOutcome::Failed(error, "WriteFile");
+  if (const auto error = m_files.hTargetFile.Publish()) {
     // A file that took the name meanwhile is never replaced.
-    Fail(error, error == EEXIST ? "CreateFile" : "FlushFileBuffers");
-    return false;
+    return WorkerOutcome::Failed(error,
+                                 error == std::errc::file_exists ? "CreateFile" : "FlushFileBuffers");
   }
-  return true;
+  return std::nullopt;
 }
 
-void CryptJob::Run() {
-  m_context.hKey.Reset();  // whatever an earlier file left unfinished
-  if (m_encrypt && !DrawNonce()) return;
-  if (!Prepare()) return;
+WorkerOutcome CryptJob::Run() {
+  if (m_encrypt) {
+    if (const auto status = platform::GenRandom(m_prefix.data(), m_prefix.size()))
+      return WorkerOutcome::Failed(status, "BCryptGenRandom", true);
+  }
+  if (auto failed = Prepare()) return *failed;
 
-  ProgressReporter progress(m_record->hWndNotify, WM_CRYPT_NOTIFY, CRYPT_PROGRESS, m_sourceSize);
+  ProgressReporter progress(m_record.hWndNotify, WorkerKind::Crypt, m_sourceSize);
+  const auto plainSize = static_cast<std::int64_t>(m_layout.plainSize);
   std::int64_t consumed = 0;
-  for (std::uint64_t index = 0; index < m_blocks; ++index) {
-    if (g_bCancel) break;
-    if (!ProcessBlock(index)) return;
-    consumed = std::min(m_plainSize, consumed + BLOCK_SIZE);
+  for (std::uint64_t index = 0; index < m_layout.blocks; ++index) {
+    if (m_operation.IsCancelled()) break;
+    if (auto failed = ProcessBlock(index)) return *failed;
+    consumed = std::min<std::int64_t>(plainSize, consumed + static_cast<std::int64_t>(lwx::BLOCK_SIZE));
     // Decrypting, the last block consumes the trailer too.
-    progress.Update(consumed == m_plainSize ? m_sourceSize : consumed);
+    progress.Update(consumed == plainSize ? m_sourceSize : consumed);
   }
-
-  if (g_bCancel) {
-    ReleaseWorkerFiles();  // the unpublished target goes with it
-    CloseCipherContext();
-    m_record->hWndNotify->Send(WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0);
-    return;
-  }
-  if (!Finish()) return;
-  ReleaseWorkerFiles();
-  platform::SleepMilliseconds(g_nWorkerPauseMs);
-  m_record->hWndNotify->Send(WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0);
+  // Cancelled: the unpublished target goes with the worker's files.
+  if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
+  if (auto failed = Finish()) return *failed;
+  return WorkerOutcome::Finished();
 }
 
 }  // namespace
 
-void EncryptDecryptWorker(OperationRecord* record) { CryptJob(record).Run(); }
+WorkerOutcome EncryptDecryptWorker(OperationRecord& record, Operation& operation) {
+  return CryptJob(record, operation).Run();
+}

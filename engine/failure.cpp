@@ -1,26 +1,11 @@
 #include "engine/failure.h"
 
-#include <mutex>
+#include "platform/error.h"
 
-#include "platform/status.h"
-
-namespace {
-std::mutex g_presenterMutex;
-FailurePresenter g_presenter;
-}  // namespace
-
-void SetFailurePresenter(FailurePresenter presenter) {
-  std::lock_guard lock(g_presenterMutex);
-  g_presenter = std::move(presenter);
+FailureReport MakeFailureReport(std::error_code code, const char* function) {
+  return {code, platform::SystemText(code), function ? function : ""};
 }
 
-void ReportFailure(std::uint32_t code, const char* function) {
-  FailureReport report{code, platform::SystemText(code), function};
-  if (report.text.empty()) return;
-  FailurePresenter presenter;
-  {
-    std::lock_guard lock(g_presenterMutex);
-    presenter = g_presenter;
-  }
-  if (presenter) presenter(report);
+void ReportFailure(const FailurePresenter& presenter, std::error_code code, const char* function) {
+  if (presenter) presenter(MakeFailureReport(code, function));
 }

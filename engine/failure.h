@@ -2,20 +2,21 @@
 // name of the function. The front end decides how the report is shown.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
+#include <system_error>
 
 struct FailureReport {
-  std::uint32_t code;
-  std::string text;
-  std::string function;
+  std::error_code code;
+  std::string text;      // the system's text; empty when it has none
+  std::string function;  // "CreateFile", "BCryptDecrypt", ...
 };
 
 // Called on the thread that reports; returns when the user has seen it.
 using FailurePresenter = std::function<void(const FailureReport&)>;
 
-void SetFailurePresenter(FailurePresenter presenter);
+FailureReport MakeFailureReport(std::error_code code, const char* function);
 
-// Shows nothing when the code has no text.
-void ReportFailure(std::uint32_t code, const char* function);
+// Hands the report to the presenter, if there is one. A code without a known
+// text is reported all the same: its number still tells the user something.
+void ReportFailure(const FailurePresenter& presenter, std::error_code code, const char* function);

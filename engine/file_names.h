@@ -1,9 +1,14 @@
-// Names of the files that encryption and decryption create beside their sources.
+// Names of the files that encryption and decryption create beside their
+// sources, and how an encrypted file is recognised: by its extension alone.
 #pragma once
 
 #include <string>
+#include <string_view>
 
-constexpr const char* kEncryptedExtension = ".lwx";
+constexpr std::string_view kEncryptedExtension = ".lwx";
+
+// Whether a name or path ends in the encrypted-file extension, letter case ignored.
+bool HasEncryptedExtension(std::string_view path);
 
 // report.pdf -> report_pdf.lwx, README -> README.lwx, .profile -> _profile.lwx
 std::string EncryptedFileName(const std::string& path);

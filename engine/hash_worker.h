@@ -1,3 +1,4 @@
+// The text of a digest.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,31 @@
-// What a worker is given, the messages it sends back, and the state that
-// workers share with the code that launches them.
+// One operation (encrypt, decrypt, hash or wipe over a run of files) and
+// everything its workers share with the code that launches them: the cancel
+// flag, the wipe mode read at its start, the pause before a finished state,
+// the clipboard, the cipher context and the worker's open files. Each front
+// end makes one per operation; nothing of it is global.
+//
+// Workers run one at a time, on the operation's own thread (StartWorker) or
+// on the caller's (RunWorker). A worker reports progress itself; its final
+// message (FAILED, FINISHED or CANCELLED) is sent by the operation after the
+// worker has returned and released its files, followed by the failure
+// report if there is one. Whoever handles the final message may therefore
+// start the next worker or close the cipher context at once.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
+#include "engine/cipher_context.h"
+#include "engine/failure.h"
+#include "engine/worker_files.h"
+#include "engine/worker_messages.h"
 #include "platform/message_target.h"
 
 constexpr std::int32_t OPERATION_ENCRYPT = 2;
@@ -13,33 +33,7 @@ constexpr std::int32_t OPERATION_DECRYPT = 3;
 constexpr std::int32_t OPERATION_HASH = 4;
 constexpr std::int32_t OPERATION_WIPE = 5;  // only tells the progress dialog it shows a wipe
 
-constexpr std::uint32_t WM_USER = 0x0400;
-constexpr std::uint32_t WM_CRYPT_NOTIFY = WM_USER + 1;  // 1025
-constexpr std::uint32_t WM_HASH_NOTIFY = WM_USER + 2;   // 1026
-constexpr std::uint32_t WM_WIPE_NOTIFY = WM_USER + 3;   // 1027
-
-enum CryptNotify : std::uintptr_t {
-  CRYPT_PROGRESS = 0,
-  CRYPT_FAILED = 1,
-  CRYPT_FINISHED = 2,
-  CRYPT_CANCELLED = 3,
-};
-
-enum HashNotify : std::uintptr_t {
-  HASH_PROGRESS = 0,
-  HASH_FAILED = 1,
-  HASH_FINISHED = 2,  // lParam: the digest text, char16_t*, valid during the call
-  HASH_CANCELLED = 3,
-};
-
-enum WipeNotify : std::uintptr_t {
-  WIPE_PROGRESS = 0,
-  WIPE_FAILED = 1,
-  WIPE_FINISHED = 2,
-  WIPE_PASS = 3,
-  WIPE_CANCELLED = 4,
-};
-
+// What a worker is given for one file.
 struct OperationRecord {
   platform::MessageTarget* hWndNotify = nullptr;
   std::int32_t nOperation = 0;
@@ -47,25 +41,107 @@ struct OperationRecord {
   std::string strTarget;
 };
 
-using WorkerEntry = void (*)(OperationRecord*);
+// How a worker's file ended.
+struct WorkerOutcome {
+  WorkerEventKind final = WorkerEventKind::Failed;  // Failed, Finished or Cancelled
+  FileFailure failure;        // reported after the final message; empty: nothing to report
+  bool closesCipher = false;  // the cipher context goes before the final message
+  std::u16string digest;      // a finished hash, as text
 
-void EncryptDecryptWorker(OperationRecord* record);
-void HashWorker(OperationRecord* record);
-void WipeWorker(OperationRecord* record);
+  static WorkerOutcome Finished() {
+    WorkerOutcome outcome;
+    outcome.final = WorkerEventKind::Finished;
+    return outcome;
+  }
+  static WorkerOutcome Cancelled(bool closesCipher) {
+    WorkerOutcome outcome;
+    outcome.final = WorkerEventKind::Cancelled;
+    outcome.closesCipher = closesCipher;
+    return outcome;
+  }
+  static WorkerOutcome Failed(std::error_code code, const char* function,
+                              bool closesCipher = false) {
+    WorkerOutcome outcome;
+    outcome.failure = FileFailure{code, function};
+    outcome.closesCipher = closesCipher;
+    return outcome;
+  }
+};
 
-// Runs a worker on a thread of its own. The thread ends by itself after the
-// worker's final message; nobody waits for it.
-bool StartWorkerThread(WorkerEntry worker, OperationRecord* record);
+class Operation {
+ public:
+  // The pause before a finished state, so that the user can see it.
+  static constexpr int kDefaultWorkerPauseMs = 600;
+  static constexpr int kDefaultWipingPasses = 3;
 
-// Set by the launching side to stop the running worker within one block.
-extern std::atomic<bool> g_bCancel;
+  explicit Operation(FailurePresenter presenter = {});
+  // Stops a running worker at its next block, waits for it and closes the
+  // cipher context.
+  ~Operation();
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
 
-// The wipe mode: the number of overwrite passes (0 only removes the file).
-extern std::atomic<int> g_nWipingPasses;
+  // Set up before the first file.
+  void SetWipingPasses(int passes) { m_nWipingPasses = passes; }
+  void SetWorkerPause(int milliseconds) { m_nWorkerPauseMs = milliseconds; }
+  void SetClipboard(platform::Clipboard* clipboard) { m_pClipboard = clipboard; }
 
-// The pause before a worker's FINISHED message and after each wipe pass, so
-// that the user can see a finished state. Scripts set it to 0.
-extern std::atomic<int> g_nWorkerPauseMs;
+  // Open the cipher context; a failure has been reported and leaves it closed.
+  bool OpenCipherContext(std::u16string_view password);
+  bool OpenCipherContextForHashing();
+  // Closes the cipher context now, or, while a worker still runs before its
+  // final message, as soon as that worker has returned. Harmless when repeated.
+  void CloseCipherContext();
 
-// Where the hash worker places the digest text; none by default.
-extern std::atomic<platform::Clipboard*> g_pClipboard;
+  // Runs the worker of kind for the record on this operation's thread and
+  // returns at once. The record must stay until the final message. False
+  // when no thread can run it (or another worker is already waiting to run).
+  bool StartWorker(WorkerKind kind, OperationRecord* record);
+  // Runs the worker here, and returns after its final message.
+  void RunWorker(WorkerKind kind, OperationRecord* record);
+  // Returns once no worker runs or waits to run.
+  void WaitUntilIdle();
+
+  void Cancel() { m_bCancel = true; }
+  // The cancel flag itself, for a signal handler, which can reach nothing else.
+  std::atomic<bool>* CancelFlag() { return &m_bCancel; }
+  void ClearCancel() { m_bCancel = false; }
+  bool IsCancelled() const { return m_bCancel; }
+
+  // What workers use.
+  CipherContext& Context() { return m_cipherContext; }
+  const CipherContext& Context() const { return m_cipherContext; }
+  WorkerFilesSlots& Files() { return m_workerFiles; }
+  int WipingPasses() const { return m_nWipingPasses; }
+  int WorkerPauseMs() const { return m_nWorkerPauseMs; }
+  platform::Clipboard* Clipboard() const { return m_pClipboard; }
+  // A failure that does not end the file; reported at once.
+  void ReportFailure(std::error_code code, const char* function);
+
+ private:
+  struct Job {
+    WorkerKind kind;
+    OperationRecord* record;
+  };
+
+  void RunJob(const Job& job);
+  void ThreadLoop(std::stop_token stop);
+  // Releases the worker's files, reporting a failure to close one.
+  void ReleaseFiles();
+
+  FailurePresenter m_presenter;
+  std::atomic<bool> m_bCancel{false};
+  std::atomic<int> m_nWipingPasses{kDefaultWipingPasses};
+  std::atomic<int> m_nWorkerPauseMs{kDefaultWorkerPauseMs};
+  std::atomic<platform::Clipboard*> m_pClipboard{nullptr};
+  CipherContext m_cipherContext;
+  WorkerFilesSlots m_workerFiles;
+
+  std::mutex m_mutex;  // guards what follows, and every close of the cipher context
+  std::condition_variable_any m_changed;
+  std::optional<Job> m_pendingJob;
+  bool m_bWorkerActive = false;  // a worker runs and has not yet sent its final message
+  bool m_bJobRunning = false;    // a job runs, final message and report included
+  bool m_bClosePending = false;
+  std::jthread m_thread;  // declared last: it goes first, while the rest still exists
+};

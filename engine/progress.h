@@ -3,27 +3,26 @@
 
 #include <cstdint>
 
-#include "platform/message_target.h"
+#include "engine/worker_messages.h"
 
 class ProgressReporter {
  public:
-  ProgressReporter(platform::MessageTarget* target, std::uint32_t message, std::uintptr_t code,
-                   std::int64_t total)
-      : m_target(target), m_message(message), m_code(code), m_total(total) {}
+  ProgressReporter(platform::MessageTarget* target, WorkerKind worker, std::int64_t total)
+      : m_target(target), m_worker(worker), m_total(total) {}
 
   void Restart() { m_lastPercent = 0; }
 
   void Update(std::int64_t done) {
-    const auto percent = static_cast<std::int32_t>(done * 100 / m_total);
+    constexpr std::int64_t kWhole = 100;
+    const auto percent = static_cast<int>(done * kWhole / m_total);
     if (percent == m_lastPercent) return;
     m_lastPercent = percent;
-    m_target->Send(m_message, m_code, percent);
+    SendWorkerEvent(*m_target, WorkerEvent::Progress(m_worker, percent));
   }
 
  private:
   platform::MessageTarget* m_target;
-  std::uint32_t m_message;
-  std::uintptr_t m_code;
+  WorkerKind m_worker;
   std::int64_t m_total;
-  std::int32_t m_lastPercent = 0;
+  int m_lastPercent = 0;
 };

@@ -4,44 +4,60 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/failure.h"
-#include "engine/format.h"
-#include "engine/operation.h"
+#include "engine/lwx_stream.h"
 #include "engine/progress.h"
-#include "engine/worker_files.h"
+#include "engine/workers.h"
+#include "platform/error.h"
 
 namespace {
 
-constexpr std::size_t kWipeWrite = 65536;
+constexpr std::size_t kWipeWrite = lwx::BLOCK_SIZE;
 
 // A write that keeps failing at one offset ends the wipe instead of
 // retrying for ever.
 constexpr int kWriteAttempts = 3;
 
-std::uint8_t PassPattern(int pass) { return pass == 1 ? 0x00 : 0xFF; }
+constexpr std::uint8_t kFirstPassByte = 0x00;
+constexpr std::uint8_t kSecondPassByte = 0xFF;
+constexpr int kRandomPass = 3;
 
 enum class PassResult { Done, Cancelled, Failed };
 
-PassResult OverwritePass(int pass, std::int64_t size, ProgressReporter& progress) {
-  WorkerFilesSlots& files = WorkerFiles;
-  auto* buffer = static_cast<std::uint8_t*>(files.pWipeBuffer);
-  std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(kWipeWrite, size));
+class WipeJob {
+ public:
+  WipeJob(OperationRecord& record, Operation& operation)
+      : m_record(record), m_operation(operation), m_files(operation.Files()) {}
+
+  WorkerOutcome Run();
+
+ private:
+  PassResult OverwritePass(int pass, std::int64_t size, ProgressReporter& progress);
+
+  OperationRecord& m_record;
+  Operation& m_operation;
+  WorkerFilesSlots& m_files;
+};
+
+PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter& progress) {
+  std::uint8_t* buffer = m_files.pWipeBuffer.data();
+  auto length = static_cast<std::size_t>(std::min<std::int64_t>(kWipeWrite, size));
   // Passes 1 and 2 write a constant; pass 3 draws fresh random bytes for
   // every write; later passes repeat what the buffer holds.
-  if (pass <= 2) std::memset(buffer, PassPattern(pass), length);
+  if (pass < kRandomPass) std::memset(buffer, pass == 1 ? kFirstPassByte : kSecondPassByte, length);
   progress.Restart();
 
   std::int64_t written = 0;
   int failures = 0;
   while (written < size) {
-    if (g_bCancel) return PassResult::Cancelled;
-    if (pass == 3) {
-      const platform::Status status = platform::GenRandom(buffer, length);
-      if (platform::Failed(status)) ReportFailure(status, "BCryptGenRandom");
+    if (m_operation.IsCancelled()) return PassResult::Cancelled;
+    if (pass == kRandomPass) {
+      if (const auto status = platform::GenRandom(buffer, length))
+        m_operation.ReportFailure(status, "BCryptGenRandom");
     }
-    if (const int error = platform::WriteAt(files.hWipeFile, buffer, length, written)) {
-      ReportFailure(error, "WriteFile");
-      if (++failures == kWriteAttempts) return PassResult::Failed;
+    if (const auto error = platform::WriteAt(m_files.hWipeFile, buffer, length, written)) {
+      // Reported once for the offset, however often it is tried.
+      if (failures++ == 0) m_operation.ReportFailure(error, "WriteFile");
+      if (failures == kWriteAttempts) return PassResult::Failed;
       continue;  // the same offset again
     }
     failures = 0;
@@ -50,53 +66,47 @@ PassResult OverwritePass(int pass, std::int64_t size, ProgressReporter& progress
     // The last write ends exactly at the end of the file, never beyond it.
     length = static_cast<std::size_t>(std::min<std::int64_t>(length, size - written));
   }
-  if (const int error = platform::SyncFile(files.hWipeFile)) {
-    ReportFailure(error, "FlushFileBuffers");
+  if (const auto error = platform::SyncFile(m_files.hWipeFile)) {
+    m_operation.ReportFailure(error, "FlushFileBuffers");
     return PassResult::Failed;
   }
   return PassResult::Done;
 }
 
-}  // namespace
-
-void WipeWorker(OperationRecord* record) {
-  WorkerFilesSlots& files = WorkerFiles;
-  platform::MessageTarget* target = record->hWndNotify;
-  const std::string& path = record->strSource;
-  // Everything is released before the final message; the report follows it.
-  const auto fail = [&](std::uint32_t code, const char* function) {
-    ReleaseWorkerFiles();
-    target->Send(WM_WIPE_NOTIFY, WIPE_FAILED, 0);
-    ReportFailure(code, function);
-  };
-
-  if (const int error = platform::MakeWritableForOwner(path)) return fail(error, "SetFileAttributes");
+WorkerOutcome WipeJob::Run() {
+  const std::string& path = m_record.strSource;
+  if (const auto error = platform::MakeWritableForOwner(path))
+    return WorkerOutcome::Failed(error, "SetFileAttributes");
   std::int64_t size = 0;
-  if (const int error = platform::OpenForWiping(path, &files.hWipeFile))
-    return fail(error, "CreateFile");
-  if (const int error = platform::FileSize(files.hWipeFile, &size))
-    return fail(error, "GetFileSizeEx");
+  if (const auto error = platform::OpenForWiping(path, &m_files.hWipeFile))
+    return WorkerOutcome::Failed(error, "CreateFile");
+  if (const auto error = platform::FileSize(m_files.hWipeFile, &size))
+    return WorkerOutcome::Failed(error, "GetFileSizeEx");
 
-  const int passes = g_nWipingPasses;
+  const int passes = m_operation.WipingPasses();
   PassResult result = PassResult::Done;
   if (size > 0 && passes != 0) {
-    files.pWipeBuffer = platform::AllocatePageAligned(kWipeWrite);
-    if (!files.pWipeBuffer) return fail(ENOMEM, "VirtualAlloc");
-    ProgressReporter progress(target, WM_WIPE_NOTIFY, WIPE_PROGRESS, size);
+    if (!m_files.pWipeBuffer.Allocate(kWipeWrite))
+      return WorkerOutcome::Failed(platform::ErrnoError(ENOMEM), "VirtualAlloc");
+    ProgressReporter progress(m_record.hWndNotify, WorkerKind::Wipe, size);
     for (int pass = 1; pass <= passes && result == PassResult::Done; ++pass) {
-      target->Send(WM_WIPE_NOTIFY, WIPE_PASS, pass);
+      SendWorkerEvent(*m_record.hWndNotify, WorkerEvent::Pass(pass));
       result = OverwritePass(pass, size, progress);
-      platform::SleepMilliseconds(g_nWorkerPauseMs);
+      platform::SleepMilliseconds(m_operation.WorkerPauseMs());
     }
   }
 
   // Truncated and deleted through the file that was overwritten, also after a
   // cancel or a pass that could not be completed (that one was reported).
-  const FileFailure removal = DiscardFile(files.hWipeFile, path);
-  if (removal.code) return fail(removal.code, removal.function);
-  ReleaseWorkerFiles();
-  const WipeNotify final = result == PassResult::Failed ? WIPE_FAILED
-                           : g_bCancel                  ? WIPE_CANCELLED
-                                                        : WIPE_FINISHED;
-  target->Send(WM_WIPE_NOTIFY, final, 0);
+  const FileFailure removal = DiscardFile(m_files.hWipeFile, path);
+  if (removal.code) return WorkerOutcome::Failed(removal.code, removal.function);
+  if (result == PassResult::Failed) return WorkerOutcome::Failed({}, nullptr);
+  if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(false);
+  return WorkerOutcome::Finished();
+}
+
+}  // namespace
+
+WorkerOutcome WipeWorker(OperationRecord& record, Operation& operation) {
+  return WipeJob(record, operation).Run();
 }

@@ -1,23 +1,20 @@
 #include "engine/worker_files.h"
 
-#include "engine/failure.h"
-
-WorkerFilesSlots WorkerFiles;
-
-void ReleaseWorkerFiles() {
-  WorkerFilesSlots& files = WorkerFiles;
-  platform::FreePageAligned(files.pWipeBuffer);
-  files.pWipeBuffer = nullptr;
+FileFailure ReleaseWorkerFiles(WorkerFilesSlots& files) {
+  files.pWipeBuffer.Free();
   files.sourceReader.Stop();
   files.targetWriter.Stop();
-  if (const int error = platform::CloseFile(&files.hSourceFile)) ReportFailure(error, "CloseHandle");
+  FileFailure failure;
+  if (const std::error_code error = files.hSourceFile.Close()) failure = {error, "CloseHandle"};
   files.hTargetFile.Abandon();
-  if (const int error = platform::CloseFile(&files.hWipeFile)) ReportFailure(error, "CloseHandle");
+  if (const std::error_code error = files.hWipeFile.Close(); error && !failure.code)
+    failure = {error, "CloseHandle"};
+  return failure;
 }
 
-FileFailure DiscardFile(int fd, const std::string& path) {
-  int stage = 0;
-  if (const int error = platform::TruncateAndDelete(fd, path, &stage))
-    return {error, stage == 0 ? "SetEndOfFile" : "DeleteFile"};
+FileFailure DiscardFile(const platform::FileDescriptor& file, const std::string& path) {
+  platform::DeleteStage stage = platform::DeleteStage::Truncate;
+  if (const std::error_code error = platform::TruncateAndDelete(file, path, &stage))
+    return {error, stage == platform::DeleteStage::Truncate ? "SetEndOfFile" : "DeleteFile"};
   return {};
 }

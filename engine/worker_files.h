@@ -3,31 +3,31 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "platform/files.h"
 #include "platform/streams.h"
 
 struct WorkerFilesSlots {
-  void* pWipeBuffer = nullptr;
+  platform::PageAlignedBuffer pWipeBuffer;
   platform::SequentialReader sourceReader;
   platform::SequentialWriter targetWriter;
-  int hSourceFile = platform::kNoFile;
+  platform::FileDescriptor hSourceFile;
   // The file being created; released unpublished, it leaves nothing behind.
   platform::NewFile hTargetFile;
-  int hWipeFile = platform::kNoFile;  // the file being overwritten
+  platform::FileDescriptor hWipeFile;  // the file being overwritten
 };
 
-extern WorkerFilesSlots WorkerFiles;
-
-// Stops the reading and writing threads, frees the wipe buffer, closes the
-// files and abandons an unpublished target. Harmless when repeated.
-void ReleaseWorkerFiles();
-
 struct FileFailure {
-  int code = 0;  // 0: no failure
+  std::error_code code;  // empty: no failure
   const char* function = nullptr;
 };
 
-// Truncates the open file fd to length 0 and deletes it under path. The
+// Stops the reading and writing threads, frees the wipe buffer, closes the
+// files and abandons an unpublished target. Harmless when repeated. Returns
+// the first failure to close a file, for the caller to report.
+FileFailure ReleaseWorkerFiles(WorkerFilesSlots& files);
+
+// Truncates the open file to length 0 and deletes it under path. The
 // failure, if any, is returned for the caller to report.
-FileFailure DiscardFile(int fd, const std::string& path);
+FileFailure DiscardFile(const platform::FileDescriptor& file, const std::string& path);

@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QStyle>
 
-#include "panes/profile.h"
 #include "engine/operation.h"
+#include "panes/path_bytes.h"
+#include "settings/profile.h"
 #include "operations/texts.h"
 #include "resources/strings.h"
 
@@ -12,10 +13,7 @@ namespace operations {
 
 QString DisplayPath(const QByteArray& path) { return QFile::decodeName(path); }
 
-QString DisplayName(const QByteArray& path) {
-  const int slash = path.lastIndexOf('/');
-  return QFile::decodeName(slash < 0 ? path : path.mid(slash + 1));
-}
+QString DisplayName(const QByteArray& path) { return QFile::decodeName(panes::NameOfPath(path)); }
 
 CTaskDlg::CTaskDlg(QWidget* parent) : TaskDialog(parent) {
   SetFooterText(" ");
@@ -35,7 +33,7 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
   SetProgressBarRange(0, 100);
   SetProgressBarState(PBST_NORMAL);
   SetDialogWidth(0);
-  SetVerificationCheckbox(panes::ReadTaskDlgAutoClose());
+  SetVerificationCheckbox(settings::ReadTaskDlgAutoClose());
   EnableButton(IDCLOSE, false);
   EnableButton(IDCANCEL, true);
 
@@ -81,7 +79,7 @@ void CTaskDlg::FinishButtons() {
 }
 
 void CTaskDlg::OnVerificationClicked(bool checked) {
-  panes::WriteTaskDlgAutoClose(checked);
+  settings::WriteTaskDlgAutoClose(checked);
 }
 
 }  // namespace operations

@@ -7,13 +7,14 @@
 
 #include "operations/task_dialog.h"
 #include "operations/texts.h"
-#include "operations/ui_thread.h"
+#include "operations/ui_bridge.h"
+#include "platform/error.h"
 
 namespace operations {
 
 void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report) {
   dialog.SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
-  dialog.SetMainInstruction(FormatString(res::IDS_ERROR_CODE, report.code));
+  dialog.SetMainInstruction(FormatString(res::IDS_ERROR_CODE, platform::CodeNumber(report.code)));
   dialog.SetContent(QString::fromLocal8Bit(report.text));
   dialog.SetExpansionArea(FormatString(res::IDS_FUNCTION_FAILED, report.function.c_str()),
                           res::LoadString(res::IDS_MORE_INFORMATION),
@@ -23,16 +24,16 @@ void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report) {
   dialog.EnableButton(IDOK, true);
 }
 
-void InstallFailurePresenter(QWidget* mainWindow) {
+FailurePresenter ErrorDialogPresenter(QWidget* mainWindow, const UiBridge& bridge) {
   QPointer<QWidget> owner = mainWindow;
-  SetFailurePresenter([owner](const FailureReport& report) {
-    RunOnUiThread(qApp, [&] {
+  return [owner, &bridge](const FailureReport& report) {
+    bridge.Call([&] {
       TaskDialog dialog(owner);
       SetupErrorDialog(dialog, report);
       dialog.setObjectName("ErrorTaskDialog");
       dialog.DoModal(owner);
     });
-  });
+  };
 }
 
 }  // namespace operations

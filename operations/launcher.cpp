@@ -2,53 +2,58 @@
 
 #include <QApplication>
 #include <QFile>
+#include <cerrno>
 
-#include "engine/cipher_context.h"
-#include "engine/failure.h"
 #include "engine/file_names.h"
+#include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
-#include "operations/taskbar_progress.h"
 #include "operations/texts.h"
 #include "panes/shell_list_ctrls.h"
-#include "platform/crypto.h"
+#include "platform/error.h"
 #include "platform/files.h"
 
 namespace operations {
-
-int g_nNextItem = 0;
-
 namespace {
 
-bool FileExists(const QByteArray& path) { return !path.isEmpty() && platform::PathExists(path.toStdString()); }
+bool FileExists(const QByteArray& path) {
+  return !path.isEmpty() && platform::PathExists(path.toStdString());
+}
 
 bool IsPlainList(const panes::ShellListView* list) {
   return qobject_cast<const panes::CShellListCtrlFiles*>(list) != nullptr;
 }
 
-// Opens the cipher context with the password's UTF-16LE bytes, wiping every
-// copy of them afterwards.
-bool OpenWithPassword(const QString& password) {
-  QByteArray bytes(password.size() * 2, '\0');
-  for (qsizetype i = 0; i < password.size(); ++i) {
-    const char16_t unit = password.at(i).unicode();
-    bytes[2 * i] = static_cast<char>(unit & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(unit >> 8);
-  }
-  const bool opened = OpenCipherContext(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                        static_cast<std::size_t>(bytes.size()), false);
-  platform::Cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
-  return opened;
+std::u16string_view Utf16Of(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 }  // namespace
 
-GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QObject* parent)
-    : QObject(parent), m_host(std::move(host)) {
-  g_pClipboard = &m_clipboard;
-}
+GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWindow,
+                                           QObject* parent)
+    : QObject(parent),
+      m_host(std::move(host)),
+      m_bridge(this),
+      m_presenter(ErrorDialogPresenter(mainWindow, m_bridge)),
+      m_clipboard(m_bridge) {}
 
 GuiOperationLauncher::~GuiOperationLauncher() {
-  if (g_pClipboard == &m_clipboard) g_pClipboard = nullptr;
+  // A worker that waits for this thread is let go first; then the operation
+  // stops it and waits for it.
+  m_bridge.Detach();
+  m_operation.reset();
+}
+
+Operation& GuiOperationLauncher::NewOperation() {
+  m_operation.reset();
+  m_operation = std::make_unique<Operation>(m_presenter);
+  m_operation->SetWorkerPause(m_nWorkerPauseMs);
+  m_operation->SetClipboard(&m_clipboard);
+  return *m_operation;
+}
+
+void GuiOperationLauncher::CancelOperation() {
+  if (m_operation) m_operation->Cancel();
 }
 
 GuiOperationLauncher::ListState& GuiOperationLauncher::StateOf(panes::ShellListView& list) {
@@ -59,22 +64,22 @@ GuiOperationLauncher::ListState& GuiOperationLauncher::StateOf(panes::ShellListV
     state.dialog->setObjectName("ProgressTaskDialog");
     ListState* self = &state;
     state.target = std::make_unique<QtMessageTarget>(
-        this, [this, self](std::uint32_t message, std::uintptr_t code, std::intptr_t value) {
-          OnMessage(*self, message, code, value);
-        });
+        m_bridge, [this, self](const WorkerEvent& event) { OnEvent(*self, event); });
     connect(&list, &QObject::destroyed, this, [this, key = &list] { m_states.erase(key); });
   }
   return state;
 }
 
-CTaskDlg& GuiOperationLauncher::TaskDlgOf(panes::ShellListView& list) { return *StateOf(list).dialog; }
+CTaskDlg& GuiOperationLauncher::TaskDlgOf(panes::ShellListView& list) {
+  return *StateOf(list).dialog;
+}
 
 QByteArray GuiOperationLauncher::FirstSelectedFile(panes::ShellListView& list) {
   // The files are taken as selected now: the list may be sorted or its
   // selection changed while the operation runs, and no file that was not
   // chosen may be touched.
   m_pending = list.GetSelectedPaths();
-  g_nNextItem = 0;
+  m_nNextItem = 0;
   QByteArray path;
   if (!TakeNextFile(&path)) return {};
   return path;
@@ -83,24 +88,25 @@ QByteArray GuiOperationLauncher::FirstSelectedFile(panes::ShellListView& list) {
 bool GuiOperationLauncher::TakeNextFile(QByteArray* path) {
   // After a cancel no further file is started: removing files without a
   // dialog never looks at the flag itself.
-  if (g_bCancel) return false;
-  while (static_cast<std::size_t>(g_nNextItem) < m_pending.size()) {
-    *path = m_pending[static_cast<std::size_t>(g_nNextItem++)];
+  if (m_operation && m_operation->IsCancelled()) return false;
+  while (static_cast<std::size_t>(m_nNextItem) < m_pending.size()) {
+    *path = m_pending[static_cast<std::size_t>(m_nNextItem++)];
     if (FileExists(*path)) return true;  // a file that vanished meanwhile is skipped
   }
   return false;
 }
 
-void GuiOperationLauncher::StartWorker(ListState& state, WorkerEntry worker) {
+void GuiOperationLauncher::StartWorker(ListState& state, WorkerKind worker) {
   OperationRecord& record = state.list->m_operationRecord;
   record.hWndNotify = state.target.get();
-  if (!StartWorkerThread(worker, &record)) {
-    ReportFailure(EAGAIN, "CreateThread");
-    Failure(state, worker == WipeWorker);
+  if (!m_operation->StartWorker(worker, &record)) {
+    ReportFailure(m_presenter, platform::ErrnoError(EAGAIN), "CreateThread");
+    Failure(state, worker == WorkerKind::Wipe);
   }
 }
 
-void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget) {
+void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray& path,
+                                      bool withTarget) {
   record.strSource = path.toStdString();
   if (!withTarget) return;
   record.strTarget = record.nOperation == OPERATION_ENCRYPT ? EncryptedFileName(record.strSource)
@@ -108,23 +114,23 @@ void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray&
 }
 
 void GuiOperationLauncher::StartFirstFile(ListState& state, const QByteArray& path, int operation,
-                                          int passes, unsigned statusText, WorkerEntry worker) {
+                                          int passes, unsigned statusText, WorkerKind worker) {
   state.dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
   m_host.setInformation(res::LoadString(statusText));
   SetBusy(true);
-  g_bCancel = false;
+  m_operation->ClearCancel();
   StartWorker(state, worker);
 }
 
 void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32_t operation) {
-  g_bCancel = false;
+  NewOperation();
   const QByteArray path = FirstSelectedFile(list);
   if (path.isEmpty()) return EndLaunch(list, true);
 
   CPasswordDlg password(list.window());
   password.nOperation = operation;
   if (password.exec() != QDialog::Accepted) return;
-  const bool opened = OpenWithPassword(password.strPassword);
+  const bool opened = m_operation->OpenCipherContext(Utf16Of(password.strPassword));
   password.WipePasswords();
   if (!opened) return;
 
@@ -133,7 +139,7 @@ void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32
   FillRecord(list.m_operationRecord, path, true);
   StartFirstFile(state, path, operation, 0,
                  operation == OPERATION_ENCRYPT ? res::IDS_ENCRYPTING_FILE : res::IDS_DECRYPTING_FILE,
-                 EncryptDecryptWorker);
+                 WorkerKind::Crypt);
   RunDialog(state, true);
   EndLaunch(list, true);
 }
@@ -151,26 +157,27 @@ void GuiOperationLauncher::HashSelection(panes::ShellListView& list) {
   const int first = list.GetNextSelected(-1);
   const QByteArray path = first < 0 ? QByteArray() : list.GetItemPath(first);
   if (!FileExists(path)) return EndLaunch(list, true);
-  if (!OpenCipherContext(nullptr, 0, true)) return;
+  if (!NewOperation().OpenCipherContextForHashing()) return;
 
   ListState& state = StateOf(list);
   list.m_operationRecord.nOperation = OPERATION_HASH;
   FillRecord(list.m_operationRecord, path, false);
-  StartFirstFile(state, path, OPERATION_HASH, 0, res::IDS_HASHING_FILE, HashWorker);
+  StartFirstFile(state, path, OPERATION_HASH, 0, res::IDS_HASHING_FILE, WorkerKind::Hash);
   RunDialog(state, true);
   EndLaunch(list, true);
 }
 
 void GuiOperationLauncher::WipeSelection(panes::ShellListView& list) {
   if (m_busy) return;
-  g_bCancel = false;
+  Operation& operation = NewOperation();
   const QByteArray path = FirstSelectedFile(list);
   if (path.isEmpty()) return;
-  const int mode = g_nWipingPasses;
+  const int mode = m_host.wipingPasses ? m_host.wipingPasses() : Operation::kDefaultWipingPasses;
+  operation.SetWipingPasses(mode);
 
   ListState& state = StateOf(list);
   FillRecord(list.m_operationRecord, path, false);
-  StartFirstFile(state, path, OPERATION_WIPE, mode, res::IDS_WIPING_FILE, WipeWorker);
+  StartFirstFile(state, path, OPERATION_WIPE, mode, res::IDS_WIPING_FILE, WorkerKind::Wipe);
   // Removing files without overwriting shows no dialog: the files go one
   // after another while the window stays usable, its operations disabled.
   if (mode != 0) RunDialog(state, false);
@@ -181,11 +188,11 @@ void GuiOperationLauncher::RunDialog(ListState& state, bool closesCipher) {
   const int result = state.dialog->DoModal(QApplication::activeWindow());
   if (result == IDCANCEL) {
     // The running worker stops at its next block and tidies up itself.
-    g_bCancel = true;
+    m_operation->Cancel();
     return;
   }
-  TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
-  if (closesCipher && !g_bCancel) CloseCipherContext();
+  m_taskbar.SetProgressState(TBPF_NOPROGRESS);
+  if (closesCipher && !m_operation->IsCancelled()) m_operation->CloseCipherContext();
 }
 
 void GuiOperationLauncher::EndLaunch(panes::ShellListView& list, bool giveFocus) {
@@ -195,27 +202,35 @@ void GuiOperationLauncher::EndLaunch(panes::ShellListView& list, bool giveFocus)
   list.activateWindow();
 }
 
-void GuiOperationLauncher::OnMessage(ListState& state, std::uint32_t message, std::uintptr_t code,
-                                     std::intptr_t value) {
-  if (code == 0) return Progress(state, static_cast<int>(value));  // the same code for all three
-  switch (message) {
-    case WM_CRYPT_NOTIFY: return OnCryptNotify(state, code);
-    case WM_HASH_NOTIFY: return OnHashNotify(state, code, value);
-    case WM_WIPE_NOTIFY: return OnWipeNotify(state, code, value);
-    default: return;
+void GuiOperationLauncher::OnEvent(ListState& state, const WorkerEvent& event) {
+  const bool wipe = event.worker == WorkerKind::Wipe;
+  switch (event.kind) {
+    case WorkerEventKind::Progress: return Progress(state, event.percent);
+    case WorkerEventKind::Pass:
+      state.dialog->SetMainInstruction(
+          FormatString(res::IDS_WIPING_PASS, event.pass, m_operation->WipingPasses()));
+      return;
+    case WorkerEventKind::Failed: return Failure(state, wipe);
+    case WorkerEventKind::Cancelled: return Cancelled(state, wipe);
+    case WorkerEventKind::Finished:
+      switch (event.worker) {
+        case WorkerKind::Crypt: return OnCryptFinished(state);
+        case WorkerKind::Hash: return OnHashFinished(state, event.digest);
+        case WorkerKind::Wipe: return OnWipeFinished(state);
+      }
   }
 }
 
 void GuiOperationLauncher::Progress(ListState& state, int percent) {
   state.dialog->SetProgress(percent);
-  TaskbarProgress::Instance().SetProgressValue(percent);
+  m_taskbar.SetProgressValue(percent);
 }
 
 void GuiOperationLauncher::Failure(ListState& state, bool wipe) {
   if (wipe) state.list->Refresh();
   state.dialog->FinishButtons();
   state.dialog->SetProgressBarState(PBST_ERROR);
-  TaskbarProgress::Instance().SetProgressState(TBPF_ERROR);
+  m_taskbar.SetProgressState(TBPF_ERROR);
   CloseDialog(state);
   EndChain();
 }
@@ -231,63 +246,45 @@ void GuiOperationLauncher::LastFileDone(ListState& state, panes::ShellListView* 
   EndChain();
 }
 
-bool GuiOperationLauncher::StartNextFile(ListState& state, WorkerEntry worker) {
+bool GuiOperationLauncher::StartNextFile(ListState& state, WorkerKind worker) {
   QByteArray path;
   if (!TakeNextFile(&path)) return false;
-  FillRecord(state.list->m_operationRecord, path, worker == EncryptDecryptWorker);
+  FillRecord(state.list->m_operationRecord, path, worker == WorkerKind::Crypt);
   state.dialog->SetupNextFile(path);
   StartWorker(state, worker);
   return true;
 }
 
-void GuiOperationLauncher::Cancelled(ListState& state) {
-  TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
+void GuiOperationLauncher::Cancelled(ListState& state, bool wipe) {
+  if (wipe) {
+    // The cancelled file is gone all the same; the dialog stays until closed.
+    state.list->Refresh();
+    m_taskbar.SetProgressState(TBPF_NOPROGRESS);
+    return EndChain();
+  }
+  m_taskbar.SetProgressState(TBPF_NOPROGRESS);
   CloseDialog(state);
   EndChain();
 }
 
-void GuiOperationLauncher::OnCryptNotify(ListState& state, std::uintptr_t code) {
-  switch (code) {
-    case CRYPT_FAILED: return Failure(state, false);
-    case CRYPT_CANCELLED: return Cancelled(state);
-    case CRYPT_FINISHED:
-      if (StartNextFile(state, EncryptDecryptWorker)) return;
-      // The new files show in the other list.
-      return LastFileDone(state, m_host.otherList(state.list));
-    default: return;
-  }
+void GuiOperationLauncher::OnCryptFinished(ListState& state) {
+  if (StartNextFile(state, WorkerKind::Crypt)) return;
+  // The new files show in the other list.
+  LastFileDone(state, m_host.otherList(state.list));
 }
 
-void GuiOperationLauncher::OnHashNotify(ListState& state, std::uintptr_t code, std::intptr_t value) {
-  switch (code) {
-    case HASH_FAILED: return Failure(state, false);
-    case HASH_CANCELLED: return Cancelled(state);
-    case HASH_FINISHED:
-      state.dialog->FinishButtons();
-      state.dialog->SetMainInstruction(res::LoadString(res::IDS_HASH_RESULT));
-      state.dialog->SetContent(QString::fromUtf16(reinterpret_cast<const char16_t*>(value)));
-      return EndChain();
-    default: return;
-  }
+void GuiOperationLauncher::OnHashFinished(ListState& state, std::u16string_view digest) {
+  state.dialog->FinishButtons();
+  state.dialog->SetMainInstruction(res::LoadString(res::IDS_HASH_RESULT));
+  state.dialog->SetContent(
+      QString::fromUtf16(digest.data(), static_cast<qsizetype>(digest.size())));
+  EndChain();
 }
 
-void GuiOperationLauncher::OnWipeNotify(ListState& state, std::uintptr_t code, std::intptr_t value) {
-  switch (code) {
-    case WIPE_FAILED: return Failure(state, true);
-    case WIPE_PASS:
-      state.dialog->SetMainInstruction(
-          FormatString(res::IDS_WIPING_PASS, static_cast<int>(value), static_cast<int>(g_nWipingPasses)));
-      return;
-    case WIPE_CANCELLED:
-      state.list->Refresh();
-      TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
-      return EndChain();
-    case WIPE_FINISHED:
-      if (StartNextFile(state, WipeWorker)) return;
-      if (IsPlainList(state.list)) TaskbarProgress::Instance().SetProgressState(TBPF_NOPROGRESS);
-      return LastFileDone(state, state.list);
-    default: return;
-  }
+void GuiOperationLauncher::OnWipeFinished(ListState& state) {
+  if (StartNextFile(state, WorkerKind::Wipe)) return;
+  if (IsPlainList(state.list)) m_taskbar.SetProgressState(TBPF_NOPROGRESS);
+  LastFileDone(state, state.list);
 }
 
 void GuiOperationLauncher::SetBusy(bool busy) {
@@ -298,7 +295,7 @@ void GuiOperationLauncher::SetBusy(bool busy) {
 void GuiOperationLauncher::EndChain() {
   // The worker that reported last touches the context no more: the key goes
   // now, not when the user closes the dialog.
-  CloseCipherContext();
+  m_operation->CloseCipherContext();
   m_pending.clear();
   SetBusy(false);
 }

@@ -12,6 +12,8 @@
 #include "engine/operation.h"
 #include "operations/c_task_dlg.h"
 #include "operations/qt_message_target.h"
+#include "operations/taskbar_progress.h"
+#include "operations/ui_bridge.h"
 #include "panes/operation_launcher.h"
 
 namespace panes {
@@ -19,10 +21,6 @@ class ShellListView;
 }
 
 namespace operations {
-
-// The position of the next file still to be processed among the files the
-// running operation was started on.
-extern int g_nNextItem;
 
 // What the launcher needs of the main window.
 struct OperationHost {
@@ -32,12 +30,15 @@ struct OperationHost {
   std::function<panes::ShellListView*(panes::ShellListView*)> otherList;
   // Called when an operation begins or ends, to update the commands.
   std::function<void()> busyChanged;
+  // The wipe mode a wipe starts with; 3 passes when not given.
+  std::function<int()> wipingPasses;
 };
 
 class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   Q_OBJECT
  public:
-  explicit GuiOperationLauncher(OperationHost host, QObject* parent = nullptr);
+  // mainWindow: what the error dialog shows over.
+  GuiOperationLauncher(OperationHost host, QWidget* mainWindow, QObject* parent = nullptr);
   ~GuiOperationLauncher() override;
 
   void EncryptSelection(panes::ShellListView& list) override;
@@ -47,8 +48,18 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // From the start of an operation until its last file has reported.
   bool IsBusy() const override { return m_busy; }
 
+  // Shows failures in the error dialog; also for the window's own failures.
+  const FailurePresenter& Presenter() const { return m_presenter; }
+  // The running operation, or the last one; null before the first.
+  Operation* CurrentOperation() const { return m_operation.get(); }
+  void CancelOperation() override;
+  const TaskbarProgress& Taskbar() const { return m_taskbar; }
+
   // The progress dialog of a list, created with its first use.
   CTaskDlg& TaskDlgOf(panes::ShellListView& list);
+
+  // The pause before a finished state, for operations started from now on.
+  void SetWorkerPause(int milliseconds) { m_nWorkerPauseMs = milliseconds; }
 
  private:
   struct ListState {
@@ -58,6 +69,8 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   };
 
   ListState& StateOf(panes::ShellListView& list);
+  // A fresh operation for a new run of files.
+  Operation& NewOperation();
   void CryptSelection(panes::ShellListView& list, std::int32_t operation);
   // Takes the list's selected files for a new operation and returns the
   // first that exists; empty when none does.
@@ -67,30 +80,36 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   static void FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget);
   // Prepares the dialog and the status bar and starts the first worker.
   void StartFirstFile(ListState& state, const QByteArray& path, int operation, int passes,
-                      unsigned statusText, WorkerEntry worker);
-  void StartWorker(ListState& state, WorkerEntry worker);
+                      unsigned statusText, WorkerKind worker);
+  void StartWorker(ListState& state, WorkerKind worker);
   // Waits in the progress dialog and acts on how it ended.
   void RunDialog(ListState& state, bool closesCipher);
   void EndLaunch(panes::ShellListView& list, bool giveFocus);
 
-  void OnMessage(ListState& state, std::uint32_t message, std::uintptr_t code, std::intptr_t value);
-  void OnCryptNotify(ListState& state, std::uintptr_t code);
-  void OnHashNotify(ListState& state, std::uintptr_t code, std::intptr_t value);
-  void OnWipeNotify(ListState& state, std::uintptr_t code, std::intptr_t value);
+  void OnEvent(ListState& state, const WorkerEvent& event);
+  void OnCryptFinished(ListState& state);
+  void OnHashFinished(ListState& state, std::u16string_view digest);
+  void OnWipeFinished(ListState& state);
   void Progress(ListState& state, int percent);
   void Failure(ListState& state, bool wipe);
   void CloseDialog(ListState& state);
   // Starts the worker of the operation's next file; false when none is left.
-  bool StartNextFile(ListState& state, WorkerEntry worker);
-  void Cancelled(ListState& state);
+  bool StartNextFile(ListState& state, WorkerKind worker);
+  void Cancelled(ListState& state, bool wipe);
   void LastFileDone(ListState& state, panes::ShellListView* listToRefresh);
   void SetBusy(bool busy);
   void EndChain();
 
   OperationHost m_host;
-  std::map<panes::ShellListView*, ListState> m_states;
+  UiBridge m_bridge;
+  FailurePresenter m_presenter;
   QtClipboard m_clipboard;
+  TaskbarProgress m_taskbar;
+  std::map<panes::ShellListView*, ListState> m_states;
+  std::unique_ptr<Operation> m_operation;
   std::vector<QByteArray> m_pending;  // the files of the running operation, in list order
+  int m_nNextItem = 0;                // the next of them still to be processed
+  int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
   bool m_busy = false;
 };
 

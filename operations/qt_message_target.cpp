@@ -4,18 +4,18 @@
 #include <QClipboard>
 #include <QString>
 
-#include "operations/ui_thread.h"
-
 namespace operations {
 
-std::intptr_t QtMessageTarget::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  RunOnUiThread(m_receiver, [&] { m_handler(message, wParam, lParam); });
+std::intptr_t QtMessageTarget::Send(std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam) {
+  const std::optional<WorkerEvent> event = DecodeWorkerMessage(message, wParam, lParam);
+  if (event) m_bridge.Call([&] { m_handler(*event); });
   return 0;
 }
 
 bool QtClipboard::Place(const char16_t* text) {
   bool placed = false;
-  RunOnUiThread(qApp, [&] {
+  m_bridge.Call([&] {
     if (QClipboard* clipboard = QApplication::clipboard()) {
       clipboard->setText(QString::fromUtf16(text));
       placed = true;

@@ -6,11 +6,6 @@
 
 namespace operations {
 
-TaskbarProgress& TaskbarProgress::Instance() {
-  static TaskbarProgress progress;
-  return progress;
-}
-
 void TaskbarProgress::SetProgressValue(int completed) {
   m_value = completed;
   if (m_state == TBPF_NOPROGRESS) m_state = TBPF_NORMAL;

@@ -10,8 +10,6 @@ constexpr int TBPF_ERROR = 4;
 
 class TaskbarProgress {
  public:
-  static TaskbarProgress& Instance();
-
   // completed out of 100; leaves the no-progress state.
   void SetProgressValue(int completed);
   void SetProgressState(int state);

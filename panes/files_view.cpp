@@ -1,14 +1,12 @@
 #include "panes/files_view.h"
 
-#include "panes/operation_launcher.h"
-
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
 
-#include "panes/operation_launcher.h"
+#include "panes/pane_services.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_tree_ctrl.h"
 #include "resources/commands.h"
@@ -72,10 +70,10 @@ bool FileView::OnCmdMsg(int id, CmdUI* pUI) {
       case ID_FILE_ENCRYPT:
       case ID_FILE_DECRYPT:
       case ID_FILE_WIPE:
-        pUI->enabled = selected != 0 && !OperationRunning();
+        pUI->enabled = selected != 0 && !OperationRunning(m_pList->Services());
         break;
       case ID_FILE_HASH:
-        pUI->enabled = selected == 1 && !OperationRunning();
+        pUI->enabled = selected == 1 && !OperationRunning(m_pList->Services());
         break;
       case ID_SELECT_NONE:
         pUI->enabled = selected != 0;
@@ -107,10 +105,10 @@ bool FileView::OnCmdMsg(int id, CmdUI* pUI) {
       if (selected != 0) m_pList->WipeSelection();
       break;
     case ID_OPEN_EXISTING:
-      ShellExecuteVerb(this, "open", m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
+      ShellExecuteVerb(m_pList->Services(), "open", m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
       break;
     case ID_OPEN_PROPERTIES:
-      ShellExecuteVerb(this, "properties", m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
+      ShellExecuteVerb(m_pList->Services(), "properties", m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
       break;
     case ID_SELECT_ALL:
       m_pList->SelectAll();
@@ -204,7 +202,7 @@ void CEncryptedFilesView::OnInitialUpdate(CShellTreeCtrl* tree, const QByteArray
 
 bool CEncryptedFilesView::SelectCommandLineFile(const QByteArray& commandLine) {
   const QByteArray path = UnquotePath(commandLine);
-  const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+  const QByteArray name = NameOfPath(path);
   if (name.isEmpty()) return false;
   const int row = m_pEncrypted->FindItemPrefix(QString::fromUtf8(name));
   if (row < 0) return false;

@@ -8,22 +8,25 @@ namespace panes {
 
 int ReadFolder(const QByteArray& path, std::vector<FolderEntry>* entries) {
   entries->clear();
-  const int error = platform::ReadFolder(path.constData(), [entries](const platform::FolderEntryInfo& info) {
-    entries->push_back(FolderEntry{QByteArray(info.name), info.kind, info.linksToFolder, info.size,
-                                   info.modifiedMs});
-  });
+  const int error =
+      platform::ReadFolder(path.constData(), [entries](const platform::FolderEntryInfo& info) {
+        entries->push_back(FolderEntry{QByteArray(info.name), info.kind, info.linksToFolder,
+                                       info.size, info.modifiedMs});
+      }).value();
   if (error) entries->clear();
   return error;
 }
 
 int ReadSubfolders(const QByteArray& path, std::vector<QByteArray>* names) {
   names->clear();
-  return platform::ReadSubfolders(path.constData(), [names](const char* name) { names->emplace_back(name); });
+  return platform::ReadSubfolders(path.constData(),
+                                  [names](const char* name) { names->emplace_back(name); })
+      .value();
 }
 
 int CheckFolder(const QByteArray& path) {
   if (path.isEmpty() || path.contains('\0')) return ENOENT;
-  return platform::CheckFolder(path.constData());
+  return platform::CheckFolder(path.constData()).value();
 }
 
 bool EntryExists(const QByteArray& path) {

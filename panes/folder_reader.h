@@ -1,5 +1,6 @@
 // Reading a folder as the file system stores it: names are kept as bytes,
-// so that names which are not valid UTF-8 survive unchanged.
+// so that names which are not valid UTF-8 survive unchanged. Failures are
+// errno values: the lists only ever meet those.
 #pragma once
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
-// Where a file list hands its four operations. The operations layer installs
-// its launcher at start-up; until then the commands reach no one and do nothing.
+// Where a file list hands its four operations. The operations layer provides
+// the launcher; without one the commands reach no one and do nothing.
 #pragma once
 
 namespace panes {
@@ -15,16 +15,8 @@ class OperationLauncher {
   virtual void WipeSelection(ShellListView& list) = 0;
   // True while an operation runs; its commands stay disabled meanwhile.
   virtual bool IsBusy() const { return false; }
+  // Asks the running operation to stop after its current block.
+  virtual void CancelOperation() {}
 };
-
-// The launcher in use, or null. Not owned.
-void SetOperationLauncher(OperationLauncher* launcher);
-OperationLauncher* GetOperationLauncher();
-
-// True while an operation runs, so that no second one can start.
-inline bool OperationRunning() {
-  const OperationLauncher* launcher = GetOperationLauncher();
-  return launcher && launcher->IsBusy();
-}
 
 }  // namespace panes

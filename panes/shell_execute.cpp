@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/failure.h"
 #include "panes/folder_reader.h"
+#include "panes/pane_services.h"
+#include "platform/error.h"
 
 namespace panes {
 namespace {
@@ -28,36 +29,36 @@ class DesktopShell : public ShellHandler {
   }
 };
 
-ShellHandler* g_pShell = nullptr;
-
-ShellHandler& Shell() {
+ShellHandler& Shell(const PaneServices* services) {
   static DesktopShell desktop;
-  return g_pShell ? *g_pShell : desktop;
+  return services && services->shell ? *services->shell : desktop;
+}
+
+void Report(const PaneServices* services, int error) {
+  if (services) ReportFailure(services->reportFailure, platform::ErrnoError(error), "ShellExecuteEx");
 }
 
 }  // namespace
-
-void SetShellHandler(ShellHandler* handler) { g_pShell = handler; }
 
 QUrl FileUrl(const QByteArray& path) {
   return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
-void ShellExecuteVerb(QWidget* window, const char* verb, const QUrl& url) {
-  (void)window;
+void ShellExecuteVerb(const PaneServices* services, const char* verb, const QUrl& url) {
   const bool properties = std::strcmp(verb, "properties") == 0;
+  ShellHandler& shell = Shell(services);
   const bool ok = url.isValid() && !url.isEmpty() &&
-                  (properties ? Shell().ShowProperties(url) : Shell().Open(url));
-  if (!ok) ReportFailure(EOPNOTSUPP, "ShellExecuteEx");
+                  (properties ? shell.ShowProperties(url) : shell.Open(url));
+  if (!ok) Report(services, EOPNOTSUPP);
 }
 
-void ShellExecuteVerb(QWidget* window, const char* verb, const QByteArray& path) {
+void ShellExecuteVerb(const PaneServices* services, const char* verb, const QByteArray& path) {
   // An entry that vanished since it was listed, or none at all.
   if (!EntryExists(path)) {
-    ReportFailure(ENOENT, "ShellExecuteEx");
+    Report(services, ENOENT);
     return;
   }
-  ShellExecuteVerb(window, verb, FileUrl(path));
+  ShellExecuteVerb(services, verb, FileUrl(path));
 }
 
 }  // namespace panes

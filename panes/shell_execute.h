@@ -5,16 +5,16 @@
 #include <QByteArray>
 #include <QUrl>
 
-class QWidget;
-
 namespace panes {
+
+struct PaneServices;
 
 // The file URL of a path, with bytes that are not UTF-8 kept as they are.
 QUrl FileUrl(const QByteArray& path);
 
-// Failures are reported through ReportFailure under the name "ShellExecuteEx".
-void ShellExecuteVerb(QWidget* window, const char* verb, const QByteArray& path);
-void ShellExecuteVerb(QWidget* window, const char* verb, const QUrl& url);
+// Failures are reported through the services under the name "ShellExecuteEx".
+void ShellExecuteVerb(const PaneServices* services, const char* verb, const QByteArray& path);
+void ShellExecuteVerb(const PaneServices* services, const char* verb, const QUrl& url);
 
 // What the desktop is asked to do; tests put their own in place.
 class ShellHandler {
@@ -23,6 +23,5 @@ class ShellHandler {
   virtual bool Open(const QUrl& url) = 0;
   virtual bool ShowProperties(const QUrl& url) = 0;
 };
-void SetShellHandler(ShellHandler* handler);  // null: the desktop's own
 
 }  // namespace panes

@@ -1,19 +1,11 @@
 #include "panes/shell_list_ctrls.h"
 
-#include "resources/strings.h"
+#include "engine/file_names.h"
 
 namespace panes {
 
-bool HasEncryptedExtension(const QByteArray& name) {
-  QByteArray extension = ShellListView::GetPathExtension(name);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  static const QByteArray encrypted = res::LoadString(res::IDS_ENCRYPTED_EXTENSION).toUtf8();
-  return extension == encrypted;
-}
-
 bool CShellListCtrlFiles::IncludeItem(const FolderEntry& entry) const {
-  return entry.kind == EntryKind::Regular && !HasEncryptedExtension(entry.name);
+  return entry.kind == EntryKind::Regular && !::HasEncryptedExtension(ByteView(entry.name));
 }
 
 void CShellListCtrlFiles::OnDoubleClick() {
@@ -21,7 +13,7 @@ void CShellListCtrlFiles::OnDoubleClick() {
 }
 
 bool CShellListCtrlEncryptedFiles::IncludeItem(const FolderEntry& entry) const {
-  return entry.kind == EntryKind::Regular && HasEncryptedExtension(entry.name);
+  return entry.kind == EntryKind::Regular && ::HasEncryptedExtension(ByteView(entry.name));
 }
 
 void CShellListCtrlEncryptedFiles::OnDoubleClick() {

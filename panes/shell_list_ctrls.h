@@ -29,7 +29,4 @@ class CShellListCtrlEncryptedFiles : public ShellListView {
   void OnDoubleClick() override;
 };
 
-// Whether a name carries the encrypted-file extension, letter case ignored.
-bool HasEncryptedExtension(const QByteArray& name);
-
 }  // namespace panes

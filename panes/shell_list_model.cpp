@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/file_names.h"
+#include "panes/path_bytes.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
 
@@ -73,10 +75,6 @@ const QMimeDatabase& MimeDatabase() {
   return db;
 }
 
-bool HasEncryptedExtension(const QString& name) {
-  return name.endsWith(res::LoadString(res::IDS_ENCRYPTED_EXTENSION), Qt::CaseInsensitive);
-}
-
 void ResolveMime(const ListEntry& entry) {
   if (!entry.mimeName.isNull()) return;
   const QMimeType mime = MimeDatabase().mimeTypeForFile(entry.display, QMimeDatabase::MatchExtension);
@@ -86,7 +84,7 @@ void ResolveMime(const ListEntry& entry) {
 QIcon IconFor(const ListEntry& entry) {
   static QHash<QString, QIcon> cache;
   ResolveMime(entry);
-  const bool encrypted = HasEncryptedExtension(entry.display);
+  const bool encrypted = ::HasEncryptedExtension(ByteView(entry.name));
   const QString key = encrypted ? QStringLiteral("#encrypted") : entry.mimeName;
   auto it = cache.constFind(key);
   if (it != cache.constEnd()) return *it;
@@ -110,7 +108,7 @@ QString ShellListModel::TypeText(const ListEntry& entry) {
   static QHash<QString, QString> comments;
   ResolveMime(entry);
   QString text;
-  if (HasEncryptedExtension(entry.display) && entry.mimeName == QLatin1String("application/octet-stream")) {
+  if (::HasEncryptedExtension(ByteView(entry.name)) && entry.mimeName == QLatin1String("application/octet-stream")) {
     text = res::DocumentField(6);  // the file type name of encrypted files
   } else {
     auto it = comments.constFind(entry.mimeName);

@@ -13,15 +13,13 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "panes/operation_launcher.h"
+#include "panes/pane_services.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_tree_ctrl.h"
 
 namespace panes {
 
 namespace {
-
-OperationLauncher* g_pLauncher = nullptr;
 
 // Draws the grid lines of the details layout after each cell.
 class GridDelegate : public QStyledItemDelegate {
@@ -38,23 +36,6 @@ class GridDelegate : public QStyledItemDelegate {
 };
 
 }  // namespace
-
-void SetOperationLauncher(OperationLauncher* launcher) { g_pLauncher = launcher; }
-OperationLauncher* GetOperationLauncher() { return g_pLauncher; }
-
-QByteArray JoinPath(const QByteArray& folder, const QByteArray& name) {
-  if (folder.endsWith('/')) return folder + name;
-  return folder + '/' + name;
-}
-
-QByteArray ParentPath(const QByteArray& path) {
-  QByteArray p = path;
-  while (p.size() > 1 && p.endsWith('/')) p.chop(1);
-  const int slash = p.lastIndexOf('/');
-  if (slash < 0 || p == "/") return {};
-  if (slash == 0) return QByteArray("/");
-  return p.left(slash);
-}
 
 ShellListView::ShellListView(QWidget* parent) : QWidget(parent) {
   m_model = new ShellListModel(this);
@@ -392,23 +373,27 @@ void ShellListView::SetColumnWidth(int column, int width) { m_details->header()-
 int ShellListView::GetColumnWidth(int column) const { return m_details->header()->sectionSize(column); }
 int ShellListView::GetHeaderItemCount() const { return m_details->header()->count(); }
 
+OperationLauncher* ShellListView::Launcher() const {
+  return m_pServices ? m_pServices->launcher : nullptr;
+}
+
 void ShellListView::EncryptSelection() {
-  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->EncryptSelection(*this);
+  if (OperationLauncher* launcher = Launcher()) launcher->EncryptSelection(*this);
 }
 void ShellListView::DecryptSelection() {
-  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->DecryptSelection(*this);
+  if (OperationLauncher* launcher = Launcher()) launcher->DecryptSelection(*this);
 }
 void ShellListView::HashSelection() {
-  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->HashSelection(*this);
+  if (OperationLauncher* launcher = Launcher()) launcher->HashSelection(*this);
 }
 void ShellListView::WipeSelection() {
-  if (OperationLauncher* launcher = GetOperationLauncher()) launcher->WipeSelection(*this);
+  if (OperationLauncher* launcher = Launcher()) launcher->WipeSelection(*this);
 }
 
 void ShellListView::OpenFocusedEntry() {
   const int row = GetFocusedRow();
   if (row < 0) return;
-  ShellExecuteVerb(this, "open", GetItemPath(row));
+  ShellExecuteVerb(m_pServices, "open", GetItemPath(row));
 }
 
 bool ShellListView::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
+#include "panes/path_bytes.h"
 #include "panes/shell_list_model.h"
 
 class QItemSelectionModel;
@@ -21,6 +22,8 @@ class QAbstractItemView;
 namespace panes {
 
 class CShellTreeCtrl;
+class OperationLauncher;
+struct PaneServices;
 
 // The four layouts, numbered as the list styles of the window system.
 enum Layout { LVS_ICON = 0, LVS_REPORT = 1, LVS_SMALLICON = 2, LVS_LIST = 3 };
@@ -94,6 +97,11 @@ class ShellListView : public QWidget {
   void SetNoNotify(bool noNotify) { m_bNoNotify = noNotify; }
   bool NoNotify() const { return m_bNoNotify; }
 
+  // Where operations go and failures are shown; not owned.
+  void SetServices(PaneServices* services) { m_pServices = services; }
+  PaneServices* Services() const { return m_pServices; }
+  OperationLauncher* Launcher() const;
+
   // The operations on the selection; handed to the operations layer.
   void EncryptSelection();
   void DecryptSelection();
@@ -138,11 +146,8 @@ class ShellListView : public QWidget {
   bool m_bNoNotify = false;
   QByteArray m_folder;
   QPointer<CShellTreeCtrl> m_pShellTree;
+  PaneServices* m_pServices = nullptr;
 };
 
-// The full path of a file in a folder.
-QByteArray JoinPath(const QByteArray& folder, const QByteArray& name);
-// The folder that holds a path ("/" for the root's entries); empty for "/".
-QByteArray ParentPath(const QByteArray& path);
 
 }  // namespace panes

@@ -1,48 +1,78 @@
-// File access over POSIX. Every routine returns 0 or an errno value; none
-// throws. Paths are byte strings as the file system stores them.
+// File access over POSIX. Every routine returns an errno-based
+// std::error_code (empty on success); none throws. Paths are byte strings as
+// the file system stores them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
-constexpr int kNoFile = -1;
+// Owns an open file descriptor and closes it when it goes.
+class FileDescriptor {
+ public:
+  static constexpr int kNone = -1;
+
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.Release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return m_fd; }
+  bool IsOpen() const { return m_fd != kNone; }
+  // Gives up ownership without closing.
+  int Release();
+  // Closes the descriptor if it is open; harmless when repeated.
+  std::error_code Close();
+
+ private:
+  int m_fd = kNone;
+};
 
 // Opens an existing regular file for reading. Folders give EISDIR, other
 // kinds of file EINVAL.
-int OpenForReading(const std::string& path, int* fd);
+std::error_code OpenForReading(const std::string& path, FileDescriptor* file);
 
 // Opens an existing regular file for overwriting in place, never through a
 // symbolic link (ELOOP). A file with further hard links is refused (EMLINK):
 // overwriting it would destroy the data under its other names too.
-int OpenForWiping(const std::string& path, int* fd);
+std::error_code OpenForWiping(const std::string& path, FileDescriptor* file);
 
 // Gives the owner write permission if the file lacks it. Refuses symbolic
 // links (ELOOP) and anything but regular files (EINVAL, EISDIR).
-int MakeWritableForOwner(const std::string& path);
+std::error_code MakeWritableForOwner(const std::string& path);
 
-int FileSize(int fd, std::int64_t* size);
+std::error_code FileSize(const FileDescriptor& file, std::int64_t* size);
 
 // The permission bits of an open file.
-int FileMode(int fd, unsigned* mode);
-
-// Closes fd if it is open and leaves it kNoFile.
-int CloseFile(int* fd);
+std::error_code FileMode(const FileDescriptor& file, unsigned* mode);
 
 // Reads exactly size bytes at offset; a file that ends early gives ENODATA.
-int ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset);
-int WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset);
+std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t size,
+                       std::int64_t offset);
+std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::size_t size,
+                        std::int64_t offset);
 
-int SyncFile(int fd);
+std::error_code SyncFile(const FileDescriptor& file);
 
-// Truncates the open file fd to length 0, then deletes it under path, but
-// only while path still names that very file (ESTALE when it names another
-// one now). *stage tells which half failed: 0 the truncation, 1 the deletion.
-int TruncateAndDelete(int fd, const std::string& path, int* stage);
+// Which half of TruncateAndDelete failed.
+enum class DeleteStage { Truncate, Delete };
+
+// Truncates the open file to length 0, then deletes it under path, but only
+// while path still names that very file (ESTALE when it names another one
+// now). *stage tells which half failed.
+std::error_code TruncateAndDelete(const FileDescriptor& file, const std::string& path,
+                                  DeleteStage* stage);
 
 bool PathExists(const std::string& path);
+
+// The size of the file at path, or -1 when it cannot be read.
+std::int64_t FileSizeAt(const std::string& path);
 
 // A new file that appears under its name only when it is complete.
 //
@@ -60,33 +90,42 @@ class NewFile {
 
   // mode: the permission bits the file gets when it is published; until
   // then only its owner can read it.
-  int Create(const std::string& path, unsigned mode);
+  std::error_code Create(const std::string& path, unsigned mode);
   // Fails with ENOSPC when the file system has no room for size bytes.
-  int Reserve(std::int64_t size);
-  int Publish();
+  std::error_code Reserve(std::int64_t size);
+  std::error_code Publish();
   void Abandon();
 
-  int fd() const { return m_fd; }
-  bool IsOpen() const { return m_fd != kNoFile; }
+  const FileDescriptor& file() const { return m_file; }
+  bool IsOpen() const { return m_file.IsOpen(); }
 
  private:
-  int m_fd = kNoFile;
+  FileDescriptor m_file;
   unsigned m_mode = 0600;
   std::string m_path;
   std::string m_hiddenPath;  // set only when the file system lacks unnamed files
 };
 
 // Memory aligned to a page, for the wipe's write buffer.
-void* AllocatePageAligned(std::size_t size);
-void FreePageAligned(void* buffer);
+class PageAlignedBuffer {
+ public:
+  PageAlignedBuffer() = default;
+  ~PageAlignedBuffer() { Free(); }
+  PageAlignedBuffer(const PageAlignedBuffer&) = delete;
+  PageAlignedBuffer& operator=(const PageAlignedBuffer&) = delete;
+
+  // False when the memory cannot be had.
+  bool Allocate(std::size_t size);
+  void Free();
+  std::uint8_t* data() const { return m_data; }
+  std::size_t size() const { return m_size; }
+  bool IsAllocated() const { return m_data != nullptr; }
+
+ private:
+  std::uint8_t* m_data = nullptr;
+  std::size_t m_size = 0;
+};
 
 void SleepMilliseconds(int milliseconds);
-
-}  // namespace platform
-
-namespace platform {
-
-// The size of the file at path, or -1 when it cannot be read.
-std::int64_t FileSizeAt(const std::string& path);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/error.h"
+
 namespace platform {
 namespace {
 
@@ -19,12 +21,12 @@ class DirHandle {
   explicit DirHandle(const char* path) {
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-      m_error = errno;
+      m_error = LastError();
       return;
     }
     m_dir = fdopendir(fd);
     if (!m_dir) {
-      m_error = errno;
+      m_error = LastError();
       close(fd);
     }
   }
@@ -34,13 +36,13 @@ class DirHandle {
   DirHandle(const DirHandle&) = delete;
   DirHandle& operator=(const DirHandle&) = delete;
 
-  int error() const { return m_error; }
+  std::error_code error() const { return m_error; }
   DIR* dir() const { return m_dir; }
   int fd() const { return dirfd(m_dir); }
 
  private:
   DIR* m_dir = nullptr;
-  int m_error = 0;
+  std::error_code m_error;
 };
 
 std::int64_t ModifiedMs(const struct stat& st) {
@@ -56,13 +58,13 @@ EntryKind KindOf(mode_t mode) {
 
 }  // namespace
 
-int ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&)>& visit) {
+std::error_code ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&)>& visit) {
   DirHandle handle(path);
   if (handle.error()) return handle.error();
   for (;;) {
     errno = 0;
     const dirent* d = readdir(handle.dir());
-    if (!d) return errno;
+    if (!d) return errno ? LastError() : std::error_code();
     if (IsDotOrDotDot(d->d_name)) continue;
     struct stat st {};
     if (fstatat(handle.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
@@ -75,7 +77,7 @@ int ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&
   }
 }
 
-int ReadSubfolders(const char* path, const std::function<void(const char* name)>& visit) {
+std::error_code ReadSubfolders(const char* path, const std::function<void(const char* name)>& visit) {
   DirHandle handle(path);
   if (handle.error()) return handle.error();
   while (const dirent* d = readdir(handle.dir())) {
@@ -87,13 +89,13 @@ int ReadSubfolders(const char* path, const std::function<void(const char* name)>
     }
     if (folder) visit(d->d_name);
   }
-  return 0;
+  return {};
 }
 
-int CheckFolder(const char* path) {
+std::error_code CheckFolder(const char* path) {
   struct stat st {};
-  if (stat(path, &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (stat(path, &st) != 0) return LastError();
+  return S_ISDIR(st.st_mode) ? std::error_code() : ErrnoError(ENOTDIR);
 }
 
 bool EntryExists(const char* path) {

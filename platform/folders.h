@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <system_error>
 
 namespace platform {
 
@@ -18,14 +19,14 @@ struct FolderEntryInfo {
 };
 
 // Calls visit for every entry of a folder but "." and "..". Entries that
-// vanish while the folder is read are left out. Returns 0 or an errno value.
-int ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&)>& visit);
+// vanish while the folder is read are left out.
+std::error_code ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&)>& visit);
 
 // Only the subfolders, symbolic links to folders included.
-int ReadSubfolders(const char* path, const std::function<void(const char* name)>& visit);
+std::error_code ReadSubfolders(const char* path, const std::function<void(const char* name)>& visit);
 
-// 0 when path names an existing folder (following links), else an errno value.
-int CheckFolder(const char* path);
+// Empty when path names an existing folder (following links).
+std::error_code CheckFolder(const char* path);
 
 // True when something exists under path (a dangling link counts).
 bool EntryExists(const char* path);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/crypto.h"
-#include "platform/files.h"
+#include "platform/error.h"
+#include "platform/secret.h"
 
 namespace platform {
 
@@ -15,14 +15,15 @@ void StreamRing::WipeSlots() {
   }
 }
 
-int SequentialReader::Start(int fd, std::int64_t offset, std::int64_t length) {
+std::error_code SequentialReader::Start(const FileDescriptor& file, std::int64_t offset,
+                                        std::int64_t length) {
   Stop();
-  m_fd = fd;
+  m_file = &file;
   m_offset = offset;
   m_length = length;
   m_consumeSlot = m_consumed = 0;
   m_stopping = false;
-  m_error = 0;
+  m_error.clear();
   try {
     for (Slot& slot : m_slots) {
       slot.data.resize(kStreamChunk);
@@ -31,9 +32,9 @@ int SequentialReader::Start(int fd, std::int64_t offset, std::int64_t length) {
     }
     m_thread = std::thread(&SequentialReader::Run, this);
   } catch (...) {
-    return ENOMEM;
+    return ErrnoError(ENOMEM);
   }
-  return 0;
+  return {};
 }
 
 void SequentialReader::Run() {
@@ -47,7 +48,7 @@ void SequentialReader::Run() {
     }
     const std::size_t length =
         static_cast<std::size_t>(std::min<std::int64_t>(kStreamChunk, m_length - position));
-    const int error = ReadAt(m_fd, slot.data.data(), length, m_offset + position);
+    const std::error_code error = ReadAt(*m_file, slot.data.data(), length, m_offset + position);
     std::lock_guard lock(m_mutex);
     if (error) {
       m_error = error;
@@ -62,7 +63,7 @@ void SequentialReader::Run() {
   }
 }
 
-int SequentialReader::Next(std::size_t size, const std::uint8_t** data) {
+std::error_code SequentialReader::Next(std::size_t size, const std::uint8_t** data) {
   std::unique_lock lock(m_mutex);
   Slot* slot = &m_slots[m_consumeSlot];
   if (slot->full && m_consumed == slot->length) {
@@ -74,10 +75,10 @@ int SequentialReader::Next(std::size_t size, const std::uint8_t** data) {
   }
   m_changed.wait(lock, [&] { return slot->full || m_error; });
   if (!slot->full) return m_error;
-  if (m_consumed + size > slot->length) return EINVAL;
+  if (m_consumed + size > slot->length) return ErrnoError(EINVAL);
   *data = slot->data.data() + m_consumed;
   m_consumed += size;
-  return 0;
+  return {};
 }
 
 void SequentialReader::Stop() {
@@ -90,13 +91,13 @@ void SequentialReader::Stop() {
   WipeSlots();
 }
 
-int SequentialWriter::Start(int fd) {
+std::error_code SequentialWriter::Start(const FileDescriptor& file) {
   Stop();
-  m_fd = fd;
+  m_file = &file;
   m_produceSlot = 0;
   m_written = 0;
   m_stopping = false;
-  m_error = 0;
+  m_error.clear();
   try {
     for (Slot& slot : m_slots) {
       slot.data.resize(kStreamChunk);
@@ -105,9 +106,9 @@ int SequentialWriter::Start(int fd) {
     }
     m_thread = std::thread(&SequentialWriter::Run, this);
   } catch (...) {
-    return ENOMEM;
+    return ErrnoError(ENOMEM);
   }
-  return 0;
+  return {};
 }
 
 void SequentialWriter::Run() {
@@ -118,7 +119,7 @@ void SequentialWriter::Run() {
       m_changed.wait(lock, [&] { return slot.full || m_stopping; });
       if (!slot.full) return;  // stopping, and nothing left to write
     }
-    const int error = WriteAt(m_fd, slot.data.data(), slot.length, m_written);
+    const std::error_code error = WriteAt(*m_file, slot.data.data(), slot.length, m_written);
     std::lock_guard lock(m_mutex);
     m_written += static_cast<std::int64_t>(slot.length);
     slot.length = 0;
@@ -136,8 +137,8 @@ void SequentialWriter::HandOver() {
   m_produceSlot = (m_produceSlot + 1) % kSlots;
 }
 
-int SequentialWriter::Reserve(std::size_t size, std::uint8_t** data) {
-  if (size > kStreamChunk) return EINVAL;
+std::error_code SequentialWriter::Reserve(std::size_t size, std::uint8_t** data) {
+  if (size > kStreamChunk) return ErrnoError(EINVAL);
   std::unique_lock lock(m_mutex);
   const auto writable = [&] { return !m_slots[m_produceSlot].full || m_error; };
   m_changed.wait(lock, writable);
@@ -148,7 +149,7 @@ int SequentialWriter::Reserve(std::size_t size, std::uint8_t** data) {
   if (m_error) return m_error;
   Slot& slot = m_slots[m_produceSlot];
   *data = slot.data.data() + slot.length;
-  return 0;
+  return {};
 }
 
 void SequentialWriter::Commit(std::size_t size) {
@@ -158,7 +159,7 @@ void SequentialWriter::Commit(std::size_t size) {
   slot.used = std::max(slot.used, slot.length);
 }
 
-int SequentialWriter::Finish() {
+std::error_code SequentialWriter::Finish() {
   std::unique_lock lock(m_mutex);
   if (!m_error && m_slots[m_produceSlot].length > 0) HandOver();
   m_changed.wait(lock, [&] {

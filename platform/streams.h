@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -32,7 +35,7 @@ class StreamRing {
   std::condition_variable m_changed;
   std::thread m_thread;
   bool m_stopping = false;
-  int m_error = 0;
+  std::error_code m_error;
 };
 
 // Reads [0, length) of a file ahead of its consumer.
@@ -43,17 +46,17 @@ class SequentialReader : StreamRing {
   SequentialReader(const SequentialReader&) = delete;
   SequentialReader& operator=(const SequentialReader&) = delete;
 
-  int Start(int fd, std::int64_t offset, std::int64_t length);
+  std::error_code Start(const FileDescriptor& file, std::int64_t offset, std::int64_t length);
   // The next size bytes of the file, valid until the next call. A chunk is
   // a whole number of the consumer's 64 KiB blocks, so a block of at most
   // 64 KiB never straddles two chunks.
-  int Next(std::size_t size, const std::uint8_t** data);
+  std::error_code Next(std::size_t size, const std::uint8_t** data);
   void Stop();
 
  private:
   void Run();
 
-  int m_fd = -1;
+  const FileDescriptor* m_file = nullptr;
   std::int64_t m_offset = 0, m_length = 0;
   std::size_t m_consumeSlot = 0, m_consumed = 0;
 };
@@ -66,19 +69,19 @@ class SequentialWriter : StreamRing {
   SequentialWriter(const SequentialWriter&) = delete;
   SequentialWriter& operator=(const SequentialWriter&) = delete;
 
-  int Start(int fd);
+  std::error_code Start(const FileDescriptor& file);
   // Room for the next size bytes (at most kStreamChunk); Commit() hands them on.
-  int Reserve(std::size_t size, std::uint8_t** data);
+  std::error_code Reserve(std::size_t size, std::uint8_t** data);
   void Commit(std::size_t size);
   // Writes what is left and waits for it; returns the first failure.
-  int Finish();
+  std::error_code Finish();
   void Stop();
 
  private:
   void Run();
   void HandOver();
 
-  int m_fd = -1;
+  const FileDescriptor* m_file = nullptr;
   std::size_t m_produceSlot = 0;
   std::int64_t m_written = 0;
 };

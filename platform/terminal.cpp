@@ -9,12 +9,15 @@
 namespace platform {
 namespace {
 
-void (*g_interruptHandler)() = nullptr;
+// A signal handler can reach nothing else: these two are all it touches.
+std::atomic<bool>* g_pCancelOnInterrupt = nullptr;
 volatile std::sig_atomic_t g_interrupted = 0;
+
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 extern "C" void HandleSignal(int) {
   g_interrupted = 1;
-  if (g_interruptHandler) g_interruptHandler();
+  if (g_pCancelOnInterrupt) *g_pCancelOnInterrupt = true;
 }
 
 // Reads up to a newline; keeps the line in one allocation so that wiping it
@@ -60,8 +63,8 @@ bool ReadSecretLine(const char* prompt, std::string* line) {
 
 bool ReadStdinLine(std::string* line) { return ReadLine(STDIN_FILENO, line); }
 
-void OnInterrupt(void (*handler)()) {
-  g_interruptHandler = handler;
+void CancelOnInterrupt(std::atomic<bool>* cancel) {
+  g_pCancelOnInterrupt = cancel;
   struct sigaction action {};
   action.sa_handler = HandleSignal;
   sigemptyset(&action.sa_mask);

@@ -1,6 +1,7 @@
 // The controlling terminal, for reading a password without echo.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -16,8 +17,8 @@ bool ReadSecretLine(const char* prompt, std::string* line);
 // Reads the first line of standard input, without its line ending.
 bool ReadStdinLine(std::string* line);
 
-// Makes the first Ctrl+C call handler instead of ending the process; a
-// second one ends it.
-void OnInterrupt(void (*handler)());
+// Makes the first Ctrl+C set *cancel (and end a pending read) instead of
+// ending the process; a second one ends it.
+void CancelOnInterrupt(std::atomic<bool>* cancel);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <random>
 
-#include "engine/cipher_context.h"
 
 namespace testing_support {
 
@@ -14,8 +13,9 @@ std::ostream& operator<<(std::ostream& out, const Message& message) {
 std::intptr_t RecordingTarget::Send(std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam) {
   Message recorded{message, wParam, lParam};
-  if (message == WM_HASH_NOTIFY && wParam == HASH_FINISHED) {
-    hashText = reinterpret_cast<const char16_t*>(lParam);
+  const std::optional<WorkerEvent> event = DecodeWorkerMessage(message, wParam, lParam);
+  if (event && event->worker == WorkerKind::Hash && event->kind == WorkerEventKind::Finished) {
+    hashText = event->digest;
     recorded.value = 0;  // the address means nothing once the call returns
   }
   messages.push_back(recorded);
@@ -67,34 +67,23 @@ void EngineTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   m_folder = pattern;
   m_record.hWndNotify = &m_target;
-  g_bCancel = false;
-  g_nWorkerPauseMs = 0;
-  g_nWipingPasses = 3;
-  SetFailurePresenter([this](const FailureReport& report) { m_reports.push_back(report); });
+  m_operation.SetWorkerPause(0);
 }
 
 void EngineTest::TearDown() {
-  SetFailurePresenter(nullptr);
-  CloseCipherContext();
-  g_bCancel = false;
   std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
   std::filesystem::remove_all(m_folder);
 }
 
 bool EngineTest::OpenWithPassword(const std::u16string& password) {
-  std::vector<std::uint8_t> bytes;
-  for (char16_t unit : password) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  return OpenCipherContext(bytes.data(), bytes.size(), false);
+  return m_operation.OpenCipherContext(password);
 }
 
 RecordingTarget& EngineTest::Encrypt(const std::string& source, const std::string& target) {
   m_record.nOperation = OPERATION_ENCRYPT;
   m_record.strSource = Path(source);
   m_record.strTarget = Path(target);
-  EncryptDecryptWorker(&m_record);
+  m_operation.RunWorker(WorkerKind::Crypt, &m_record);
   return m_target;
 }
 
@@ -102,21 +91,21 @@ RecordingTarget& EngineTest::Decrypt(const std::string& source, const std::strin
   m_record.nOperation = OPERATION_DECRYPT;
   m_record.strSource = Path(source);
   m_record.strTarget = Path(target);
-  EncryptDecryptWorker(&m_record);
+  m_operation.RunWorker(WorkerKind::Crypt, &m_record);
   return m_target;
 }
 
 RecordingTarget& EngineTest::Hash(const std::string& source) {
   m_record.nOperation = OPERATION_HASH;
   m_record.strSource = Path(source);
-  HashWorker(&m_record);
+  m_operation.RunWorker(WorkerKind::Hash, &m_record);
   return m_target;
 }
 
 RecordingTarget& EngineTest::Wipe(const std::string& source, int passes) {
-  g_nWipingPasses = passes;
+  m_operation.SetWipingPasses(passes);
   m_record.strSource = Path(source);
-  WipeWorker(&m_record);
+  m_operation.RunWorker(WorkerKind::Wipe, &m_record);
   return m_target;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/failure.h"
 #include "engine/operation.h"
+#include "platform/error.h"
 
 namespace testing_support {
 
@@ -24,6 +25,9 @@ struct Message {
 };
 
 std::ostream& operator<<(std::ostream& out, const Message& message);
+
+// An errno value as the engine reports it.
+inline std::error_code Errno(int value) { return platform::ErrnoError(value); }
 
 // Records every message; an optional hook runs inside the call, while the
 // worker waits, as a receiving window's handler would.
@@ -53,6 +57,9 @@ class EngineTest : public ::testing::Test {
   std::filesystem::path Path(const std::string& name) const { return m_folder / name; }
 
   bool OpenWithPassword(const std::u16string& password);
+  bool OpenForHashing() { return m_operation.OpenCipherContextForHashing(); }
+  void CloseCipherContext() { m_operation.CloseCipherContext(); }
+  const CipherContext& Context() const { return m_operation.Context(); }
 
   // Runs a worker on this thread for one file; returns its messages.
   RecordingTarget& Encrypt(const std::string& source, const std::string& target);
@@ -64,6 +71,8 @@ class EngineTest : public ::testing::Test {
   RecordingTarget m_target;
   OperationRecord m_record;
   std::vector<FailureReport> m_reports;
+  // A fresh operation for every test, its failures collected in m_reports.
+  Operation m_operation{[this](const FailureReport& report) { m_reports.push_back(report); }};
 };
 
 }  // namespace testing_support

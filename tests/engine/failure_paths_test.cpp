@@ -7,16 +7,15 @@
 
 #include <csignal>
 
-#include "engine/cipher_context.h"
-#include "engine/format.h"
+#include "engine/lwx_stream.h"
 #include "engine_test_support.h"
-#include "platform/status.h"
+#include "platform/error.h"
 
 using namespace testing_support;
 
 namespace {
 
-constexpr std::uint32_t kTagMismatch = platform::kStatusAuthTagMismatch;
+const std::error_code kTagMismatch = platform::StatusError(platform::kStatusAuthTagMismatch);
 
 struct Damage {
   const char* name;
@@ -106,7 +105,7 @@ struct BadInput {
   const char* name;
   std::int32_t operation;
   std::function<void(const std::filesystem::path& folder)> prepare;
-  std::uint32_t code;
+  std::error_code code;
   const char* function;
 };
 
@@ -132,7 +131,7 @@ TEST_P(BadInputTest, FailsWithOneReportAndLosesNothing) {
   m_record.nOperation = input.operation;
   m_record.strSource = Path("source");
   m_record.strTarget = Path("target");
-  EncryptDecryptWorker(&m_record);
+  m_operation.RunWorker(WorkerKind::Crypt, &m_record);
 
   EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
@@ -148,24 +147,24 @@ void WriteFile(const std::filesystem::path& path, std::size_t size) { WriteBytes
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
     ::testing::Values(
-        BadInput{"EmptyFile", OPERATION_ENCRYPT, [](auto& f) { WriteFile(f / "source", 0); }, EINVAL, "CreateFileMapping"},
-        BadInput{"MissingFile", OPERATION_ENCRYPT, [](auto&) {}, ENOENT, "CreateFile"},
-        BadInput{"Folder", OPERATION_ENCRYPT, [](auto& f) { std::filesystem::create_directory(f / "source"); }, EISDIR, "CreateFile"},
+        BadInput{"EmptyFile", OPERATION_ENCRYPT, [](auto& f) { WriteFile(f / "source", 0); }, Errno(EINVAL), "CreateFileMapping"},
+        BadInput{"MissingFile", OPERATION_ENCRYPT, [](auto&) {}, Errno(ENOENT), "CreateFile"},
+        BadInput{"Folder", OPERATION_ENCRYPT, [](auto& f) { std::filesystem::create_directory(f / "source"); }, Errno(EISDIR), "CreateFile"},
         BadInput{"ExistingTarget", OPERATION_ENCRYPT,
-                 [](auto& f) { WriteFile(f / "source", 100); WriteFile(f / "target", 7); }, EEXIST, "CreateFile"},
+                 [](auto& f) { WriteFile(f / "source", 100); WriteFile(f / "target", 7); }, Errno(EEXIST), "CreateFile"},
         BadInput{"ExistingFolderAsTarget", OPERATION_ENCRYPT,
-                 [](auto& f) { WriteFile(f / "source", 100); std::filesystem::create_directory(f / "target"); }, EEXIST, "CreateFile"},
+                 [](auto& f) { WriteFile(f / "source", 100); std::filesystem::create_directory(f / "target"); }, Errno(EEXIST), "CreateFile"},
         BadInput{"TooLargeForOneStream", OPERATION_ENCRYPT,
                  [](auto& f) {  // sparse: takes no room on disk
                    WriteFile(f / "source", 0);
-                   std::filesystem::resize_file(f / "source", kLargestPlainFile + 1);
+                   std::filesystem::resize_file(f / "source", lwx::kLargestPlainFile + 1);
                  },
-                 EFBIG, "CreateFileMapping"},
-        BadInput{"DecryptEmpty", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 0); }, EINVAL, "CreateFileMapping"},
-        BadInput{"DecryptTwentyBytes", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 20); }, EINVAL, "CreateFileMapping"},
-        BadInput{"DecryptGarbage", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 5000); }, platform::kStatusAuthTagMismatch, "BCryptDecrypt"},
+                 Errno(EFBIG), "CreateFileMapping"},
+        BadInput{"DecryptEmpty", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 0); }, Errno(EINVAL), "CreateFileMapping"},
+        BadInput{"DecryptTwentyBytes", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 20); }, Errno(EINVAL), "CreateFileMapping"},
+        BadInput{"DecryptGarbage", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 5000); }, platform::StatusError(platform::kStatusAuthTagMismatch), "BCryptDecrypt"},
         BadInput{"DecryptOntoExisting", OPERATION_DECRYPT,
-                 [](auto& f) { WriteFile(f / "source", 5000); WriteFile(f / "target", 3); }, EEXIST, "CreateFile"}),
+                 [](auto& f) { WriteFile(f / "source", 5000); WriteFile(f / "target", 3); }, Errno(EEXIST), "CreateFile"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, UnreadableSourceIsReported) {
@@ -175,7 +174,7 @@ TEST_F(EngineTest, UnreadableSourceIsReported) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   Encrypt("source", "target");
   ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(EACCES));
+  EXPECT_EQ(m_reports[0].code, Errno(EACCES));
   EXPECT_EQ(m_reports[0].function, "CreateFile");
 }
 
@@ -196,7 +195,7 @@ TEST_F(EngineTest, WriteFailureOfTheTargetLeavesNothing) {
 
   EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(EFBIG));
+  EXPECT_EQ(m_reports[0].code, Errno(EFBIG));
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source"}));
 }
 
@@ -210,7 +209,7 @@ TEST_F(EngineTest, TargetThatAppearsWhileWorkingIsNeverReplaced) {
   Encrypt("source", "target");
   EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(EEXIST));
+  EXPECT_EQ(m_reports[0].code, Errno(EEXIST));
   EXPECT_EQ(m_reports[0].function, "CreateFile");
   EXPECT_EQ(ReadBytes(Path("target")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source", "target"}));
@@ -219,19 +218,19 @@ TEST_F(EngineTest, TargetThatAppearsWhileWorkingIsNeverReplaced) {
 TEST_F(EngineTest, CancelBeforeTheFirstBlockAndInTheMiddle) {
   WriteBytes(Path("source"), RandomBytes(1 << 20));
   ASSERT_TRUE(OpenWithPassword(u"pw"));
-  g_bCancel = true;
+  m_operation.Cancel();
   Encrypt("source", "target");
   EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0}}));
-  EXPECT_FALSE(g_cipherContext.hKey.IsOpen()) << "the worker closes the context when cancelled";
+  EXPECT_FALSE(Context().hKey.IsOpen()) << "the worker closes the context when cancelled";
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source"}));
 
   ASSERT_TRUE(OpenWithPassword(u"pw"));
-  g_bCancel = false;
+  m_operation.ClearCancel();
   m_target.messages.clear();
   std::intptr_t cancelledAt = 0;
   m_target.onMessage = [&](const Message& message) {
-    if (message.code == CRYPT_PROGRESS && message.value >= 20 && !g_bCancel) {
-      g_bCancel = true;
+    if (message.code == CRYPT_PROGRESS && message.value >= 20 && !m_operation.IsCancelled()) {
+      m_operation.Cancel();
       cancelledAt = message.value;
     }
   };
@@ -268,7 +267,7 @@ TEST_F(EngineTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   Encrypt("pipe", "pipe.lwx");
   ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(EINVAL));
+  EXPECT_EQ(m_reports[0].code, Errno(EINVAL));
   EXPECT_EQ(m_reports[0].function, "CreateFile");
 }
 

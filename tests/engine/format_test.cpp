@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-#include "engine/cipher_context.h"
-#include "engine/format.h"
+#include "engine/lwx_stream.h"
 #include "engine_test_support.h"
 
 using namespace testing_support;
@@ -165,21 +164,21 @@ TEST_F(EngineTest, NonAsciiPasswordsAreHashedAsUtf16LittleEndian) {
 }
 
 TEST_F(EngineTest, CipherContextClosesHarmlesslyAndForHashingHoldsNoKey) {
-  ASSERT_TRUE(OpenCipherContext(nullptr, 0, true));
-  EXPECT_TRUE(g_cipherContext.hHash.IsOpen());
-  EXPECT_FALSE(g_cipherContext.hKey.IsOpen());
+  ASSERT_TRUE(OpenForHashing());
+  EXPECT_TRUE(Context().hHash.IsOpen());
+  EXPECT_FALSE(Context().hKey.IsOpen());
   CloseCipherContext();
   CloseCipherContext();
-  EXPECT_FALSE(g_cipherContext.hHash.IsOpen());
+  EXPECT_FALSE(Context().hHash.IsOpen());
 
   ASSERT_TRUE(OpenWithPassword(kPassword));
-  EXPECT_TRUE(g_cipherContext.hKey.IsOpen());
+  EXPECT_TRUE(Context().hKey.IsOpen());
   const std::uint8_t zeros[32] = {};
-  EXPECT_EQ(std::memcmp(g_cipherContext.pbDigest, zeros, 32), 0) << "the password digest is wiped";
-  std::thread other(CloseCipherContext);
+  EXPECT_EQ(std::memcmp(Context().pbDigest, zeros, 32), 0) << "the password digest is wiped";
+  std::thread other([this] { CloseCipherContext(); });
   CloseCipherContext();
   other.join();
-  EXPECT_FALSE(g_cipherContext.hKey.IsOpen());
+  EXPECT_FALSE(Context().hKey.IsOpen());
   EXPECT_TRUE(m_reports.empty());
 }
 

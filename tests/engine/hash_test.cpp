@@ -1,6 +1,5 @@
 #include <openssl/sha.h>
 
-#include "engine/cipher_context.h"
 #include "engine/hash_worker.h"
 #include "engine_test_support.h"
 
@@ -22,11 +21,10 @@ class HashTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    g_pClipboard = &m_clipboard;
-    ASSERT_TRUE(OpenCipherContext(nullptr, 0, true));
+    m_operation.SetClipboard(&m_clipboard);
+    ASSERT_TRUE(OpenForHashing());
   }
   void TearDown() override {
-    g_pClipboard = nullptr;
     EngineTest::TearDown();
   }
   FakeClipboard m_clipboard;
@@ -69,11 +67,11 @@ TEST_F(HashTest, EmptyFileAndCancelLeaveTheClipboardAlone) {
 
   m_target.messages.clear();
   WriteBytes(Path("file"), RandomBytes(10 * 65536));
-  m_target.onMessage = [](const Message&) { g_bCancel = true; };
+  m_target.onMessage = [this](const Message&) { m_operation.Cancel(); };
   Hash("file");
   EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_PROGRESS, 10},
                                                      {WM_HASH_NOTIFY, HASH_CANCELLED, 0}}));
-  EXPECT_FALSE(g_cipherContext.hHash.IsOpen());
+  EXPECT_FALSE(Context().hHash.IsOpen());
   EXPECT_EQ(m_clipboard.text, u"earlier");
 }
 

@@ -1,6 +1,6 @@
 #include "engine/file_names.h"
 #include "engine_test_support.h"
-#include "platform/status.h"
+#include "platform/error.h"
 
 using namespace testing_support;
 
@@ -28,24 +28,41 @@ TEST(FileNamesTest, EncryptedAndDecryptedNames) {
 }
 
 TEST(SystemTextTest, ErrnoAndStatusCodes) {
-  EXPECT_EQ(platform::SystemText(ENOENT), "No such file or directory");
-  EXPECT_EQ(platform::SystemText(platform::kStatusAuthTagMismatch),
+  using platform::StatusError;
+  EXPECT_EQ(platform::SystemText(Errno(ENOENT)), "No such file or directory");
+  EXPECT_EQ(platform::SystemText(StatusError(platform::kStatusAuthTagMismatch)),
             "The computed authentication tag did not match the input authentication tag.");
-  EXPECT_FALSE(platform::SystemText(platform::kStatusInvalidParameter).empty());
-  EXPECT_FALSE(platform::SystemText(platform::kStatusNoMemory).empty());
-  EXPECT_TRUE(platform::SystemText(0xC0FFEE00).empty());
+  EXPECT_FALSE(platform::SystemText(StatusError(platform::kStatusInvalidParameter)).empty());
+  EXPECT_FALSE(platform::SystemText(StatusError(platform::kStatusNoMemory)).empty());
+  EXPECT_TRUE(platform::SystemText(StatusError(0xC0FFEE00)).empty());
 }
 
-TEST(ReportFailureTest, CodesWithoutTextShowNothing) {
+// The two domains never mix, even where the numbers could: errno 2 is not
+// status 2, and a status keeps its 32 bits.
+TEST(SystemTextTest, TheDomainTellsCodesApart) {
+  const std::error_code errnoCode = Errno(ENOENT);
+  const std::error_code status = platform::StatusError(static_cast<platform::Status>(ENOENT));
+  EXPECT_NE(errnoCode, status);
+  EXPECT_FALSE(platform::IsStatus(errnoCode));
+  EXPECT_TRUE(platform::IsStatus(status));
+  EXPECT_EQ(platform::CodeNumber(platform::StatusError(platform::kStatusAuthTagMismatch)),
+            0xC000A002u);
+  EXPECT_EQ(platform::ErrnoName(Errno(EEXIST)), "EEXIST");
+  EXPECT_EQ(platform::ErrnoName(platform::StatusError(platform::kStatusAuthTagMismatch)), "");
+}
+
+TEST(ReportFailureTest, CodesWithoutTextStillReachThePresenter) {
   std::vector<FailureReport> reports;
-  SetFailurePresenter([&](const FailureReport& report) { reports.push_back(report); });
-  ReportFailure(0xC0FFEE00, "BCryptDecrypt");
-  ReportFailure(EEXIST, "CreateFile");
-  SetFailurePresenter(nullptr);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].code, static_cast<std::uint32_t>(EEXIST));
-  EXPECT_EQ(reports[0].text, "File exists");
-  EXPECT_EQ(reports[0].function, "CreateFile");
+  const FailurePresenter presenter = [&](const FailureReport& report) { reports.push_back(report); };
+  ReportFailure(presenter, platform::StatusError(0xC0FFEE00), "BCryptDecrypt");
+  ReportFailure(presenter, Errno(EEXIST), "CreateFile");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(platform::CodeNumber(reports[0].code), 0xC0FFEE00u);
+  EXPECT_EQ(reports[0].text, "");
+  EXPECT_EQ(reports[0].function, "BCryptDecrypt");
+  EXPECT_EQ(reports[1].code, Errno(EEXIST));
+  EXPECT_EQ(reports[1].text, "File exists");
+  EXPECT_EQ(reports[1].function, "CreateFile");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(WipeTest, SymbolicLinkIsRefusedAndItsTargetKept) {
   Wipe("link", 3);
   EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(ELOOP));
+  EXPECT_EQ(m_reports[0].code, Errno(ELOOP));
   EXPECT_EQ(m_reports[0].function, "SetFileAttributes");
   EXPECT_EQ(ReadBytes(Path("real")), original);
   EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
@@ -132,8 +132,8 @@ TEST_F(WipeTest, MissingFileAndFolderFail) {
 
 TEST_F(WipeTest, CancelDuringTheFirstPassStillDeletes) {
   WriteBytes(Path("file"), RandomBytes(10 * 65536));
-  m_target.onMessage = [](const Message& message) {
-    if (message.code == WIPE_PROGRESS) g_bCancel = true;
+  m_target.onMessage = [this](const Message& message) {
+    if (message.code == WIPE_PROGRESS) m_operation.Cancel();
   };
   Wipe("file", 3);
   EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_PASS, 1},
@@ -153,7 +153,7 @@ TEST_F(WipeTest, FileWithOtherHardLinksIsRefusedAndKeptIntact) {
   Wipe("file", 3);
   EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(EMLINK));
+  EXPECT_EQ(m_reports[0].code, Errno(EMLINK));
   EXPECT_EQ(m_reports[0].function, "CreateFile");
   EXPECT_EQ(ReadBytes(Path("file")), original);
   EXPECT_EQ(ReadBytes(Path("backup")), original);
@@ -172,7 +172,7 @@ TEST_F(WipeTest, NewFileRenamedOverTheNameMeanwhileIsNotDeleted) {
   Wipe("doc", 2);
   EXPECT_EQ(m_target.Milestones().back(), (Message{WM_WIPE_NOTIFY, WIPE_FAILED, 0}));
   ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].code, static_cast<std::uint32_t>(ESTALE));
+  EXPECT_EQ(m_reports[0].code, Errno(ESTALE));
   EXPECT_EQ(m_reports[0].function, "DeleteFile");
   EXPECT_EQ(ReadBytes(Path("doc")), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
 }

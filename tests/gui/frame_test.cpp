@@ -15,7 +15,7 @@
 #include "app/bars.h"
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
-#include "panes/profile.h"
+#include "settings/profile.h"
 #include "app/ribbon.h"
 #include "engine/operation.h"
 #include "panes/shell_tree_ctrl.h"
@@ -38,9 +38,8 @@ class FrameTest : public guitest::FrameFixture {
 };
 
 TEST_F(FrameTest, FirstStartUsesDefaultsAndWritesNothing) {
-  g_nWipingPasses = -5;
   auto frame = Start();
-  EXPECT_EQ(g_nWipingPasses.load(), 3);
+  EXPECT_EQ(frame->WipingPasses(), 3);
   EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), "/");
   EXPECT_EQ(frame->FilesList()->CurrentFolder(), "/");
   EXPECT_EQ(frame->EncryptedList()->CurrentFolder(), "/");
@@ -68,7 +67,7 @@ TEST_F(FrameTest, StoredValuesAreReadAndGarbageGivesDefaults) {
   for (const Case& c : cases) {
     Store("Workspace/Options/WipingPasses", c.stored);
     CMainFrame frame({}, &m_app);
-    EXPECT_EQ(g_nWipingPasses.load(), c.expected) << c.stored.toString().toStdString();
+    EXPECT_EQ(frame.WipingPasses(), c.expected) << c.stored.toString().toStdString();
   }
   Store("Workspace/OutlookAnimation", 0);
   CMainFrame still({}, &m_app);
@@ -76,17 +75,17 @@ TEST_F(FrameTest, StoredValuesAreReadAndGarbageGivesDefaults) {
 }
 
 TEST_F(FrameTest, AutoCloseIsOffUnlessTicked) {
-  EXPECT_FALSE(panes::ReadTaskDlgAutoClose());
+  EXPECT_FALSE(settings::ReadTaskDlgAutoClose());
   EXPECT_TRUE(StoredKeys().isEmpty());
   for (const QVariant& garbage : {QVariant("yes"), QVariant(2), QVariant("")}) {
     Store("Workspace/Options/TaskDlgAutoClose", garbage);
-    EXPECT_FALSE(panes::ReadTaskDlgAutoClose()) << garbage.toString().toStdString();
+    EXPECT_FALSE(settings::ReadTaskDlgAutoClose()) << garbage.toString().toStdString();
   }
-  panes::WriteTaskDlgAutoClose(true);
-  EXPECT_TRUE(panes::ReadTaskDlgAutoClose());
+  settings::WriteTaskDlgAutoClose(true);
+  EXPECT_TRUE(settings::ReadTaskDlgAutoClose());
   EXPECT_EQ(Stored("Workspace/Options/TaskDlgAutoClose").toInt(), 1);
-  panes::WriteTaskDlgAutoClose(false);
-  EXPECT_FALSE(panes::ReadTaskDlgAutoClose());
+  settings::WriteTaskDlgAutoClose(false);
+  EXPECT_FALSE(settings::ReadTaskDlgAutoClose());
 }
 
 TEST_F(FrameTest, InitialFolderThatIsNotAFolderIsIgnored) {
@@ -138,7 +137,7 @@ TEST_F(FrameTest, WipeModeIsStoredMarkedAndWipesTheActivePanesSelection) {
   const int modes[] = {ID_WIPE_PASS_0, ID_WIPE_PASS_1, ID_WIPE_PASS_2, ID_WIPE_PASS_3};
   for (int n : {1, 0, 2, 3, 3}) {
     ASSERT_TRUE(frame->ExecuteCommand(modes[n]));
-    EXPECT_EQ(g_nWipingPasses.load(), n);
+    EXPECT_EQ(frame->WipingPasses(), n);
     EXPECT_EQ(Stored("Workspace/Options/WipingPasses").toInt(), n);
     for (int m = 0; m < 4; ++m) {
       QAction* item = frame->ActionOf(modes[m]);
@@ -155,8 +154,8 @@ TEST_F(FrameTest, WipeModeIsStoredMarkedAndWipesTheActivePanesSelection) {
   frame->FilesList()->SelectNone();
   ASSERT_TRUE(frame->ExecuteCommand(modes[2]));
   EXPECT_EQ(m_launches.size(), 5u) << "nothing selected: only the mode changes";
-  EXPECT_EQ(g_nWipingPasses.load(), 2);
-  g_nWipingPasses = 7;
+  EXPECT_EQ(frame->WipingPasses(), 2);
+  frame->SetWipingPasses(7);
   frame->UpdateCommandUI();
   for (int id : modes) {
     EXPECT_FALSE(frame->ActionOf(id)->isChecked());
@@ -475,7 +474,7 @@ TEST_F(FrameTest, RibbonHoldsTheCommandsWithTheirTexts) {
 TEST_F(FrameTest, AboutBoxShowsTheSameEachTime) {
   auto frame = Start();
   for (int round = 0; round < 2; ++round) {
-    app::CAboutDlg about(frame.get());
+    app::CAboutDlg about(&m_services, frame.get());
     EXPECT_EQ(about.windowTitle(), "About Lockwren");
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
@@ -503,14 +502,14 @@ TEST_F(FrameTest, OperationCommandsStayDisabledWhileAnOperationRuns) {
   frame->SetActivePane(0);
   frame->FilesList()->SelectAll();
   guitest::BusyLauncher launcher;
-  panes::SetOperationLauncher(&launcher);
+  UseLauncher(&launcher);
   for (int id : {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_WIPE_PASS_0, ID_WIPE_PASS_3})
     EXPECT_FALSE(frame->QueryCommand(id).enabled) << id;
   EXPECT_TRUE(frame->QueryCommand(ID_SELECT_NONE).enabled);
   launcher.busy = false;
   for (int id : {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_WIPE_PASS_0, ID_WIPE_PASS_3})
     EXPECT_TRUE(frame->QueryCommand(id).enabled) << id;
-  panes::SetOperationLauncher(nullptr);
+  UseLauncher(nullptr);
 }
 
 }  // namespace
@@ -520,16 +519,14 @@ namespace {
 TEST_F(FrameTest, ClosingWhileFilesAreRemovedStopsThemFirstAndClosesAfterwards) {
   auto frame = Start();
   guitest::BusyLauncher launcher;
-  panes::SetOperationLauncher(&launcher);
-  g_bCancel = false;
+  UseLauncher(&launcher);
   EXPECT_FALSE(frame->close()) << "the window stays while the operation runs";
   EXPECT_TRUE(frame->isVisible());
-  EXPECT_TRUE(g_bCancel.load()) << "the operation is asked to stop";
+  EXPECT_TRUE(launcher.cancelled) << "the operation is asked to stop";
   launcher.busy = false;
   frame->OnOperationEnded();
   QTRY_VERIFY(!frame->isVisible());
-  panes::SetOperationLauncher(nullptr);
-  g_bCancel = false;
+  UseLauncher(nullptr);
 }
 
 }  // namespace

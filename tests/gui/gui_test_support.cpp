@@ -85,18 +85,17 @@ void GuiTest::SetUp() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir->path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir->path());
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  g_nWipingPasses = 3;
   m_launcher = std::make_unique<Launcher>(&m_launches);
-  panes::SetOperationLauncher(m_launcher.get());
   m_shell = std::make_unique<Shell>(&m_shellCalls);
-  panes::SetShellHandler(m_shell.get());
-  SetFailurePresenter([this](const FailureReport& report) { m_failures.push_back(report); });
+  m_services.launcher = m_launcher.get();
+  m_services.shell = m_shell.get();
+  m_services.reportFailure = [this](const FailureReport& report) { m_failures.push_back(report); };
 }
 
-void GuiTest::TearDown() {
-  panes::SetOperationLauncher(nullptr);
-  panes::SetShellHandler(nullptr);
-  SetFailurePresenter(nullptr);
+void GuiTest::TearDown() {}
+
+void GuiTest::UseLauncher(panes::OperationLauncher* launcher) {
+  m_services.launcher = launcher ? launcher : m_launcher.get();
 }
 
 QStringList GuiTest::StoredKeys() const {
@@ -115,7 +114,7 @@ void GuiTest::Store(const QString& key, const QVariant& value) const {
 }
 
 std::unique_ptr<app::CMainFrame> FrameFixture::Start(const QByteArray& commandLine) {
-  auto frame = std::make_unique<app::CMainFrame>(commandLine, &m_app);
+  auto frame = std::make_unique<app::CMainFrame>(commandLine, &m_app, &m_services);
   frame->resize(1000, 700);
   frame->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));

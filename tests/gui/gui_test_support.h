@@ -15,6 +15,7 @@
 #include "app/main_frame.h"
 #include "engine/failure.h"
 #include "panes/operation_launcher.h"
+#include "panes/pane_services.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_list_view.h"
 
@@ -61,6 +62,11 @@ class GuiTest : public ::testing::Test {
   std::vector<Launch> m_launches;
   std::vector<ShellCall> m_shellCalls;
   std::vector<FailureReport> m_failures;
+  // What lists and windows made by the tests hand their operations, desktop
+  // calls and failures to: recorders of the three lists above.
+  panes::PaneServices m_services;
+  // Puts another launcher in the recorder's place; null puts the recorder back.
+  void UseLauncher(panes::OperationLauncher* launcher);
 
  private:
   class Launcher;
@@ -79,7 +85,7 @@ class FrameFixture : public GuiTest {
 };
 
 // A launcher that reports an operation running until told otherwise, and
-// counts the operations it is asked for.
+// counts the operations it is asked for and the requests to cancel.
 class BusyLauncher : public panes::OperationLauncher {
  public:
   void EncryptSelection(panes::ShellListView&) override { ++launches; }
@@ -87,8 +93,10 @@ class BusyLauncher : public panes::OperationLauncher {
   void HashSelection(panes::ShellListView&) override { ++launches; }
   void WipeSelection(panes::ShellListView&) override { ++launches; }
   bool IsBusy() const override { return busy; }
+  void CancelOperation() override { cancelled = true; }
   bool busy = true;
   int launches = 0;
+  bool cancelled = false;
 };
 
 // Names listed by a list, in list order.

@@ -65,7 +65,9 @@ TEST_F(ListTest, AdmitsRegularFilesByExtension) {
     }
   }
   CShellListCtrlFiles plain;
+  plain.SetServices(&m_services);
   CShellListCtrlEncryptedFiles encrypted;
+  encrypted.SetServices(&m_services);
   ASSERT_EQ(plain.DisplayFolder(dir.Path()), 0);
   ASSERT_EQ(encrypted.DisplayFolder(dir.Path()), 0);
   const std::set<std::string> inPlain = NameSet(plain);
@@ -108,7 +110,9 @@ TEST_F(ListTest, NamesThatAreNotUtf8KeepTheirBytes) {
   dir.File(plainName, 3);
   dir.File(encryptedName, 3);
   CShellListCtrlFiles plain;
+  plain.SetServices(&m_services);
   CShellListCtrlEncryptedFiles encrypted;
+  encrypted.SetServices(&m_services);
   plain.DisplayFolder(dir.Path());
   encrypted.DisplayFolder(dir.Path());
   ASSERT_EQ(plain.GetItemCount(), 1);
@@ -128,6 +132,7 @@ TEST_F(ListTest, FolderThatCannotBeOpenedKeepsEntriesUntilRefresh) {
   ScratchFolder dir;
   dir.File("one.txt");
   CShellListCtrlFiles list;
+  list.SetServices(&m_services);
   ASSERT_EQ(list.DisplayFolder(dir.Path()), 0);
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_NE(list.DisplayFolder(dir.Path() + "/missing"), 0);
@@ -145,6 +150,7 @@ TEST_F(ListTest, UnreadableFolderListsEmptyAndReportsNothing) {
   ScratchFolder().File("x");
   ASSERT_EQ(::chmod(locked.constData(), 0), 0);
   CShellListCtrlFiles list;
+  list.SetServices(&m_services);
   EXPECT_NE(list.DisplayFolder(locked), 0);
   EXPECT_EQ(list.GetItemCount(), 0);
   EXPECT_TRUE(list.HasFolder());
@@ -156,6 +162,7 @@ TEST_F(ListTest, DetailsAndListSortByNameWhileIconLayoutsKeepTheFolderOrder) {
   ScratchFolder dir;
   for (const char* name : {"b.txt", "C.txt", "a10.txt", "a9.txt"}) dir.File(name);
   CShellListCtrlFiles list;
+  list.SetServices(&m_services);
   list.DisplayFolder(dir.Path());
   EXPECT_EQ(Names(list), (std::vector<std::string>{"a9.txt", "a10.txt", "b.txt", "C.txt"}));
   list.SetLayout(panes::LVS_LIST);
@@ -180,6 +187,7 @@ TEST_F(ListTest, HeaderClicksSortAndCtrlAddsColumns) {
   dir.File("c.txt", 10);
   dir.File("d.pdf", 3000);
   CShellListCtrlFiles list;
+  list.SetServices(&m_services);
   list.EnableMultipleSort(true);
   list.DisplayFolder(dir.Path());
   list.HeaderClicked(panes::kColSize, false);
@@ -204,6 +212,7 @@ TEST_F(ListTest, SelectionSurvivesSortingAndIsReportedInListOrder) {
   ScratchFolder dir;
   for (const char* name : {"a", "b", "c", "d", "e"}) dir.File(name);
   CShellListCtrlFiles list;
+  list.SetServices(&m_services);
   list.DisplayFolder(dir.Path());
   list.SetSelected(3, true);
   list.SetSelected(1, true);
@@ -222,6 +231,7 @@ TEST_F(ListTest, InvertSelection) {
   ScratchFolder dir;
   for (const char* name : {"a", "b", "c", "d", "e"}) dir.File(name);
   CShellListCtrlFiles list;
+  list.SetServices(&m_services);
   list.DisplayFolder(dir.Path());
   list.SetFocusedRow(2);
   struct Case {
@@ -244,6 +254,7 @@ TEST_F(ListTest, InvertSelection) {
     EXPECT_EQ(list.GetFocusedRow(), 2);
   }
   CShellListCtrlFiles empty;
+  empty.SetServices(&m_services);
   empty.InvertSelection();
   EXPECT_EQ(empty.GetSelectedCount(), 0);
 }
@@ -254,7 +265,9 @@ TEST_F(ListTest, DoubleClickHandsTheSelectionOnAndEnterOpens) {
   dir.File("b.txt");
   dir.File("c.lwx");
   CFilesView plainView;
+  plainView.List()->SetServices(&m_services);
   CEncryptedFilesView encryptedView;
+  encryptedView.List()->SetServices(&m_services);
   plainView.resize(600, 300);
   encryptedView.resize(600, 300);
   plainView.show();
@@ -294,6 +307,7 @@ TEST(ColumnWidths, NameTakesHalfAfterTheScrollBar) {
 
 TEST_F(ListTest, ViewLaysOutColumnsOnlyInDetails) {
   CFilesView view;
+  view.List()->SetServices(&m_services);
   view.resize(1000, 300);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -310,7 +324,9 @@ TEST_F(ListTest, UpdateRulesFollowTheSelection) {
   ScratchFolder dir;
   for (const char* name : {"a.txt", "b.txt", "c.txt", "a.lwx", "b.lwx", "c.lwx"}) dir.File(name);
   CFilesView plainView;
+  plainView.List()->SetServices(&m_services);
   CEncryptedFilesView encryptedView;
+  encryptedView.List()->SetServices(&m_services);
   plainView.List()->DisplayFolder(dir.Path());
   encryptedView.List()->DisplayFolder(dir.Path());
 
@@ -351,6 +367,7 @@ TEST_F(ListTest, UpdateRulesFollowTheSelection) {
   }
   // An empty list offers no selection command at all.
   CFilesView emptyView;
+  emptyView.List()->SetServices(&m_services);
   for (int id : {ID_SELECT_ALL, ID_SELECT_NONE, ID_SELECT_INVERT}) {
     panes::CmdUI ui;
     ASSERT_TRUE(emptyView.OnCmdMsg(id, &ui));
@@ -360,6 +377,7 @@ TEST_F(ListTest, UpdateRulesFollowTheSelection) {
 
 TEST_F(ListTest, ContextMenuCarriesTheFileMenu) {
   CEncryptedFilesView view;
+  view.List()->SetServices(&m_services);
   std::unique_ptr<QMenu> menu = view.CreateContextMenu();
   EXPECT_EQ(menu->title(), "File");
   QStringList texts;
@@ -374,6 +392,7 @@ TEST_F(ListTest, OpenAndPropertiesUseTheFirstSelectedEntry) {
   dir.File("a.txt");
   dir.File("b.txt");
   CFilesView view;
+  view.List()->SetServices(&m_services);
   view.List()->DisplayFolder(dir.Path());
   view.List()->SetSelected(1, true);
   view.OnCmdMsg(ID_OPEN_EXISTING, nullptr);
@@ -394,6 +413,8 @@ class TreeTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    plainView.List()->SetServices(&m_services);
+    encryptedView.List()->SetServices(&m_services);
     plainView.List()->DisplayFolder(QByteArray("/"));  // a folder of their own before linking
     encryptedView.List()->DisplayFolder(QByteArray("/"));
   }

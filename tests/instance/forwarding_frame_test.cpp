@@ -124,7 +124,7 @@ TEST_F(ForwardingTest, WaitsWhileAnOperationRunsAndOnlyTheLatestPathIsShown) {
   frame->FilesList()->SelectAll();
 
   BusyLauncher launcher;
-  panes::SetOperationLauncher(&launcher);
+  UseLauncher(&launcher);
   frame->OnForwardedPath(second + "/b_txt.lwx");
   frame->OnForwardedPath(third + "/c_txt.lwx");
   // The running operation's lists stay as they are, whatever time passes.
@@ -143,7 +143,7 @@ TEST_F(ForwardingTest, WaitsWhileAnOperationRunsAndOnlyTheLatestPathIsShown) {
   EXPECT_EQ(frame->EncryptedList()->CurrentFolder(), third);
   EXPECT_EQ(SelectedNames(frame->EncryptedList()), std::vector<QByteArray>{"c_txt.lwx"});
   EXPECT_EQ(launcher.launches, 0);
-  panes::SetOperationLauncher(nullptr);
+  UseLauncher(nullptr);
 }
 
 TEST_F(ForwardingTest, AMinimisedWindowIsRestored) {

@@ -1,8 +1,8 @@
 // Real `lockwren` processes of one user: one of them runs, the others hand
 // it their paths and end. Each test has its own runtime folder, settings
-// and log; the program appends to the log (LOCKWREN_TEST_FORWARD_LOG) one
-// line when it publishes itself, one per path it receives and one per path
-// it shows.
+// and log; with its "lockwren.instance" logging turned on, the program
+// writes one line when it publishes itself, one per path it receives and one
+// per path it shows, and its standard error goes to the log.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -68,9 +68,10 @@ class InstanceProcessTest : public ::testing::Test {
     env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("LC_ALL", "C.UTF-8");
-    env.insert("LOCKWREN_TEST_FORWARD_LOG", LogPath());
+    env.insert("QT_LOGGING_RULES", "lockwren.instance.info=true");
+    env.insert("QT_MESSAGE_PATTERN", "%{message}");
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardErrorFile(LogPath(), QIODevice::Append);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start(LOCKWREN_APP, {QFile::decodeName(path)});
     m_processes.push_back(std::move(process));

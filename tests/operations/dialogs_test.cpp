@@ -11,7 +11,7 @@
 #include "operations/c_task_dlg.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
-#include "platform/status.h"
+#include "platform/error.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace operations;
@@ -154,7 +154,7 @@ TEST_F(DialogsTest, AutoCloseChoiceIsStoredAtOnceAndReadByTheNextOperation) {
 
 TEST_F(DialogsTest, ErrorDialogShowsCodeTextAndFunctionAndClosesOnEscape) {
   TaskDialog dialog;
-  SetupErrorDialog(dialog, FailureReport{platform::kStatusAuthTagMismatch,
+  SetupErrorDialog(dialog, FailureReport{platform::StatusError(platform::kStatusAuthTagMismatch),
                                          "The computed authentication tag did not match the input "
                                          "authentication tag.",
                                          "BCryptDecrypt"});
@@ -176,7 +176,7 @@ TEST_F(DialogsTest, ErrorDialogShowsCodeTextAndFunctionAndClosesOnEscape) {
   EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
 
   TaskDialog small;
-  SetupErrorDialog(small, FailureReport{2, "No such file or directory", "CreateFile"});
+  SetupErrorDialog(small, FailureReport{platform::ErrnoError(2), "No such file or directory", "CreateFile"});
   EXPECT_EQ(small.ElementText(TDE_MAIN_INSTRUCTION), "Error Code 2");
 }
 

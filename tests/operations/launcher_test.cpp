@@ -9,7 +9,6 @@
 #include <QTest>
 #include <fstream>
 
-#include "engine/cipher_context.h"
 #include "modal_answers.h"
 #include "operations/error_dialog.h"
 #include "operations/launcher.h"
@@ -33,10 +32,12 @@ class LauncherTest : public guitest::GuiTest {
     host.otherList = [this](panes::ShellListView* list) -> panes::ShellListView* {
       return list == m_files ? static_cast<panes::ShellListView*>(m_encrypted) : m_files;
     };
-    m_launcher = std::make_unique<GuiOperationLauncher>(host);
-    panes::SetOperationLauncher(m_launcher.get());
-    InstallFailurePresenter(&m_window);
-    g_nWorkerPauseMs = 0;
+    host.wipingPasses = [this] { return m_wipingPasses; };
+    m_launcher = std::make_unique<GuiOperationLauncher>(host, &m_window);
+    m_launcher->SetWorkerPause(0);
+    UseLauncher(m_launcher.get());
+    m_files->SetServices(&m_services);
+    m_encrypted->SetServices(&m_services);
     m_window.show();
     // A dialog left waiting would hang the test: close it and say so.
     m_watchdog.setSingleShot(true);
@@ -50,10 +51,8 @@ class LauncherTest : public guitest::GuiTest {
 
   void TearDown() override {
     QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
-    panes::SetOperationLauncher(nullptr);
+    UseLauncher(nullptr);
     m_launcher.reset();
-    CloseCipherContext();
-    g_nWorkerPauseMs = 600;
     GuiTest::TearDown();
   }
 
@@ -94,14 +93,20 @@ class LauncherTest : public guitest::GuiTest {
     bool keyOpen = true;
   };
 
+  // Whether the running (or last) operation still holds its key.
+  bool KeyOpen() const {
+    const Operation* operation = m_launcher->CurrentOperation();
+    return operation && operation->Context().hKey.IsOpen();
+  }
+
   // Waits until the operation has finished, notes what the dialog shows, then closes it.
-  static optest::ModalAnswers::Handler CloseWhenFinished(Snapshot* snapshot) {
-    return [snapshot](QWidget* widget) {
+  optest::ModalAnswers::Handler CloseWhenFinished(Snapshot* snapshot) {
+    return [this, snapshot](QWidget* widget) {
       auto* dialog = qobject_cast<CTaskDlg*>(widget);
       if (!dialog || !dialog->IsButtonEnabled(IDCLOSE)) return false;
       *snapshot = {dialog->ElementText(TDE_MAIN_INSTRUCTION), dialog->ElementText(TDE_CONTENT),
                    dialog->ElementText(TDE_FOOTER), dialog->ProgressBarPosition(),
-                   dialog->IsButtonEnabled(IDCANCEL), g_cipherContext.hKey.IsOpen()};
+                   dialog->IsButtonEnabled(IDCANCEL), KeyOpen()};
       dialog->ClickButton(IDCLOSE);
       return true;
     };
@@ -123,6 +128,7 @@ class LauncherTest : public guitest::GuiTest {
   panes::CShellListCtrlEncryptedFiles* m_encrypted = nullptr;
   std::unique_ptr<GuiOperationLauncher> m_launcher;
   std::vector<QString> m_information;
+  int m_wipingPasses = 3;
   QTimer m_watchdog;
 };
 
@@ -151,7 +157,7 @@ TEST_F(LauncherTest, EncryptingThreeFilesAsksOnceAndRefreshesTheEncryptedListOnc
   EXPECT_FALSE(finished.cancelEnabled);
   EXPECT_FALSE(finished.keyOpen) << "the key goes with the last file, not with the dialog";
   EXPECT_EQ(m_information, (std::vector<QString>{"Encrypting file", ""}));
-  EXPECT_FALSE(g_cipherContext.hKey.IsOpen()) << "the key is gone with the operation";
+  EXPECT_FALSE(KeyOpen()) << "the key is gone with the operation";
 
   // And back: the decrypted files are the originals.
   for (const char* name : {"a.txt", "b.pdf", "c"}) QFile::rename(m_folder.Path() + "/" + name, m_folder.Path() + "/" + name + QByteArray(".orig"));
@@ -205,7 +211,7 @@ TEST_F(LauncherTest, CancelInTheMiddleLeavesNoPartialFileAndTheSourceIntact) {
   EXPECT_FALSE(Exists("big_bin.lwx"));
   EXPECT_EQ(QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bin"});
   EXPECT_EQ(QFileInfo(big).size(), 8 << 20);
-  EXPECT_FALSE(g_cipherContext.hKey.IsOpen());
+  EXPECT_FALSE(KeyOpen());
 }
 
 TEST_F(LauncherTest, WrongPasswordShowsTheErrorDialogAndLeavesNoPlainFile) {
@@ -300,7 +306,7 @@ TEST_F(LauncherTest, ThreePassWipeShowsEachPassAndRemovesTheFile) {
 }
 
 TEST_F(LauncherTest, WipeModeZeroRemovesFilesWithoutADialogAndBlocksOtherOperations) {
-  g_nWipingPasses = 0;
+  m_wipingPasses = 0;
   for (const char* name : {"x1", "x2", "x3"}) m_folder.File(name, 1000);
   Show();
   Select(m_files, {"x1", "x2", "x3"});
@@ -317,20 +323,20 @@ TEST_F(LauncherTest, WipeModeZeroRemovesFilesWithoutADialogAndBlocksOtherOperati
 }
 
 TEST_F(LauncherTest, ACancelStopsRemovingFilesAfterTheCurrentOne) {
-  g_nWipingPasses = 0;
+  m_wipingPasses = 0;
   for (const char* name : {"y1", "y2", "y3"}) m_folder.File(name, 10);
   Show();
   Select(m_files, {"y1", "y2", "y3"});
   m_files->WipeSelection();
   // The first file's worker waits for this thread to take its final message.
-  g_bCancel = true;
+  m_launcher->CancelOperation();
   QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("y1"));
   EXPECT_TRUE(Exists("y2") && Exists("y3"));
 }
 
 TEST_F(LauncherTest, OnlyTheFilesSelectedAtTheStartAreRemoved) {
-  g_nWipingPasses = 0;
+  m_wipingPasses = 0;
   for (const char* name : {"a", "b", "c", "d", "e"}) m_folder.File(name, 10);
   Show();
   Select(m_files, {"a", "b"});
@@ -356,7 +362,7 @@ TEST_F(LauncherTest, FilesThatVanishedBeforeTheirTurnAreSkipped) {
   m_files->EncryptSelection();
   EXPECT_TRUE(Exists("r.lwx"));
   EXPECT_FALSE(Exists("p.lwx") || Exists("q.lwx"));
-  EXPECT_FALSE(g_cipherContext.hKey.IsOpen());
+  EXPECT_FALSE(KeyOpen());
 }
 
 }  // namespace

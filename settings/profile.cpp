@@ -1,12 +1,12 @@
-#include "panes/profile.h"
+#include "settings/profile.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 
-#include "panes/folder_reader.h"
+#include "platform/folders.h"
 #include "resources/strings.h"
 
-namespace panes {
+namespace settings {
 namespace {
 
 QString KeyOf(const QString& section, const QString& entry) {
@@ -61,7 +61,7 @@ std::optional<QByteArray> ReadInitialFolder() {
   if (!bytes || bytes->size() < 2 || !bytes->endsWith('\0')) return std::nullopt;
   QByteArray path = bytes->left(bytes->size() - 1);
   if (path.contains('\0') || !path.startsWith('/')) return std::nullopt;
-  if (CheckFolder(path) != 0) return std::nullopt;
+  if (platform::CheckFolder(path.constData())) return std::nullopt;
   return path;
 }
 
@@ -79,4 +79,17 @@ void WriteTaskDlgAutoClose(bool autoClose) {
   WriteSectionInt(QStringLiteral("Options"), QStringLiteral("TaskDlgAutoClose"), autoClose ? 1 : 0);
 }
 
-}  // namespace panes
+}  // namespace settings
+
+namespace settings {
+
+int ReadWipingPasses() {
+  constexpr int kDefaultPasses = 3;
+  return GetSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), kDefaultPasses);
+}
+
+void WriteWipingPasses(int passes) {
+  WriteSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), passes);
+}
+
+}  // namespace settings

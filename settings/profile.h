@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace panes {
+namespace settings {
 
 int GetSectionInt(const QString& section, const QString& entry, int defaultValue);
 bool WriteSectionInt(const QString& section, const QString& entry, int value);
@@ -24,7 +24,12 @@ void WriteInitialFolder(const QByteArray& path);
 bool ReadTaskDlgAutoClose();
 void WriteTaskDlgAutoClose(bool autoClose);
 
+// The wipe mode: how many overwrite passes (0 to 3) a wipe makes; 3 unless
+// another number is stored.
+int ReadWipingPasses();
+void WriteWipingPasses(int passes);
+
 // The organisation and application names the settings live under.
 void SetSettingsIdentity();
 
-}  // namespace panes
+}  // namespace settings

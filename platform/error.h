@@ -1,0 +1,47 @@
+// Failure codes as the rest of the program sees them: a std::error_code
+// whose category tells the two domains apart. errno values from the file
+// layer live in std::generic_category(); the crypto layer's NTSTATUS-style
+// status values live in StatusCategory().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace platform {
+
+using Status = std::uint32_t;
+
+constexpr Status kStatusUnsuccessful = 0xC0000001;
+constexpr Status kStatusInvalidParameter = 0xC000000D;
+constexpr Status kStatusNoMemory = 0xC0000017;
+constexpr Status kStatusInvalidBufferSize = 0xC0000206;
+constexpr Status kStatusAuthTagMismatch = 0xC000A002;
+
+const std::error_category& StatusCategory();
+
+inline std::error_code StatusError(Status status) {
+  return {static_cast<int>(status), StatusCategory()};
+}
+
+inline std::error_code ErrnoError(int errnum) { return {errnum, std::generic_category()}; }
+
+// The errno value the last failed system call left.
+std::error_code LastError();
+
+inline bool IsStatus(const std::error_code& code) { return code.category() == StatusCategory(); }
+
+// The code as a 32-bit number: the status value, or the errno value.
+inline std::uint32_t CodeNumber(const std::error_code& code) {
+  return static_cast<std::uint32_t>(code.value());
+}
+
+// The system's text for a code: strerror for errno values, our own table for
+// status values. Empty when no text is known.
+std::string SystemText(const std::error_code& code);
+
+// The symbolic name of an errno value ("EEXIST"); empty for status values
+// and unknown numbers.
+std::string ErrnoName(const std::error_code& code);
+
+}  // namespace platform
