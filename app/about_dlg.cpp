@@ -19,15 +19,16 @@ namespace {
 
 QLabel* MakeLink(const QString& text, const QString& url, const panes::PaneServices* services,
                  QWidget* parent) {
-  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
+  auto* link = new QLabel(
+      QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()),
+      parent);
   link->setTextFormat(Qt::RichText);
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   link->setOpenExternalLinks(false);
   link->setToolTip(QString());
-  QObject::connect(link, &QLabel::linkActivated, parent,
-                   [services](const QString& href) {
-                     panes::ShellExecuteVerb(services, "open", QUrl(href));
-                   });
+  QObject::connect(link, &QLabel::linkActivated, parent, [services](const QString& href) {
+    panes::ShellExecuteVerb(services, "open", QUrl(href));
+  });
   return link;
 }
 
@@ -36,7 +37,8 @@ QLabel* MakeLink(const QString& text, const QString& url, const panes::PaneServi
 QString CAboutDlg::WebsiteUrl() { return QStringLiteral("https://") + res::WebsiteAddress(); }
 
 QString CAboutDlg::EmailUrl() {
-  return QStringLiteral("mailto:") + res::SupportEmail() + QStringLiteral("?subject=About%20Lockwren");
+  return QStringLiteral("mailto:") + res::SupportEmail() +
+         QStringLiteral("?subject=About%20Lockwren");
 }
 
 CAboutDlg::CAboutDlg(const panes::PaneServices* services, QWidget* parent) : QDialog(parent) {
@@ -52,7 +54,8 @@ CAboutDlg::CAboutDlg(const panes::PaneServices* services, QWidget* parent) : QDi
   texts->setVerticalSpacing(3);
   texts->addWidget(new QLabel(res::LoadString(res::AFX_IDS_APP_TITLE), this), 0, 0, 1, 2);
   texts->addWidget(new QLabel(QStringLiteral("Version 15.1.5 (64-bit)"), this), 1, 0, 1, 2);
-  texts->addWidget(new QLabel(QStringLiteral("Copyright \u00A9 2025 Hollowmere"), this), 2, 0, 1, 2);
+  texts->addWidget(new QLabel(QStringLiteral("Copyright \u00A9 2025 Hollowmere"), this), 2, 0, 1,
+                   2);
   texts->addWidget(new QLabel(QStringLiteral("All rights reserved."), this), 3, 0, 1, 2);
   texts->addWidget(new QLabel(QStringLiteral("Website:"), this), 4, 0);
   m_website = MakeLink(res::WebsiteAddress(), WebsiteUrl(), services, this);

@@ -26,7 +26,8 @@ CaptionBar::CaptionBar(QWidget* parent) : QFrame(parent) {
   layout->addWidget(m_label);
 }
 
-COutlookBar::COutlookBar(QWidget* parent) : QDockWidget(res::LoadString(res::IDS_SHORTCUTS), parent) {
+COutlookBar::COutlookBar(QWidget* parent)
+    : QDockWidget(res::LoadString(res::IDS_SHORTCUTS), parent) {
   setObjectName(QStringLiteral("NavigationBar"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   auto* body = new QWidget(this);

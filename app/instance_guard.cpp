@@ -55,8 +55,9 @@ QByteArray AbsoluteForwardPath(const QByteArray& commandLine) {
 
 CInstanceChecker::CInstanceChecker(const QString& name, const QString& runtimeFolder)
     : m_strName(name),
-      m_strFolder(runtimeFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                                          : runtimeFolder) {
+      m_strFolder(runtimeFolder.isEmpty()
+                      ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                      : runtimeFolder) {
   if (m_strFolder.isEmpty()) return;
   m_pStartupLock = std::make_unique<QLockFile>(LockFileName());
   // A lock is stale only when the process that took it has gone: a start
@@ -86,7 +87,9 @@ QString CInstanceChecker::LockFileName() const {
   return m_strFolder + QLatin1Char('/') + m_strName + QStringLiteral(".lock");
 }
 
-bool CInstanceChecker::HoldsStartupLock() const { return m_pStartupLock && m_pStartupLock->isLocked(); }
+bool CInstanceChecker::HoldsStartupLock() const {
+  return m_pStartupLock && m_pStartupLock->isLocked();
+}
 
 void CInstanceChecker::ReleaseStartupLock() {
   if (m_pStartupLock) m_pStartupLock->unlock();
@@ -121,7 +124,8 @@ bool CInstanceChecker::PublishMainWindow(CForwardReceiver& receiver) {
 bool CInstanceChecker::ForwardToRunningInstance(const QByteArray& path, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   std::unique_ptr<QLocalSocket> socket = std::move(m_pConnection);
-  if (!socket || socket->state() != QLocalSocket::ConnectedState) socket = Connect(kConnectTimeoutMs);
+  if (!socket || socket->state() != QLocalSocket::ConnectedState)
+    socket = Connect(kConnectTimeoutMs);
   bool delivered = false;
   if (socket) {
     const QByteArray message = EncodeForwardMessage(path);
@@ -129,8 +133,10 @@ bool CInstanceChecker::ForwardToRunningInstance(const QByteArray& path, int time
     while (socket->bytesToWrite() > 0 && !deadline.hasExpired())
       if (!socket->waitForBytesWritten(int(deadline.remainingTime()))) break;
     QByteArray answer;
-    while (socket->bytesToWrite() == 0 && answer.size() < int(sizeof(kAnswer)) - 1 && !deadline.hasExpired()) {
-      if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(int(deadline.remainingTime()))) break;
+    while (socket->bytesToWrite() == 0 && answer.size() < int(sizeof(kAnswer)) - 1 &&
+           !deadline.hasExpired()) {
+      if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(int(deadline.remainingTime())))
+        break;
       answer += socket->readAll();
     }
     delivered = answer.startsWith(kAnswer);
@@ -170,7 +176,9 @@ bool CForwardReceiver::Listen(const QString& socketPath) {
 
 bool CForwardReceiver::IsListening() const { return m_pServer && m_pServer->isListening(); }
 
-QString CForwardReceiver::SocketPath() const { return m_pServer ? m_pServer->fullServerName() : QString(); }
+QString CForwardReceiver::SocketPath() const {
+  return m_pServer ? m_pServer->fullServerName() : QString();
+}
 
 void CForwardReceiver::OnNewConnection() {
   while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
@@ -200,7 +208,7 @@ void CForwardReceiver::OnReadyRead(QLocalSocket* socket) {
   }
   QByteArray buffer = socket->property("lockwren.buffer").toByteArray();
   buffer += socket->readAll();
-  const int end = buffer.indexOf('\0');
+  const qsizetype end = buffer.indexOf('\0');
   if (end < 0) {
     if (buffer.size() >= kMaxForwardMessage) {
       // Too long for a message: dropped unread.

@@ -100,8 +100,10 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
   }
   QObject::connect(frame, &CMainFrame::ForwardedPathShown, frame, [frame](const QByteArray& path) {
     QByteArray selected;
-    for (const QByteArray& entry : frame->EncryptedList()->GetSelectedPaths()) selected += entry + ' ';
-    LogInstanceEvent("shown\t" + path + '\t' + frame->EncryptedList()->CurrentFolder() + '\t' + selected.trimmed());
+    for (const QByteArray& entry : frame->EncryptedList()->GetSelectedPaths())
+      selected += entry + ' ';
+    LogInstanceEvent("shown\t" + path + '\t' + frame->EncryptedList()->CurrentFolder() + '\t' +
+                     selected.trimmed());
   });
   m_nExitCode = 0;
   return true;

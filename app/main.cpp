@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   // The installed desktop file's name: window systems match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("lockwren"));
   app::CLockwrenApp lockwren;
-  if (!lockwren.InitInstance(app::CLockwrenApp::CommandLinePath(argc, argv))) return lockwren.ExitCode();
+  if (!lockwren.InitInstance(app::CLockwrenApp::CommandLinePath(argc, argv)))
+    return lockwren.ExitCode();
   return application.exec();
 }

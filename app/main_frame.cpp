@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "app/bars.h"
-#include "settings/profile.h"
 #include "app/ribbon.h"
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
@@ -25,6 +24,7 @@
 #include "resources/commands.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
+#include "settings/profile.h"
 
 namespace app {
 
@@ -42,15 +42,17 @@ void ToggleBar(QWidget* bar, CmdUI* pUI) {
 }
 
 constexpr int kAllCommands[] = {
-    ID_VIEW_FOLDERS_PANE, ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERUP, ID_VIEW_FILES_STYLE,
-    ID_VIEW_LARGEICON,    ID_VIEW_SMALLICON,   ID_VIEW_LIST,       ID_VIEW_DETAILS,  ID_VIEW_REFRESH,
-    ID_STARTUP_FOLDER,    ID_SELECT_ALL,       ID_SELECT_NONE,     ID_SELECT_INVERT, ID_OPEN_EXISTING,
-    ID_OPEN_PROPERTIES,   ID_FILE_ENCRYPT,     ID_FILE_HASH,       ID_FILE_DECRYPT,  ID_FILE_WIPE,
-    ID_WIPE_PASS_0,       ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,   ID_APP_ABOUT,
-    ID_APP_EXIT,          ID_HELP_INDEX,
+    ID_VIEW_FOLDERS_PANE, ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERUP,
+    ID_VIEW_FILES_STYLE,  ID_VIEW_LARGEICON,   ID_VIEW_SMALLICON,  ID_VIEW_LIST,
+    ID_VIEW_DETAILS,      ID_VIEW_REFRESH,     ID_STARTUP_FOLDER,  ID_SELECT_ALL,
+    ID_SELECT_NONE,       ID_SELECT_INVERT,    ID_OPEN_EXISTING,   ID_OPEN_PROPERTIES,
+    ID_FILE_ENCRYPT,      ID_FILE_HASH,        ID_FILE_DECRYPT,    ID_FILE_WIPE,
+    ID_WIPE_PASS_0,       ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,
+    ID_APP_ABOUT,         ID_APP_EXIT,         ID_HELP_INDEX,
 };
 
-constexpr int kLayoutCommands[] = {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_DETAILS};
+constexpr int kLayoutCommands[] = {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST,
+                                   ID_VIEW_DETAILS};
 constexpr int kWipeCommands[] = {ID_WIPE_PASS_0, ID_WIPE_PASS_1, ID_WIPE_PASS_2, ID_WIPE_PASS_3};
 constexpr int kWipeImage = 15;
 
@@ -75,10 +77,15 @@ const LayoutInfo& InfoOf(panes::Layout layout) {
 
 panes::Layout NextLayout(panes::Layout current) {
   switch (current) {
-    case panes::LVS_ICON: return panes::LVS_SMALLICON;
-    case panes::LVS_SMALLICON: return panes::LVS_LIST;
-    case panes::LVS_LIST: return panes::LVS_REPORT;
-    case panes::LVS_REPORT: default: return panes::LVS_ICON;
+    case panes::LVS_ICON:
+      return panes::LVS_SMALLICON;
+    case panes::LVS_SMALLICON:
+      return panes::LVS_LIST;
+    case panes::LVS_LIST:
+      return panes::LVS_REPORT;
+    case panes::LVS_REPORT:
+    default:
+      return panes::LVS_ICON;
   }
 }
 
@@ -133,7 +140,8 @@ QIcon IconOf(int id, int image) {
 
 }  // namespace
 
-SplitterWnd::SplitterWnd(CMainFrame* frame, QWidget* parent) : QSplitter(Qt::Vertical, parent), m_pFrame(frame) {
+SplitterWnd::SplitterWnd(CMainFrame* frame, QWidget* parent)
+    : QSplitter(Qt::Vertical, parent), m_pFrame(frame) {
   setChildrenCollapsible(false);
 }
 
@@ -204,7 +212,8 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   m_filesView->OnInitialUpdate(m_folderTree, commandLine);
   m_encryptedView->OnInitialUpdate(m_folderTree, commandLine);
 
-  connect(m_folderTree, &panes::CShellTreeCtrl::SelectionChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(m_folderTree, &panes::CShellTreeCtrl::SelectionChanged, this,
+          &CMainFrame::UpdateCommandUI);
   connect(m_navigationBar, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
   m_bCreated = true;
   UpdateCommandUI();
@@ -232,7 +241,8 @@ void CMainFrame::CreateActions() {
     const QString title = res::TooltipTitleOf(static_cast<unsigned>(id));
     const QString prompt = res::PromptOf(static_cast<unsigned>(id));
     action->setStatusTip(prompt);
-    action->setToolTip(QStringLiteral("<b>%1</b><br/>%2").arg(title.toHtmlEscaped(), prompt.toHtmlEscaped()));
+    action->setToolTip(
+        QStringLiteral("<b>%1</b><br/>%2").arg(title.toHtmlEscaped(), prompt.toHtmlEscaped()));
     if (const QKeySequence key = res::AcceleratorOf(id); !key.isEmpty()) {
       action->setShortcut(key);
       action->setShortcutContext(Qt::WindowShortcut);
@@ -272,7 +282,8 @@ void CMainFrame::OnCreateClient() {
   m_encryptedView = new panes::CEncryptedFilesView(m_splitter);
   m_filesView->List()->SetServices(m_pServices);
   m_encryptedView->List()->SetServices(m_pServices);
-  for (panes::FileView* view : {static_cast<panes::FileView*>(m_filesView), static_cast<panes::FileView*>(m_encryptedView)}) {
+  for (panes::FileView* view : {static_cast<panes::FileView*>(m_filesView),
+                                static_cast<panes::FileView*>(m_encryptedView)}) {
     view->setMinimumHeight(50);
     m_splitter->addWidget(view);
     connect(view, &panes::FileView::CommandUIChanged, this, &CMainFrame::UpdateCommandUI);
@@ -288,7 +299,8 @@ bool CMainFrame::CreateNavigationBar() {
   m_navigationBar->setMinimumWidth(180);
   m_folderTree = new panes::CShellTreeCtrl(m_navigationBar);
   m_folderTree->setObjectName(QStringLiteral("FolderTree"));
-  m_navigationBar->AddPage(m_folderTree, res::LoadString(res::IDS_FOLDERS), style()->standardIcon(QStyle::SP_DirIcon));
+  m_navigationBar->AddPage(m_folderTree, res::LoadString(res::IDS_FOLDERS),
+                           style()->standardIcon(QStyle::SP_DirIcon));
   m_navigationBar->SetAnimation(settings::GetInt(QStringLiteral("OutlookAnimation"), 1) != 0);
   addDockWidget(Qt::LeftDockWidgetArea, m_navigationBar);
   resizeDocks({m_navigationBar}, {250}, Qt::Horizontal);
@@ -350,7 +362,8 @@ void CMainFrame::ApplyCommandUI(int id, const CmdUI& ui) {
 void CMainFrame::UpdateCommandUI() {
   if (m_bUpdating || !m_bCreated) return;
   m_bUpdating = true;
-  for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) ApplyCommandUI(it.key(), QueryCommand(it.key()));
+  for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
+    ApplyCommandUI(it.key(), QueryCommand(it.key()));
   m_bUpdating = false;
 }
 
@@ -442,7 +455,8 @@ void CMainFrame::ApplyLayout(panes::Layout layout) {
   const LayoutInfo& info = InfoOf(layout);
   m_nLayoutImage = info.image;
   if (QAction* button = ActionOf(ID_VIEW_FILES_STYLE)) button->setIcon(res::HomeImage(info.image));
-  for (panes::ShellListView* list : {static_cast<panes::ShellListView*>(FilesList()), static_cast<panes::ShellListView*>(EncryptedList())}) {
+  for (panes::ShellListView* list : {static_cast<panes::ShellListView*>(FilesList()),
+                                     static_cast<panes::ShellListView*>(EncryptedList())}) {
     list->SetLayout(layout);
     list->EnableMarkSortedColumn(layout == panes::LVS_REPORT, true);
   }
@@ -470,7 +484,8 @@ bool CMainFrame::SelectFolderOfPath(const QByteArray& text) {
 }
 
 void CMainFrame::SelectInitialFolder() {
-  if (const std::optional<QByteArray> folder = settings::ReadInitialFolder(); folder && m_folderTree->SelectPath(*folder, true))
+  if (const std::optional<QByteArray> folder = settings::ReadInitialFolder();
+      folder && m_folderTree->SelectPath(*folder, true))
     return;
   m_folderTree->SelectPath(QByteArray("/"), true);
 }
@@ -531,7 +546,9 @@ void CMainFrame::ShowForwardedPath(const QByteArray& forwarded) {
 
 void CMainFrame::SetInformation(const QString& text) { m_statusBar->SetInformation(text); }
 
-void CMainFrame::UpdateClock() { m_statusBar->SetClockText(FormatClock(QDateTime::currentDateTime())); }
+void CMainFrame::UpdateClock() {
+  m_statusBar->SetClockText(FormatClock(QDateTime::currentDateTime()));
+}
 
 bool CMainFrame::IsClockRunning() const { return m_clock && m_clock->isActive(); }
 
@@ -553,7 +570,8 @@ bool CMainFrame::RestorePlacement() {
 void CMainFrame::SavePlacement() const {
   QSettings settings(res::LoadString(res::IDS_COMPANY), res::LoadString(res::AFX_IDS_APP_TITLE));
   settings.beginGroup(QStringLiteral("Workspace/WindowPlacement"));
-  settings.setValue(QStringLiteral("MainWindowRect"), normalGeometry().isValid() ? normalGeometry() : geometry());
+  settings.setValue(QStringLiteral("MainWindowRect"),
+                    normalGeometry().isValid() ? normalGeometry() : geometry());
   settings.setValue(QStringLiteral("Flags"), 0);
   settings.setValue(QStringLiteral("ShowCmd"), isMaximized() ? 3 : 1);
 }

@@ -50,7 +50,8 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   // commands go that neither the frame nor the active view handles.
   // services: what the views and lists hand their operations and failures
   // to; not owned, and may be filled in after the frame is made.
-  explicit CMainFrame(const QByteArray& commandLine = {}, panes::CommandTarget* application = nullptr,
+  explicit CMainFrame(const QByteArray& commandLine = {},
+                      panes::CommandTarget* application = nullptr,
                       panes::PaneServices* services = nullptr, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
@@ -71,7 +72,9 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   panes::CFilesView* FilesView() const { return m_filesView; }
   panes::CEncryptedFilesView* EncryptedFilesView() const { return m_encryptedView; }
   panes::CShellListCtrlFiles* FilesList() const { return m_filesView->Files(); }
-  panes::CShellListCtrlEncryptedFiles* EncryptedList() const { return m_encryptedView->EncryptedFiles(); }
+  panes::CShellListCtrlEncryptedFiles* EncryptedList() const {
+    return m_encryptedView->EncryptedFiles();
+  }
 
   // The view of the row the user last worked in.
   panes::FileView* ActiveView() const;

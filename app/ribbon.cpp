@@ -46,7 +46,8 @@ QString ToolTipOf(int id) {
 
 }  // namespace
 
-Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent) : QWidget(parent), m_actionOf(actionOf) {
+Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
+    : QWidget(parent), m_actionOf(actionOf) {
   setObjectName(QStringLiteral("Ribbon"));
   setStyleSheet(QString::fromLatin1(kStyle));
   setAttribute(Qt::WA_StyledBackground);
@@ -73,7 +74,8 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent) : QWidget(parent),
     button->setAutoRaise(true);
     button->setIconSize(QSize(16, 16));
     qatLayout->addWidget(button);
-    AddKeyTip(1, QString::number(qatIndex++), button, [button] { button->defaultAction()->trigger(); });
+    AddKeyTip(1, QString::number(qatIndex++), button,
+              [button] { button->defaultAction()->trigger(); });
   }
   qatLayout->addStretch(1);
   outer->addWidget(qat);
@@ -96,7 +98,8 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent) : QWidget(parent),
   m_appButton->setMenu(appMenu);
   m_menus.insert(0, appMenu);
   tabLayout->addWidget(m_appButton);
-  AddKeyTip(1, QString::fromLatin1(def.appButtonKeyTip), m_appButton, [this] { m_appButton->showMenu(); });
+  AddKeyTip(1, QString::fromLatin1(def.appButtonKeyTip), m_appButton,
+            [this] { m_appButton->showMenu(); });
 
   m_homeTab = new QToolButton(tabRow);
   m_homeTab->setObjectName(QStringLiteral("RibbonTab"));
@@ -120,7 +123,8 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent) : QWidget(parent),
   help->setAutoRaise(true);
   tabLayout->addWidget(help);
   m_buttons.insert(def.help.id, help);
-  AddKeyTip(1, QString::fromLatin1(def.help.keyTip), help, [help] { help->defaultAction()->trigger(); });
+  AddKeyTip(1, QString::fromLatin1(def.help.keyTip), help,
+            [help] { help->defaultAction()->trigger(); });
   outer->addWidget(tabRow);
 
   // The panels of the tab.
@@ -154,7 +158,8 @@ QWidget* Ribbon::BuildPanel(const res::RibbonPanel& panel) {
   QVBoxLayout* column = nullptr;
   int inColumn = 0;
   for (const res::RibbonElement& element : panel.elements) {
-    const bool large = element.kind == ElementKind::LargeButton || element.kind == ElementKind::LargeSplitButton ||
+    const bool large = element.kind == ElementKind::LargeButton ||
+                       element.kind == ElementKind::LargeSplitButton ||
                        element.kind == ElementKind::Separator;
     if (large) {
       if (column) column->addStretch(1);
@@ -227,8 +232,10 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
     default:
       break;
   }
-  const bool large = element.kind == ElementKind::LargeButton || element.kind == ElementKind::LargeSplitButton;
-  const bool split = element.kind == ElementKind::SplitButton || element.kind == ElementKind::LargeSplitButton;
+  const bool large =
+      element.kind == ElementKind::LargeButton || element.kind == ElementKind::LargeSplitButton;
+  const bool split =
+      element.kind == ElementKind::SplitButton || element.kind == ElementKind::LargeSplitButton;
   auto* button = new QToolButton(parent);
   button->setDefaultAction(m_actionOf(element.id));
   button->setAutoRaise(true);
@@ -376,7 +383,8 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
-  if (!window()->isActiveWindow() || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+  if (!window()->isActiveWindow() || QApplication::activePopupWidget() ||
+      QApplication::activeModalWidget())
     return false;
   switch (event->type()) {
     case QEvent::KeyPress: {

@@ -32,7 +32,8 @@ int ListFolder(const QByteArray& folder, int runs) {
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
     timer.start();
-    if (plain->List()->DisplayFolder(folder) != 0 || encrypted->List()->DisplayFolder(folder) != 0) {
+    if (plain->List()->DisplayFolder(folder) != 0 ||
+        encrypted->List()->DisplayFolder(folder) != 0) {
       std::fprintf(stderr, "cannot list %s\n", folder.constData());
       return 1;
     }

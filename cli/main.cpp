@@ -17,8 +17,9 @@ namespace {
 // command says.
 ExitStatus OpenWithPassword(const CliOptions& options, Operation& operation) {
   std::string password;
-  const PasswordResult result = AskPassword(
-      options.passwordFromStdin, options.command == CliCommand::Encrypt, *operation.CancelFlag(), &password);
+  const PasswordResult result =
+      AskPassword(options.passwordFromStdin, options.command == CliCommand::Encrypt,
+                  *operation.CancelFlag(), &password);
   if (result != PasswordResult::Accepted)
     return result == PasswordResult::Cancelled ? kExitCancelled : kExitUsage;
   std::u16string units;

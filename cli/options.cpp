@@ -23,9 +23,9 @@ const char* const kUsage =
 bool ParseCommandLine(const std::vector<std::string>& arguments, CliOptions* options,
                       std::string* error) {
   static const std::map<std::string, CliCommand> kCommands = {
-      {"encrypt", CliCommand::Encrypt}, {"decrypt", CliCommand::Decrypt},
-      {"hash", CliCommand::Hash},       {"wipe", CliCommand::Wipe},
-      {"--help", CliCommand::Help},     {"-h", CliCommand::Help},
+      {"encrypt", CliCommand::Encrypt},  {"decrypt", CliCommand::Decrypt},
+      {"hash", CliCommand::Hash},        {"wipe", CliCommand::Wipe},
+      {"--help", CliCommand::Help},      {"-h", CliCommand::Help},
       {"--version", CliCommand::Version}};
 
   *options = CliOptions{};

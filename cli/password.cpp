@@ -57,13 +57,17 @@ bool Utf16Units(const std::string& text, std::u16string* units) {
   units->clear();
   units->reserve(text.size());  // never more units than bytes
   const auto put = [units](std::uint32_t unit) { units->push_back(static_cast<char16_t>(unit)); };
-  constexpr std::uint32_t kSurrogateBase = 0x10000, kHighSurrogate = 0xD800,
-                          kLowSurrogate = 0xDC00, kLastCodePoint = 0x10FFFF;
+  constexpr std::uint32_t kSurrogateBase = 0x10000, kHighSurrogate = 0xD800, kLowSurrogate = 0xDC00,
+                          kLastCodePoint = 0x10FFFF;
   constexpr unsigned kSurrogateBits = 10;
   constexpr std::uint32_t kLowBits = 0x3FF;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    const int extra = lead < 0x80           ? 0
+                      : (lead >> 5) == 0x6  ? 1
+                      : (lead >> 4) == 0xE  ? 2
+                      : (lead >> 3) == 0x1E ? 3
+                                            : -1;
     if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
     std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
     for (int k = 1; k <= extra; ++k) {

@@ -25,10 +25,17 @@ void CliRunner::ReportFailure(const FailureReport& report) {
 
 ExitStatus CliRunner::Run() {
   switch (m_options.command) {
-    case CliCommand::Encrypt: m_record.nOperation = OPERATION_ENCRYPT; break;
-    case CliCommand::Decrypt: m_record.nOperation = OPERATION_DECRYPT; break;
-    case CliCommand::Hash: m_record.nOperation = OPERATION_HASH; break;
-    default: break;
+    case CliCommand::Encrypt:
+      m_record.nOperation = OPERATION_ENCRYPT;
+      break;
+    case CliCommand::Decrypt:
+      m_record.nOperation = OPERATION_DECRYPT;
+      break;
+    case CliCommand::Hash:
+      m_record.nOperation = OPERATION_HASH;
+      break;
+    default:
+      break;
   }
   for (const std::string& path : m_options.files) {
     if (m_options.command == CliCommand::Hash && !m_operation.OpenCipherContextForHashing())
@@ -54,8 +61,12 @@ CliRunner::Outcome CliRunner::RunFile(const std::string& path) {
       m_record.strTarget = DecryptedFileName(path);
       m_operation.RunWorker(WorkerKind::Crypt, &m_record);
       break;
-    case CliCommand::Hash: m_operation.RunWorker(WorkerKind::Hash, &m_record); break;
-    default: m_operation.RunWorker(WorkerKind::Wipe, &m_record); break;
+    case CliCommand::Hash:
+      m_operation.RunWorker(WorkerKind::Hash, &m_record);
+      break;
+    default:
+      m_operation.RunWorker(WorkerKind::Wipe, &m_record);
+      break;
   }
   m_progress.Clear();
   // A failure that came without a report; say something all the same.
@@ -70,10 +81,18 @@ std::intptr_t CliRunner::Send(std::uint32_t message, std::uintptr_t wParam, std:
   const std::optional<WorkerEvent> event = DecodeWorkerMessage(message, wParam, lParam);
   if (!event) return 0;
   switch (event->kind) {
-    case WorkerEventKind::Progress: m_progress.Show(event->percent); break;
-    case WorkerEventKind::Pass: m_progress.StartPass(event->pass, m_options.passes); break;
-    case WorkerEventKind::Failed: m_outcome = Outcome::Failed; break;
-    case WorkerEventKind::Cancelled: m_outcome = Outcome::Cancelled; break;
+    case WorkerEventKind::Progress:
+      m_progress.Show(event->percent);
+      break;
+    case WorkerEventKind::Pass:
+      m_progress.StartPass(event->pass, m_options.passes);
+      break;
+    case WorkerEventKind::Failed:
+      m_outcome = Outcome::Failed;
+      break;
+    case WorkerEventKind::Cancelled:
+      m_outcome = Outcome::Cancelled;
+      break;
     case WorkerEventKind::Finished:
       m_outcome = Outcome::Finished;
       if (event->worker == WorkerKind::Hash) {

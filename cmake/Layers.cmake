@@ -9,4 +9,14 @@ function(lockwren_layer target folder)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endif()
   target_include_directories(${target} PUBLIC ${root})
+  lockwren_strict_warnings(${target})
+endfunction()
+
+# Production code is held to stricter warnings than the tests; with
+# LOCKWREN_WERROR they fail the build.
+function(lockwren_strict_warnings target)
+  target_compile_options(${target} PRIVATE -Wconversion -Wsign-conversion -Wshadow)
+  if(LOCKWREN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()

@@ -119,8 +119,8 @@ std::optional<WorkerOutcome> CryptJob::Finish() {
     return WorkerOutcome::Failed(error, "WriteFile");
   if (const auto error = m_files.hTargetFile.Publish()) {
     // A file that took the name meanwhile is never replaced.
-    return WorkerOutcome::Failed(error,
-                                 error == std::errc::file_exists ? "CreateFile" : "FlushFileBuffers");
+    return WorkerOutcome::Failed(
+        error, error == std::errc::file_exists ? "CreateFile" : "FlushFileBuffers");
   }
   return std::nullopt;
 }
@@ -138,7 +138,8 @@ WorkerOutcome CryptJob::Run() {
   for (std::uint64_t index = 0; index < m_layout.blocks; ++index) {
     if (m_operation.IsCancelled()) break;
     if (auto failed = ProcessBlock(index)) return *failed;
-    consumed = std::min<std::int64_t>(plainSize, consumed + static_cast<std::int64_t>(lwx::BLOCK_SIZE));
+    consumed =
+        std::min<std::int64_t>(plainSize, consumed + static_cast<std::int64_t>(lwx::BLOCK_SIZE));
     // Decrypting, the last block consumes the trailer too.
     progress.Update(consumed == plainSize ? m_sourceSize : consumed);
   }

@@ -58,6 +58,7 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   WorkerOutcome outcome = WorkerOutcome::Finished();
   outcome.digest = DigestToText(context.pbDigest, context.cbDigest);
   if (outcome.digest.empty()) return WorkerOutcome::Failed({}, nullptr);
-  if (platform::Clipboard* clipboard = operation.Clipboard()) clipboard->Place(outcome.digest.c_str());
+  if (platform::Clipboard* clipboard = operation.Clipboard())
+    clipboard->Place(outcome.digest.c_str());
   return outcome;
 }

@@ -72,7 +72,8 @@ std::optional<Layout> Layout::ForEncrypted(std::uint64_t encryptedSize) {
 
 std::size_t Layout::BlockLength(std::uint64_t index) const {
   if (index >= blocks) return 0;
-  return static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK_SIZE, plainSize - index * BLOCK_SIZE));
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(BLOCK_SIZE, plainSize - index * BLOCK_SIZE));
 }
 
 Sealer::Sealer(platform::AesGcmKey& key, const Layout& layout, const NoncePrefix& prefix)
@@ -164,7 +165,8 @@ std::error_code SealBuffer(platform::AesGcmKey& key, const NoncePrefix& prefix,
     offset += length;
   }
   const auto trailer = sealer.TrailerBytes();
-  std::copy(trailer.begin(), trailer.end(), file->begin() + static_cast<std::ptrdiff_t>(plain.size()));
+  std::copy(trailer.begin(), trailer.end(),
+            file->begin() + static_cast<std::ptrdiff_t>(plain.size()));
   return {};
 }
 
@@ -177,8 +179,8 @@ std::error_code OpenBuffer(platform::AesGcmKey& key, std::span<const std::uint8_
   Opener opener(key, *layout, file.subspan(layout->plainSize));
   for (std::uint64_t index = 0, offset = 0; index < layout->blocks; ++index) {
     const std::size_t length = layout->BlockLength(index);
-    if (const std::error_code status = opener.OpenBlock(file.subspan(offset, length),
-                                                        std::span(opened).subspan(offset, length))) {
+    if (const std::error_code status = opener.OpenBlock(
+            file.subspan(offset, length), std::span(opened).subspan(offset, length))) {
       platform::Cleanse(opened.data(), opened.size());
       return status;
     }

@@ -34,8 +34,8 @@ constexpr std::size_t BLOCK_SIZE = 65536;
 constexpr std::size_t kNoncePrefixLength = 4;
 constexpr std::size_t kNonceLength = platform::kGcmNonceLength;
 constexpr std::size_t kTagLength = platform::kGcmTagLength;
-constexpr std::size_t kSingleBlockTrailer = kNoncePrefixLength + kTagLength;     // 20
-constexpr std::size_t kMultiBlockTrailer = kNoncePrefixLength + 2 * kTagLength;  // 36
+constexpr std::size_t kSingleBlockTrailer = kNoncePrefixLength + kTagLength;         // 20
+constexpr std::size_t kMultiBlockTrailer = kNoncePrefixLength + 2 * kTagLength;      // 36
 constexpr std::uint64_t kLargestSingleBlockFile = BLOCK_SIZE + kSingleBlockTrailer;  // 65556
 // Blocks 1 to n-1 form one GCM stream, which has a limit of its own.
 constexpr std::uint64_t kLargestPlainFile = BLOCK_SIZE + platform::kMaxGcmStreamBytes;

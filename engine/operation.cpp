@@ -72,9 +72,7 @@ bool Operation::StartWorker(WorkerKind kind, OperationRecord* record) {
   return true;
 }
 
-void Operation::RunWorker(WorkerKind kind, OperationRecord* record) {
-  RunJob(Job{kind, record});
-}
+void Operation::RunWorker(WorkerKind kind, OperationRecord* record) { RunJob(Job{kind, record}); }
 
 void Operation::WaitUntilIdle() {
   std::unique_lock lock(m_mutex);
@@ -102,9 +100,15 @@ void Operation::RunJob(const Job& job) {
   OperationRecord& record = *job.record;
   WorkerOutcome outcome;
   switch (job.kind) {
-    case WorkerKind::Crypt: outcome = EncryptDecryptWorker(record, *this); break;
-    case WorkerKind::Hash: outcome = HashWorker(record, *this); break;
-    case WorkerKind::Wipe: outcome = WipeWorker(record, *this); break;
+    case WorkerKind::Crypt:
+      outcome = EncryptDecryptWorker(record, *this);
+      break;
+    case WorkerKind::Hash:
+      outcome = HashWorker(record, *this);
+      break;
+    case WorkerKind::Wipe:
+      outcome = WipeWorker(record, *this);
+      break;
   }
   // The worker is done with everything; what it held goes before its final
   // message, as does the key where the outcome says so.

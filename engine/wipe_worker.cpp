@@ -64,7 +64,7 @@ PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter&
     written += static_cast<std::int64_t>(length);
     progress.Update(written);
     // The last write ends exactly at the end of the file, never beyond it.
-    length = static_cast<std::size_t>(std::min<std::int64_t>(length, size - written));
+    length = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(length), size - written));
   }
   if (const auto error = platform::SyncFile(m_files.hWipeFile)) {
     m_operation.ReportFailure(error, "FlushFileBuffers");

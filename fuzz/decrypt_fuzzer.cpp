@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!std::filesystem::exists(output), "a failed decryption left its output");
   }
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(g_folder)) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(g_folder))
+    ++entries;
   Check(entries == 1, "a temporary file was left behind");
   return 0;
 }

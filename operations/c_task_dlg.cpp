@@ -4,10 +4,10 @@
 #include <QStyle>
 
 #include "engine/operation.h"
-#include "panes/path_bytes.h"
-#include "settings/profile.h"
 #include "operations/texts.h"
+#include "panes/path_bytes.h"
 #include "resources/strings.h"
+#include "settings/profile.h"
 
 namespace operations {
 
@@ -78,8 +78,6 @@ void CTaskDlg::FinishButtons() {
   EnableButton(IDCANCEL, false);
 }
 
-void CTaskDlg::OnVerificationClicked(bool checked) {
-  settings::WriteTaskDlgAutoClose(checked);
-}
+void CTaskDlg::OnVerificationClicked(bool checked) { settings::WriteTaskDlgAutoClose(checked); }
 
 }  // namespace operations

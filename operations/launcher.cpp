@@ -29,8 +29,7 @@ std::u16string_view Utf16Of(const QString& text) {
 
 }  // namespace
 
-GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWindow,
-                                           QObject* parent)
+GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWindow, QObject* parent)
     : QObject(parent),
       m_host(std::move(host)),
       m_bridge(this),
@@ -137,9 +136,10 @@ void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32
   ListState& state = StateOf(list);
   list.m_operationRecord.nOperation = operation;
   FillRecord(list.m_operationRecord, path, true);
-  StartFirstFile(state, path, operation, 0,
-                 operation == OPERATION_ENCRYPT ? res::IDS_ENCRYPTING_FILE : res::IDS_DECRYPTING_FILE,
-                 WorkerKind::Crypt);
+  StartFirstFile(
+      state, path, operation, 0,
+      operation == OPERATION_ENCRYPT ? res::IDS_ENCRYPTING_FILE : res::IDS_DECRYPTING_FILE,
+      WorkerKind::Crypt);
   RunDialog(state, true);
   EndLaunch(list, true);
 }
@@ -205,18 +205,24 @@ void GuiOperationLauncher::EndLaunch(panes::ShellListView& list, bool giveFocus)
 void GuiOperationLauncher::OnEvent(ListState& state, const WorkerEvent& event) {
   const bool wipe = event.worker == WorkerKind::Wipe;
   switch (event.kind) {
-    case WorkerEventKind::Progress: return Progress(state, event.percent);
+    case WorkerEventKind::Progress:
+      return Progress(state, event.percent);
     case WorkerEventKind::Pass:
       state.dialog->SetMainInstruction(
           FormatString(res::IDS_WIPING_PASS, event.pass, m_operation->WipingPasses()));
       return;
-    case WorkerEventKind::Failed: return Failure(state, wipe);
-    case WorkerEventKind::Cancelled: return Cancelled(state, wipe);
+    case WorkerEventKind::Failed:
+      return Failure(state, wipe);
+    case WorkerEventKind::Cancelled:
+      return Cancelled(state, wipe);
     case WorkerEventKind::Finished:
       switch (event.worker) {
-        case WorkerKind::Crypt: return OnCryptFinished(state);
-        case WorkerKind::Hash: return OnHashFinished(state, event.digest);
-        case WorkerKind::Wipe: return OnWipeFinished(state);
+        case WorkerKind::Crypt:
+          return OnCryptFinished(state);
+        case WorkerKind::Hash:
+          return OnHashFinished(state, event.digest);
+        case WorkerKind::Wipe:
+          return OnWipeFinished(state);
       }
   }
 }

@@ -130,10 +130,14 @@ void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) 
 
 QString TaskDialog::ElementText(TaskDialogElement element) const {
   switch (element) {
-    case TDE_CONTENT: return m_content->Text();
-    case TDE_EXPANDED_INFORMATION: return m_expandedInfo->text();
-    case TDE_FOOTER: return m_footer->text();
-    case TDE_MAIN_INSTRUCTION: return m_instruction->text();
+    case TDE_CONTENT:
+      return m_content->Text();
+    case TDE_EXPANDED_INFORMATION:
+      return m_expandedInfo->text();
+    case TDE_FOOTER:
+      return m_footer->text();
+    case TDE_MAIN_INSTRUCTION:
+      return m_instruction->text();
   }
   return {};
 }
@@ -182,7 +186,9 @@ void TaskDialog::ClickButton(int id) {
   if (IsButtonEnabled(id)) done(id);
 }
 
-void TaskDialog::SetProgressBarRange(int minimum, int maximum) { m_progress->setRange(minimum, maximum); }
+void TaskDialog::SetProgressBarRange(int minimum, int maximum) {
+  m_progress->setRange(minimum, maximum);
+}
 
 void TaskDialog::SetProgressBarPosition(int position) { m_progress->setValue(position); }
 
@@ -190,8 +196,8 @@ int TaskDialog::ProgressBarPosition() const { return m_progress->value(); }
 
 void TaskDialog::SetProgressBarState(int state) {
   m_progressState = state;
-  m_progress->setStyleSheet(state == PBST_ERROR ? "QProgressBar::chunk { background-color: #c42b1c; }"
-                                                : QString());
+  m_progress->setStyleSheet(
+      state == PBST_ERROR ? "QProgressBar::chunk { background-color: #c42b1c; }" : QString());
 }
 
 void TaskDialog::ShowProgressBar(bool show) { m_progress->setVisible(show); }
@@ -225,9 +231,12 @@ int TaskDialog::DoModal(QWidget* owner) {
 
 void TaskDialog::reject() {
   // Esc and the close box cancel while Cancel is possible, else they close.
-  if (IsButtonEnabled(IDCANCEL)) done(IDCANCEL);
-  else if (IsButtonEnabled(IDCLOSE)) done(IDCLOSE);
-  else if (IsButtonEnabled(IDOK)) done(IDCANCEL);
+  if (IsButtonEnabled(IDCANCEL))
+    done(IDCANCEL);
+  else if (IsButtonEnabled(IDCLOSE))
+    done(IDCLOSE);
+  else if (IsButtonEnabled(IDOK))
+    done(IDCANCEL);
 }
 
 void TaskDialog::closeEvent(QCloseEvent* event) {

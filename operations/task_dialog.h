@@ -48,8 +48,11 @@ class TaskDialog : public QDialog {
   void SetMainIcon(const QIcon& icon);
   void SetMainInstruction(const QString& text) { SetElementText(TDE_MAIN_INSTRUCTION, text); }
   void SetContent(const QString& text) { SetElementText(TDE_CONTENT, text); }
-  void SetExpandedInformation(const QString& text) { SetElementText(TDE_EXPANDED_INFORMATION, text); }
-  void SetExpansionArea(const QString& text, const QString& collapsedLabel, const QString& expandedLabel);
+  void SetExpandedInformation(const QString& text) {
+    SetElementText(TDE_EXPANDED_INFORMATION, text);
+  }
+  void SetExpansionArea(const QString& text, const QString& collapsedLabel,
+                        const QString& expandedLabel);
   void SetFooterText(const QString& text) { SetElementText(TDE_FOOTER, text); }
   void SetFooterIcon(const QIcon& icon);
   void SetElementText(TaskDialogElement element, const QString& text);

@@ -60,7 +60,8 @@ bool UiBridge::Call(const std::function<void()>& work) const {
       },
       Qt::QueuedConnection);
   std::unique_lock lock(state->mutex);
-  state->changed.wait(lock, [&] { return pending->done || (state->detached && !pending->started); });
+  state->changed.wait(lock,
+                      [&] { return pending->done || (state->detached && !pending->started); });
   if (pending->done) return true;
   pending->abandoned = true;
   return false;

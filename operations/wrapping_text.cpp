@@ -1,8 +1,8 @@
 #include "operations/wrapping_text.h"
 
 #include <QTextDocument>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace operations {
 

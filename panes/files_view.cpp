@@ -19,9 +19,10 @@ using namespace cmd;
 
 QByteArray UnquotePath(const QByteArray& text) {
   QByteArray path = text;
-  const int nul = path.indexOf('\0');
+  const qsizetype nul = path.indexOf('\0');
   if (nul >= 0) path.truncate(nul);
-  if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"')) path = path.mid(1, path.size() - 2);
+  if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"'))
+    path = path.mid(1, path.size() - 2);
   return path;
 }
 
@@ -40,12 +41,14 @@ std::vector<int> FileView::ComputeColumnWidths(int cx, int scrollBarWidth, int c
   std::vector<int> widths;
   if (columns <= 0) return widths;
   const int half = (cx - scrollBarWidth) / 2;
-  for (int i = 0; i < columns; ++i) widths.push_back(i == 0 ? half : (columns > 1 ? half / (columns - 1) : half));
+  for (int i = 0; i < columns; ++i)
+    widths.push_back(i == 0 ? half : (columns > 1 ? half / (columns - 1) : half));
   return widths;
 }
 
 int FileView::ScrollBarWidth() const {
-  return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList->DetailsView()->verticalScrollBar());
+  return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                              m_pList->DetailsView()->verticalScrollBar());
 }
 
 void FileView::LayoutColumns(int cx) {
@@ -105,10 +108,12 @@ bool FileView::OnCmdMsg(int id, CmdUI* pUI) {
       if (selected != 0) m_pList->WipeSelection();
       break;
     case ID_OPEN_EXISTING:
-      ShellExecuteVerb(m_pList->Services(), "open", m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
+      ShellExecuteVerb(m_pList->Services(), "open",
+                       m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
       break;
     case ID_OPEN_PROPERTIES:
-      ShellExecuteVerb(m_pList->Services(), "properties", m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
+      ShellExecuteVerb(m_pList->Services(), "properties",
+                       m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
       break;
     case ID_SELECT_ALL:
       m_pList->SelectAll();
@@ -176,7 +181,8 @@ void CFilesView::OnInitialUpdate(CShellTreeCtrl* tree, const QByteArray&) {
   if (tree) tree->SetRelatedFilesList(m_pFiles);
 }
 
-CEncryptedFilesView::CEncryptedFilesView(QWidget* parent) : FileView(new CShellListCtrlEncryptedFiles, parent) {
+CEncryptedFilesView::CEncryptedFilesView(QWidget* parent)
+    : FileView(new CShellListCtrlEncryptedFiles, parent) {
   m_pEncrypted = static_cast<CShellListCtrlEncryptedFiles*>(m_pList);
 }
 

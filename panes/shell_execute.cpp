@@ -21,7 +21,8 @@ class DesktopShell : public ShellHandler {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
     call << QStringList{QString::fromLatin1(url.toEncoded())} << QString();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
@@ -35,7 +36,8 @@ ShellHandler& Shell(const PaneServices* services) {
 }
 
 void Report(const PaneServices* services, int error) {
-  if (services) ReportFailure(services->reportFailure, platform::ErrnoError(error), "ShellExecuteEx");
+  if (services)
+    ReportFailure(services->reportFailure, platform::ErrnoError(error), "ShellExecuteEx");
 }
 
 }  // namespace
@@ -47,8 +49,8 @@ QUrl FileUrl(const QByteArray& path) {
 void ShellExecuteVerb(const PaneServices* services, const char* verb, const QUrl& url) {
   const bool properties = std::strcmp(verb, "properties") == 0;
   ShellHandler& shell = Shell(services);
-  const bool ok = url.isValid() && !url.isEmpty() &&
-                  (properties ? shell.ShowProperties(url) : shell.Open(url));
+  const bool ok =
+      url.isValid() && !url.isEmpty() && (properties ? shell.ShowProperties(url) : shell.Open(url));
   if (!ok) Report(services, EOPNOTSUPP);
 }
 

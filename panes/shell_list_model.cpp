@@ -44,7 +44,8 @@ int CompareNames(const QString& a, const QString& b) {
       while (qd != qe && qd->isDigit()) ++qd;
       if (pd - ps != qd - qs) return (pd - ps) < (qd - qs) ? -1 : 1;
       for (; ps != pd; ++ps, ++qs)
-        if (ps->digitValue() != qs->digitValue()) return ps->digitValue() < qs->digitValue() ? -1 : 1;
+        if (ps->digitValue() != qs->digitValue())
+          return ps->digitValue() < qs->digitValue() ? -1 : 1;
       p = pd;
       q = qd;
       continue;
@@ -66,7 +67,9 @@ int ShellListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
 }
 
-int ShellListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+int ShellListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
 
 namespace {
 
@@ -77,7 +80,8 @@ const QMimeDatabase& MimeDatabase() {
 
 void ResolveMime(const ListEntry& entry) {
   if (!entry.mimeName.isNull()) return;
-  const QMimeType mime = MimeDatabase().mimeTypeForFile(entry.display, QMimeDatabase::MatchExtension);
+  const QMimeType mime =
+      MimeDatabase().mimeTypeForFile(entry.display, QMimeDatabase::MatchExtension);
   entry.mimeName = mime.name();
 }
 
@@ -108,12 +112,14 @@ QString ShellListModel::TypeText(const ListEntry& entry) {
   static QHash<QString, QString> comments;
   ResolveMime(entry);
   QString text;
-  if (::HasEncryptedExtension(ByteView(entry.name)) && entry.mimeName == QLatin1String("application/octet-stream")) {
+  if (::HasEncryptedExtension(ByteView(entry.name)) &&
+      entry.mimeName == QLatin1String("application/octet-stream")) {
     text = res::DocumentField(6);  // the file type name of encrypted files
   } else {
     auto it = comments.constFind(entry.mimeName);
     if (it == comments.constEnd())
-      it = comments.insert(entry.mimeName, MimeDatabase().mimeTypeForName(entry.mimeName).comment());
+      it =
+          comments.insert(entry.mimeName, MimeDatabase().mimeTypeForName(entry.mimeName).comment());
     text = *it;
   }
   entry.typeText = text;
@@ -135,8 +141,8 @@ QVariant ShellListModel::data(const QModelIndex& index, int role) const {
           return TypeText(entry);
         case kColModified:
           if (entry.modifiedText.isNull())
-            entry.modifiedText =
-                QLocale().toString(QDateTime::fromMSecsSinceEpoch(entry.modifiedMs), QLocale::ShortFormat);
+            entry.modifiedText = QLocale().toString(
+                QDateTime::fromMSecsSinceEpoch(entry.modifiedMs), QLocale::ShortFormat);
           return entry.modifiedText;
       }
       return {};
@@ -186,7 +192,8 @@ void ShellListModel::SetEntries(std::vector<ListEntry> entries) {
 void ShellListModel::Clear() { SetEntries({}); }
 
 bool ShellListModel::IsSortedColumn(int column) const {
-  return std::any_of(m_sortKeys.begin(), m_sortKeys.end(), [column](const SortKey& k) { return k.column == column; });
+  return std::any_of(m_sortKeys.begin(), m_sortKeys.end(),
+                     [column](const SortKey& k) { return k.column == column; });
 }
 
 void ShellListModel::SetMarkSortedColumn(bool mark) {
@@ -225,7 +232,8 @@ void ShellListModel::SortBy(const QList<SortKey>& keys) {
     std::vector<int> order(m_entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](int x, int y) {
-      return Compare(m_entries[static_cast<std::size_t>(x)], m_entries[static_cast<std::size_t>(y)]) < 0;
+      return Compare(m_entries[static_cast<std::size_t>(x)],
+                     m_entries[static_cast<std::size_t>(y)]) < 0;
     });
     std::vector<int> newRowOf(order.size());
     std::vector<ListEntry> sorted;

@@ -11,8 +11,8 @@
 namespace panes {
 
 struct ListEntry {
-  QByteArray name;   // as the file system stores it
-  QString display;   // the name as shown
+  QByteArray name;  // as the file system stores it
+  QString display;  // the name as shown
   std::int64_t size = 0;
   std::int64_t modifiedMs = 0;
   // Texts worked out when first shown, then kept.

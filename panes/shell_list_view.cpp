@@ -25,7 +25,8 @@ namespace {
 class GridDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
     painter->save();
     painter->setPen(option.palette.color(QPalette::Midlight));
@@ -84,10 +85,12 @@ ShellListView::ShellListView(QWidget* parent) : QWidget(parent) {
   m_icons->setSelectionModel(m_selection);
   delete oldDetails;
   delete oldIcons;
-  connect(m_selection, &QItemSelectionModel::selectionChanged, this, &ShellListView::SelectionChanged);
+  connect(m_selection, &QItemSelectionModel::selectionChanged, this,
+          &ShellListView::SelectionChanged);
   connect(m_model, &QAbstractItemModel::modelReset, this, &ShellListView::SelectionChanged);
 
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { OnDoubleClick(); });
@@ -193,7 +196,9 @@ int ShellListView::GetSelectedCount() const {
   return count;
 }
 
-bool ShellListView::IsSelected(int row) const { return m_selection->isSelected(m_model->index(row, 0)); }
+bool ShellListView::IsSelected(int row) const {
+  return m_selection->isSelected(m_model->index(row, 0));
+}
 
 QByteArray ShellListView::GetItemPath(int row) const {
   if (!m_bHasFolder || row < 0 || row >= GetItemCount()) return {};
@@ -233,8 +238,9 @@ std::vector<QByteArray> ShellListView::GetSelectedPaths() const {
 void ShellListView::SetRangeSelected(int first, int last, bool selected) {
   if (first > last) return;
   const QItemSelection range(m_model->index(first, 0), m_model->index(last, kColumnCount - 1));
-  m_selection->select(range, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                 QItemSelectionModel::Rows);
+  m_selection->select(range,
+                      (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                          QItemSelectionModel::Rows);
 }
 
 void ShellListView::SetSelected(int row, bool selected) {
@@ -329,7 +335,8 @@ void ShellListView::ApplyLayoutToViews() {
       m_icons->setWrapping(true);
       m_icons->setWordWrap(false);
       m_icons->setIconSize(QSize(small, small));
-      m_icons->setGridSize(QSize(fontMetrics().averageCharWidth() * 28, std::max(small, fontMetrics().height()) + 6));
+      m_icons->setGridSize(QSize(fontMetrics().averageCharWidth() * 28,
+                                 std::max(small, fontMetrics().height()) + 6));
       break;
   }
   QAbstractItemView* view = CurrentItemView();
@@ -345,7 +352,8 @@ void ShellListView::EnableMarkSortedColumn(bool mark, bool redraw) {
 void ShellListView::HeaderClicked(int column, bool addKey) {
   QList<SortKey> keys = m_model->SortKeys();
   if (addKey && m_bMultipleSort && !keys.isEmpty()) {
-    auto it = std::find_if(keys.begin(), keys.end(), [column](const SortKey& k) { return k.column == column; });
+    auto it = std::find_if(keys.begin(), keys.end(),
+                           [column](const SortKey& k) { return k.column == column; });
     if (it != keys.end())
       it->ascending = !it->ascending;
     else
@@ -365,12 +373,17 @@ void ShellListView::UpdateSortIndicator() {
   if (keys.isEmpty()) {
     header->setSortIndicator(-1, Qt::AscendingOrder);
   } else {
-    header->setSortIndicator(keys.front().column, keys.front().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicator(keys.front().column,
+                             keys.front().ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   }
 }
 
-void ShellListView::SetColumnWidth(int column, int width) { m_details->header()->resizeSection(column, width); }
-int ShellListView::GetColumnWidth(int column) const { return m_details->header()->sectionSize(column); }
+void ShellListView::SetColumnWidth(int column, int width) {
+  m_details->header()->resizeSection(column, width);
+}
+int ShellListView::GetColumnWidth(int column) const {
+  return m_details->header()->sectionSize(column);
+}
 int ShellListView::GetHeaderItemCount() const { return m_details->header()->count(); }
 
 OperationLauncher* ShellListView::Launcher() const {

@@ -149,5 +149,4 @@ class ShellListView : public QWidget {
   PaneServices* m_pServices = nullptr;
 };
 
-
 }  // namespace panes

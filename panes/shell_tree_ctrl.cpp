@@ -119,7 +119,8 @@ void CShellTreeCtrl::OnItemExpanded(QTreeWidgetItem* item) { EnumObjects(item); 
 void CShellTreeCtrl::OnItemCollapsed(QTreeWidgetItem* item) {
   // Collapsing an item that holds the selection selects the item itself;
   // then its children are thrown away and read again on the next expansion.
-  if (QTreeWidgetItem* current = currentItem(); current && current != item && IsAncestorOrSelf(item, current))
+  if (QTreeWidgetItem* current = currentItem();
+      current && current != item && IsAncestorOrSelf(item, current))
     setCurrentItem(item);
   FlagGuard collapsing(m_bCollapsing, true);
   const QList<QTreeWidgetItem*> children = item->takeChildren();
@@ -132,11 +133,13 @@ void CShellTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetI
   if (current && !current->isSelected()) current->setSelected(true);
   for (QTreeWidgetItem* item : {previous, current})
     if (item && item->parent() != nullptr)
-      item->setIcon(0, style()->standardIcon(item == current ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
+      item->setIcon(
+          0, style()->standardIcon(item == current ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
   emit SelectionChanged();
   if (!m_bNoNotify && current && m_pFilesList && m_pEncryptedList) {
     const QByteArray path = PathOf(current);
-    for (ShellListView* list : {static_cast<ShellListView*>(m_pFilesList), static_cast<ShellListView*>(m_pEncryptedList)}) {
+    for (ShellListView* list : {static_cast<ShellListView*>(m_pFilesList),
+                                static_cast<ShellListView*>(m_pEncryptedList)}) {
       const bool old = list->NoNotify();
       list->SetNoNotify(true);
       list->DisplayFolder(path);
@@ -148,7 +151,9 @@ void CShellTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetI
   // unless it leads to the new one; the new item opens.
   if (previous && previous != current) {
     QTreeWidgetItem* top = nullptr;
-    for (QTreeWidgetItem* item = previous; item && !IsAncestorOrSelf(item, current); item = item->parent()) top = item;
+    for (QTreeWidgetItem* item = previous; item && !IsAncestorOrSelf(item, current);
+         item = item->parent())
+      top = item;
     if (top && top->isExpanded()) collapseItem(top);
   }
   if (!current->isExpanded()) expandItem(current);
@@ -156,7 +161,8 @@ void CShellTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetI
 
 QTreeWidgetItem* CShellTreeCtrl::RootFor(const QByteArray& path) const {
   const QByteArray home = PathOf(HomeRoot());
-  if (path == home || (path.startsWith(home) && path.size() > home.size() && path[home.size()] == '/'))
+  if (path == home ||
+      (path.startsWith(home) && path.size() > home.size() && path[home.size()] == '/'))
     return HomeRoot();
   return ComputerRoot();
 }
@@ -194,7 +200,9 @@ QByteArray CShellTreeCtrl::SelectedPath() const {
 int CShellTreeCtrl::GetSelectedCount() const { return static_cast<int>(selectedItems().size()); }
 
 CShellListCtrlFiles* CShellTreeCtrl::GetRelatedFilesList() const { return m_pFilesList; }
-CShellListCtrlEncryptedFiles* CShellTreeCtrl::GetRelatedEncryptedList() const { return m_pEncryptedList; }
+CShellListCtrlEncryptedFiles* CShellTreeCtrl::GetRelatedEncryptedList() const {
+  return m_pEncryptedList;
+}
 
 void CShellTreeCtrl::SetRelatedFilesList(CShellListCtrlFiles* list) {
   m_pFilesList = list;

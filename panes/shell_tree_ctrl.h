@@ -56,7 +56,8 @@ class CShellTreeCtrl : public QTreeWidget {
   void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void OnItemExpanded(QTreeWidgetItem* item);
   void OnItemCollapsed(QTreeWidgetItem* item);
-  QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, const QByteArray& name, const QByteArray& path);
+  QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, const QByteArray& name,
+                                 const QByteArray& path);
   QTreeWidgetItem* RootFor(const QByteArray& path) const;
 
   QPointer<CShellListCtrlEncryptedFiles> m_pEncryptedList;

@@ -81,8 +81,7 @@ std::error_code AesGcmKey::Run(bool encrypt, const std::uint8_t* input, std::siz
   }
 
   int produced = 0;
-  if (size > 0 &&
-      EVP_CipherUpdate(m_ctx, output, &produced, input, static_cast<int>(size)) != 1) {
+  if (size > 0 && EVP_CipherUpdate(m_ctx, output, &produced, input, static_cast<int>(size)) != 1) {
     m_streaming = false;
     return StatusError(kStatusInvalidParameter);  // the stream grew past what GCM allows
   }

@@ -92,8 +92,8 @@ std::error_code OpenForWiping(const std::string& path, FileDescriptor* file) {
   if (const std::error_code error = OpenRegular(path, O_WRONLY | O_NOFOLLOW, file)) return error;
   struct stat info {};
   const std::error_code error = fstat(file->get(), &info) != 0 ? LastError()
-                                : info.st_nlink > 1           ? ErrnoError(EMLINK)
-                                                              : std::error_code();
+                                : info.st_nlink > 1            ? ErrnoError(EMLINK)
+                                                               : std::error_code();
   if (error) file->Close();
   return error;
 }
@@ -167,7 +167,8 @@ std::error_code TruncateAndDelete(const FileDescriptor& file, const std::string&
   *stage = DeleteStage::Truncate;
   if (ftruncate(file.get(), 0) != 0 || fdatasync(file.get()) != 0) return LastError();
   *stage = DeleteStage::Delete;
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   if (fstat(file.get(), &open) != 0 || lstat(path.c_str(), &named) != 0) return LastError();
   if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return ErrnoError(ESTALE);
   return unlink(path.c_str()) == 0 ? std::error_code() : LastError();
@@ -218,7 +219,7 @@ std::error_code NewFile::Reserve(std::int64_t size) {
   if (fstatvfs(m_file.get(), &space) != 0) return {};
   const auto available = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
   return size > 0 && static_cast<std::uint64_t>(size) > available ? ErrnoError(ENOSPC)
-                                                                   : std::error_code();
+                                                                  : std::error_code();
 }
 
 std::error_code NewFile::Publish() {

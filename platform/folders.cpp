@@ -58,7 +58,8 @@ EntryKind KindOf(mode_t mode) {
 
 }  // namespace
 
-std::error_code ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&)>& visit) {
+std::error_code ReadFolder(const char* path,
+                           const std::function<void(const FolderEntryInfo&)>& visit) {
   DirHandle handle(path);
   if (handle.error()) return handle.error();
   for (;;) {
@@ -67,17 +68,20 @@ std::error_code ReadFolder(const char* path, const std::function<void(const Fold
     if (!d) return errno ? LastError() : std::error_code();
     if (IsDotOrDotDot(d->d_name)) continue;
     struct stat st {};
-    if (fstatat(handle.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
+    if (fstatat(handle.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;  // vanished meanwhile
     FolderEntryInfo entry{d->d_name, KindOf(st.st_mode), false, st.st_size, ModifiedMs(st)};
     if (entry.kind == EntryKind::Link) {
       struct stat target {};
-      entry.linksToFolder = fstatat(handle.fd(), d->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+      entry.linksToFolder =
+          fstatat(handle.fd(), d->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
     visit(entry);
   }
 }
 
-std::error_code ReadSubfolders(const char* path, const std::function<void(const char* name)>& visit) {
+std::error_code ReadSubfolders(const char* path,
+                               const std::function<void(const char* name)>& visit) {
   DirHandle handle(path);
   if (handle.error()) return handle.error();
   while (const dirent* d = readdir(handle.dir())) {

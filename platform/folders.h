@@ -20,10 +20,12 @@ struct FolderEntryInfo {
 
 // Calls visit for every entry of a folder but "." and "..". Entries that
 // vanish while the folder is read are left out.
-std::error_code ReadFolder(const char* path, const std::function<void(const FolderEntryInfo&)>& visit);
+std::error_code ReadFolder(const char* path,
+                           const std::function<void(const FolderEntryInfo&)>& visit);
 
 // Only the subfolders, symbolic links to folders included.
-std::error_code ReadSubfolders(const char* path, const std::function<void(const char* name)>& visit);
+std::error_code ReadSubfolders(const char* path,
+                               const std::function<void(const char* name)>& visit);
 
 // Empty when path names an existing folder (following links).
 std::error_code CheckFolder(const char* path);

@@ -10,7 +10,8 @@ namespace platform {
 class MessageTarget {
  public:
   virtual ~MessageTarget() = default;
-  virtual std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+  virtual std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) = 0;
 };
 
 // The system clipboard as a worker sees it. Place() returns false when the

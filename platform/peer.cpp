@@ -6,7 +6,7 @@
 namespace platform {
 
 bool PeerIsThisUser(int socketFd) {
-  ucred credentials {};
+  ucred credentials{};
   socklen_t size = sizeof credentials;
   if (socketFd < 0 || getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
       size != sizeof credentials)

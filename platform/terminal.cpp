@@ -45,7 +45,7 @@ bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 bool ReadSecretLine(const char* prompt, std::string* line) {
   const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return false;
-  termios saved {};
+  termios saved{};
   const bool hasTermios = tcgetattr(tty, &saved) == 0;
   if (hasTermios) {
     termios quiet = saved;
@@ -70,7 +70,7 @@ void CancelOnInterrupt(std::atomic<bool>* cancel) {
   sigemptyset(&action.sa_mask);
   // No restart: a pending read returns at once. A second Ctrl+C ends the
   // process the usual way, should the first not be enough.
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigaction(SIGINT, &action, nullptr);
 }
 

@@ -38,7 +38,7 @@ constexpr int ID_PANE_CLOCK = 121;
 constexpr int TIMER_CLOCK = 1;
 
 // Menus and tables.
-constexpr int IDR_POPUP_FILE = 119;      // the file context menu
-constexpr int IDR_MAINFRAME = 128;       // accelerator table, icon, title
+constexpr int IDR_POPUP_FILE = 119;  // the file context menu
+constexpr int IDR_MAINFRAME = 128;   // accelerator table, icon, title
 
 }  // namespace cmd

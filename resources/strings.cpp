@@ -63,7 +63,8 @@ constexpr Entry kStrings[] = {
     {cmd::ID_VIEW_DETAILS, "Display detailed information about each item in the window.\nDetails"},
     {cmd::ID_VIEW_REFRESH, "Update  the contents of the folders and files pane.\nRefresh"},
     {cmd::ID_STARTUP_FOLDER,
-     "Set startup folder location. Lockwren will reload this folder at startup.\nSet startup folder"},
+     "Set startup folder location. Lockwren will reload this folder at startup.\nSet startup "
+     "folder"},
     {cmd::ID_SELECT_ALL, "Select all items in this view.\nSelect all"},
     {cmd::ID_SELECT_NONE, "Clear all your selections.\nSelect none"},
     {cmd::ID_SELECT_INVERT, "Reverse the current selection.\nInvert selection"},
@@ -74,7 +75,8 @@ constexpr Entry kStrings[] = {
     {cmd::ID_FILE_DECRYPT, "Decrypt selected files.\nDecrypt"},
     {cmd::ID_FILE_WIPE, "Wipe selected files.\nWipe"},
     {cmd::ID_WIPE_PASS_0,
-     "Truncate file to zero bytes and remove it bypassing the Recycle Bin.\nRemove files immediately"},
+     "Truncate file to zero bytes and remove it bypassing the Recycle Bin.\nRemove files "
+     "immediately"},
     {cmd::ID_WIPE_PASS_1, "Your data is overwritten with zeroes.\nOne pass overwriting algorithm"},
     {cmd::ID_WIPE_PASS_2,
      "Single pass of zeroes followed by a single pass of ones.\nTwo pass overwriting algorithm"},
@@ -99,7 +101,9 @@ const QHash<unsigned, QString>& Table() {
 
 QString LoadString(unsigned id) { return Table().value(id); }
 
-QString PromptOf(unsigned commandId) { return LoadString(commandId).section(QLatin1Char('\n'), 0, 0); }
+QString PromptOf(unsigned commandId) {
+  return LoadString(commandId).section(QLatin1Char('\n'), 0, 0);
+}
 
 QString TooltipTitleOf(unsigned commandId) {
   return LoadString(commandId).section(QLatin1Char('\n'), 1, 1);

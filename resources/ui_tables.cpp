@@ -88,7 +88,9 @@ const RibbonDefinition& Ribbon() {
                 }},
                {K::Button, ID_VIEW_REFRESH, "Refresh", "R", 5, {}},
            }},
-          {"Location", "ZL", {{K::LargeButton, ID_STARTUP_FOLDER, "Set startup folder", "F", 6, {}}}},
+          {"Location",
+           "ZL",
+           {{K::LargeButton, ID_STARTUP_FOLDER, "Set startup folder", "F", 6, {}}}},
           {"Select",
            "ZE",
            {
@@ -118,7 +120,12 @@ const RibbonDefinition& Ribbon() {
                     {K::MenuItem, ID_WIPE_PASS_0, "&Remove files immediately", "0", -1, {}},
                     {K::MenuItem, ID_WIPE_PASS_1, "&One pass (0x00)", "1", -1, {}},
                     {K::MenuItem, ID_WIPE_PASS_2, "&Two pass (0x00 && 0xFF)", "2", -1, {}},
-                    {K::MenuItem, ID_WIPE_PASS_3, "Th&ree pass (0x00 && 0xFF && Random)", "3", -1, {}},
+                    {K::MenuItem,
+                     ID_WIPE_PASS_3,
+                     "Th&ree pass (0x00 && 0xFF && Random)",
+                     "3",
+                     -1,
+                     {}},
                 }},
            }},
       },
@@ -128,7 +135,9 @@ const RibbonDefinition& Ribbon() {
 
 namespace {
 
-QIcon Svg(const char* name) { return QIcon(QStringLiteral(":/lockwren/icons/%1.svg").arg(QLatin1String(name))); }
+QIcon Svg(const char* name) {
+  return QIcon(QStringLiteral(":/lockwren/icons/%1.svg").arg(QLatin1String(name)));
+}
 
 QIcon Standard(const char* themeName, QStyle::StandardPixmap fallback) {
   QIcon icon = QIcon::fromTheme(QLatin1String(themeName));
@@ -144,23 +153,56 @@ QIcon HomeImage(int n) {
   if (it != cache.constEnd()) return *it;
   QIcon icon;
   switch (n) {
-    case 0: icon = Standard("go-up", QStyle::SP_FileDialogToParent); break;
-    case 1: icon = Svg("large-icons"); break;
-    case 2: icon = Svg("small-icons"); break;
-    case 3: icon = Standard("view-list", QStyle::SP_FileDialogListView); break;
-    case 4: icon = Standard("view-list-details", QStyle::SP_FileDialogDetailedView); break;
-    case 5: icon = Standard("view-refresh", QStyle::SP_BrowserReload); break;
-    case 6: icon = Standard("go-home", QStyle::SP_DirHomeIcon); break;
-    case 7: icon = Svg("select-all"); break;
-    case 8: icon = Svg("select-none"); break;
-    case 9: icon = Svg("select-invert"); break;
-    case 10: icon = Standard("document-open", QStyle::SP_DialogOpenButton); break;
-    case 11: icon = Standard("document-properties", QStyle::SP_FileDialogInfoView); break;
-    case 12: icon = Svg("encrypt"); break;
-    case 13: icon = Svg("hash"); break;
-    case 14: icon = Svg("decrypt"); break;
-    case 15: icon = Svg("wipe"); break;
-    default: return {};
+    case 0:
+      icon = Standard("go-up", QStyle::SP_FileDialogToParent);
+      break;
+    case 1:
+      icon = Svg("large-icons");
+      break;
+    case 2:
+      icon = Svg("small-icons");
+      break;
+    case 3:
+      icon = Standard("view-list", QStyle::SP_FileDialogListView);
+      break;
+    case 4:
+      icon = Standard("view-list-details", QStyle::SP_FileDialogDetailedView);
+      break;
+    case 5:
+      icon = Standard("view-refresh", QStyle::SP_BrowserReload);
+      break;
+    case 6:
+      icon = Standard("go-home", QStyle::SP_DirHomeIcon);
+      break;
+    case 7:
+      icon = Svg("select-all");
+      break;
+    case 8:
+      icon = Svg("select-none");
+      break;
+    case 9:
+      icon = Svg("select-invert");
+      break;
+    case 10:
+      icon = Standard("document-open", QStyle::SP_DialogOpenButton);
+      break;
+    case 11:
+      icon = Standard("document-properties", QStyle::SP_FileDialogInfoView);
+      break;
+    case 12:
+      icon = Svg("encrypt");
+      break;
+    case 13:
+      icon = Svg("hash");
+      break;
+    case 14:
+      icon = Svg("decrypt");
+      break;
+    case 15:
+      icon = Svg("wipe");
+      break;
+    default:
+      return {};
   }
   cache.insert(n, icon);
   return icon;

@@ -26,7 +26,15 @@ const std::vector<Accelerator>& AcceleratorTable();
 // The accelerator of a command, or an empty sequence.
 QKeySequence AcceleratorOf(int id);
 
-enum class ElementKind { CheckBox, Button, LargeButton, SplitButton, LargeSplitButton, Separator, MenuItem };
+enum class ElementKind {
+  CheckBox,
+  Button,
+  LargeButton,
+  SplitButton,
+  LargeSplitButton,
+  Separator,
+  MenuItem
+};
 
 struct RibbonElement {
   ElementKind kind;
@@ -47,9 +55,9 @@ struct RibbonDefinition {
   const char* categoryName;
   const char* categoryKeyTip;
   const char* appButtonKeyTip;
-  std::vector<RibbonElement> appMenu;     // the application button's menu
-  std::vector<int> quickAccess;           // commands on the quick access toolbar
-  RibbonElement help;                     // the button at the right of the tab row
+  std::vector<RibbonElement> appMenu;  // the application button's menu
+  std::vector<int> quickAccess;        // commands on the quick access toolbar
+  RibbonElement help;                  // the button at the right of the tab row
   std::vector<RibbonPanel> panels;
 };
 

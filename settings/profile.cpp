@@ -54,10 +54,13 @@ bool WriteSectionBinary(const QString& section, const QString& entry, const QByt
   return settings.status() == QSettings::NoError;
 }
 
-int GetInt(const QString& entry, int defaultValue) { return GetSectionInt(QString(), entry, defaultValue); }
+int GetInt(const QString& entry, int defaultValue) {
+  return GetSectionInt(QString(), entry, defaultValue);
+}
 
 std::optional<QByteArray> ReadInitialFolder() {
-  std::optional<QByteArray> bytes = GetSectionBinary(QStringLiteral("Options"), QStringLiteral("InitialFolder"));
+  std::optional<QByteArray> bytes =
+      GetSectionBinary(QStringLiteral("Options"), QStringLiteral("InitialFolder"));
   if (!bytes || bytes->size() < 2 || !bytes->endsWith('\0')) return std::nullopt;
   QByteArray path = bytes->left(bytes->size() - 1);
   if (path.contains('\0') || !path.startsWith('/')) return std::nullopt;

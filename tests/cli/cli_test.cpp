@@ -27,7 +27,8 @@ std::string ReadAll(int fd) {
   std::string text;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
   return text;
 }
 
@@ -101,7 +102,8 @@ class CliTest : public ::testing::Test {
   std::string P(const std::string& name) const { return (m_folder / name).string(); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(m_folder))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -147,7 +149,8 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFileBesideItsSource) {
 
   fs::rename(P("report.pdf"), P("original.pdf"));
   fs::remove(P("a_b"));
-  result = RunCli({"decrypt", "--password-stdin", "--quiet", P("report_pdf.lwx"), P("a_b.lwx")}, "pässword\r\n");
+  result = RunCli({"decrypt", "--password-stdin", "--quiet", P("report_pdf.lwx"), P("a_b.lwx")},
+                  "pässword\r\n");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile(P("report.pdf")), big);
   EXPECT_EQ(ReadFile(P("a.b")), small) << "the underscore becomes the extension's dot";
@@ -156,9 +159,11 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFileBesideItsSource) {
 TEST_F(CliTest, FirstFailureEndsTheRunAndKeepsEarlierResults) {
   WriteFile(P("one"), "1");
   WriteFile(P("three"), "3");
-  const Result result = RunCli({"encrypt", "--password-stdin", P("one"), P("two"), P("three")}, "pw\n");
+  const Result result =
+      RunCli({"encrypt", "--password-stdin", P("one"), P("two"), P("three")}, "pw\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "lockwren-cli: " + P("two") + ": Error Code 2: No such file or directory (CreateFile)\n");
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("two") +
+                            ": Error Code 2: No such file or directory (CreateFile)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "one.lwx", "three"}));
 }
 
@@ -167,7 +172,8 @@ TEST_F(CliTest, ExistingOutputIsNeverOverwritten) {
   WriteFile(P("notes_txt.lwx"), "keep me");
   const Result result = RunCli({"encrypt", "--password-stdin", P("notes.txt")}, "pw\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "lockwren-cli: " + P("notes.txt") + ": Error Code 11: File exists (CreateFile)\n");
+  EXPECT_EQ(result.err,
+            "lockwren-cli: " + P("notes.txt") + ": Error Code 11: File exists (CreateFile)\n");
   EXPECT_EQ(ReadFile(P("notes_txt.lwx")), "keep me");
 }
 
@@ -177,9 +183,10 @@ TEST_F(CliTest, WrongPasswordFailsAndLeavesNoPlainFile) {
   fs::remove(P("secret.txt"));
   const Result result = RunCli({"decrypt", "--password-stdin", P("secret_txt.lwx")}, "wrong\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "lockwren-cli: " + P("secret_txt.lwx") +
-                            ": Error Code C000A002: The computed authentication tag did not match the "
-                            "input authentication tag. (BCryptDecrypt)\n");
+  EXPECT_EQ(result.err,
+            "lockwren-cli: " + P("secret_txt.lwx") +
+                ": Error Code C000A002: The computed authentication tag did not match the "
+                "input authentication tag. (BCryptDecrypt)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"secret_txt.lwx"}));
 }
 
@@ -190,7 +197,8 @@ TEST_F(CliTest, PasswordRefusals) {
     EXPECT_EQ(result.status, 2);
     EXPECT_FALSE(result.err.empty());
   }
-  EXPECT_NE(RunCli({"encrypt", "--password-stdin", P("file")}, "\n").err.find("Blank passwords not allowed."),
+  EXPECT_NE(RunCli({"encrypt", "--password-stdin", P("file")}, "\n")
+                .err.find("Blank passwords not allowed."),
             std::string::npos);
   const Result noTerminal = RunCli({"encrypt", P("file")});
   EXPECT_EQ(noTerminal.status, 130) << "no terminal to ask: nothing is done";
@@ -224,7 +232,8 @@ TEST_F(CliTest, HashPrintsDigitsTwoSpacesAndThePath) {
   WriteFile(P("empty"), "");
   Result result = RunCli({"hash", P("abc"), P("abc")});
   EXPECT_EQ(result.status, 0);
-  const std::string line = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD  " + P("abc") + "\n";
+  const std::string line =
+      "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD  " + P("abc") + "\n";
   EXPECT_EQ(result.out, line + line);
   result = RunCli({"hash", P("abc"), P("empty")});
   EXPECT_EQ(result.status, 1);
@@ -281,7 +290,9 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
     seen = found() + text.size();
     return true;
   };
-  const auto type = [&](const std::string& text) { (void)!write(master, text.data(), text.size()); };
+  const auto type = [&](const std::string& text) {
+    (void)!write(master, text.data(), text.size());
+  };
 
   ASSERT_TRUE(waitFor("Enter password: ")) << screen;
   type("first\n");

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <random>
 
-
 namespace testing_support {
 
 std::ostream& operator<<(std::ostream& out, const Message& message) {
@@ -46,7 +45,8 @@ std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {

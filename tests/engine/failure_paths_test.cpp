@@ -32,8 +32,9 @@ TEST_P(TamperTest, DamageAnywhereFailsAuthenticationAndLeavesNothing) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   Encrypt("plain", "file.lwx");
   auto encrypted = ReadBytes(Path("file.lwx"));
-  const std::int64_t at = damage.offset >= 0 ? damage.offset
-                                             : static_cast<std::int64_t>(encrypted.size()) + damage.offset;
+  const std::int64_t at = damage.offset >= 0
+                              ? damage.offset
+                              : static_cast<std::int64_t>(encrypted.size()) + damage.offset;
   encrypted[static_cast<std::size_t>(at)] ^= 0x01;
   WriteBytes(Path("file.lwx"), encrypted);
   std::filesystem::remove(Path("plain"));
@@ -55,13 +56,13 @@ TEST_P(TamperTest, DamageAnywhereFailsAuthenticationAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Regions, TamperTest,
     ::testing::Values(Damage{"SingleCiphertext", 1000, 500}, Damage{"SingleNoncePrefix", 1000, -20},
-                      Damage{"SingleFinalTag", 1000, -1},
-                      Damage{"TwoBlockZero", 65537, 10}, Damage{"TwoLastBlock", 65537, 65536},
-                      Damage{"TwoNoncePrefix", 65537, -36}, Damage{"TwoFinalTag", 65537, -17},
-                      Damage{"TwoFirstTag", 65537, -1},
+                      Damage{"SingleFinalTag", 1000, -1}, Damage{"TwoBlockZero", 65537, 10},
+                      Damage{"TwoLastBlock", 65537, 65536}, Damage{"TwoNoncePrefix", 65537, -36},
+                      Damage{"TwoFinalTag", 65537, -17}, Damage{"TwoFirstTag", 65537, -1},
                       Damage{"ManyBlockZero", 300000, 0}, Damage{"ManyMiddleBlock", 300000, 150000},
-                      Damage{"ManyLastBlock", 300000, 299999}, Damage{"ManyNoncePrefix", 300000, -33},
-                      Damage{"ManyFinalTag", 300000, -32}, Damage{"ManyFirstTag", 300000, -16}),
+                      Damage{"ManyLastBlock", 300000, 299999},
+                      Damage{"ManyNoncePrefix", 300000, -33}, Damage{"ManyFinalTag", 300000, -32},
+                      Damage{"ManyFirstTag", 300000, -16}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, WrongPasswordFailsAtTheFirstBlockAndLeavesNothing) {
@@ -85,7 +86,10 @@ TEST_F(EngineTest, TruncatedEncryptedFilesFail) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   Encrypt("plain", "file.lwx");
   const auto whole = ReadBytes(Path("file.lwx"));
-  struct Cut { std::size_t keep; const char* function; };
+  struct Cut {
+    std::size_t keep;
+    const char* function;
+  };
   for (const Cut cut : {Cut{whole.size() - 1, "BCryptDecrypt"}, Cut{65573, "BCryptDecrypt"},
                         Cut{65560, "BCryptDecrypt"}, Cut{21, "BCryptDecrypt"},
                         Cut{20, "CreateFileMapping"}, Cut{7, "CreateFileMapping"}}) {
@@ -121,7 +125,8 @@ TEST_P(BadInputTest, FailsWithOneReportAndLosesNothing) {
     for (const auto& name : FolderEntries(m_folder)) {
       if (!std::filesystem::is_regular_file(Path(name))) continue;
       const auto size = std::filesystem::file_size(Path(name));
-      files.emplace_back(size, size < (1 << 20) ? ReadBytes(Path(name)) : std::vector<std::uint8_t>{});
+      files.emplace_back(size,
+                         size < (1 << 20) ? ReadBytes(Path(name)) : std::vector<std::uint8_t>{});
     }
     return files;
   };
@@ -142,29 +147,50 @@ TEST_P(BadInputTest, FailsWithOneReportAndLosesNothing) {
   EXPECT_EQ(snapshot(), contents);
 }
 
-void WriteFile(const std::filesystem::path& path, std::size_t size) { WriteBytes(path, RandomBytes(size)); }
+void WriteFile(const std::filesystem::path& path, std::size_t size) {
+  WriteBytes(path, RandomBytes(size));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
     ::testing::Values(
-        BadInput{"EmptyFile", OPERATION_ENCRYPT, [](auto& f) { WriteFile(f / "source", 0); }, Errno(EINVAL), "CreateFileMapping"},
+        BadInput{"EmptyFile", OPERATION_ENCRYPT, [](auto& f) { WriteFile(f / "source", 0); },
+                 Errno(EINVAL), "CreateFileMapping"},
         BadInput{"MissingFile", OPERATION_ENCRYPT, [](auto&) {}, Errno(ENOENT), "CreateFile"},
-        BadInput{"Folder", OPERATION_ENCRYPT, [](auto& f) { std::filesystem::create_directory(f / "source"); }, Errno(EISDIR), "CreateFile"},
+        BadInput{"Folder", OPERATION_ENCRYPT,
+                 [](auto& f) { std::filesystem::create_directory(f / "source"); }, Errno(EISDIR),
+                 "CreateFile"},
         BadInput{"ExistingTarget", OPERATION_ENCRYPT,
-                 [](auto& f) { WriteFile(f / "source", 100); WriteFile(f / "target", 7); }, Errno(EEXIST), "CreateFile"},
+                 [](auto& f) {
+                   WriteFile(f / "source", 100);
+                   WriteFile(f / "target", 7);
+                 },
+                 Errno(EEXIST), "CreateFile"},
         BadInput{"ExistingFolderAsTarget", OPERATION_ENCRYPT,
-                 [](auto& f) { WriteFile(f / "source", 100); std::filesystem::create_directory(f / "target"); }, Errno(EEXIST), "CreateFile"},
+                 [](auto& f) {
+                   WriteFile(f / "source", 100);
+                   std::filesystem::create_directory(f / "target");
+                 },
+                 Errno(EEXIST), "CreateFile"},
         BadInput{"TooLargeForOneStream", OPERATION_ENCRYPT,
                  [](auto& f) {  // sparse: takes no room on disk
                    WriteFile(f / "source", 0);
                    std::filesystem::resize_file(f / "source", lwx::kLargestPlainFile + 1);
                  },
                  Errno(EFBIG), "CreateFileMapping"},
-        BadInput{"DecryptEmpty", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 0); }, Errno(EINVAL), "CreateFileMapping"},
-        BadInput{"DecryptTwentyBytes", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 20); }, Errno(EINVAL), "CreateFileMapping"},
-        BadInput{"DecryptGarbage", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 5000); }, platform::StatusError(platform::kStatusAuthTagMismatch), "BCryptDecrypt"},
+        BadInput{"DecryptEmpty", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 0); },
+                 Errno(EINVAL), "CreateFileMapping"},
+        BadInput{"DecryptTwentyBytes", OPERATION_DECRYPT,
+                 [](auto& f) { WriteFile(f / "source", 20); }, Errno(EINVAL), "CreateFileMapping"},
+        BadInput{"DecryptGarbage", OPERATION_DECRYPT,
+                 [](auto& f) { WriteFile(f / "source", 5000); },
+                 platform::StatusError(platform::kStatusAuthTagMismatch), "BCryptDecrypt"},
         BadInput{"DecryptOntoExisting", OPERATION_DECRYPT,
-                 [](auto& f) { WriteFile(f / "source", 5000); WriteFile(f / "target", 3); }, Errno(EEXIST), "CreateFile"}),
+                 [](auto& f) {
+                   WriteFile(f / "source", 5000);
+                   WriteFile(f / "target", 3);
+                 },
+                 Errno(EEXIST), "CreateFile"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, UnreadableSourceIsReported) {
@@ -249,7 +275,8 @@ namespace {
 
 TEST_F(EngineTest, NewFilesTakeTheirSourcesPermissionsWhateverTheUmask) {
   WriteBytes(Path("private"), RandomBytes(1000));
-  std::filesystem::permissions(Path("private"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      Path("private"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const mode_t previous = umask(022);
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   Encrypt("private", "private.lwx");

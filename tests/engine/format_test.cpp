@@ -35,10 +35,11 @@ bool GcmDecrypt(const std::vector<std::uint8_t>& key, const std::uint8_t* prefix
   for (int i = 0; i < 8; ++i) nonce[4 + i] = static_cast<std::uint8_t>(index >> (8 * i));
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   int length = 0;
-  bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
-            EVP_DecryptUpdate(ctx, plain, &length, ciphertext, static_cast<int>(size)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, const_cast<std::uint8_t*>(tag)) == 1 &&
-            EVP_DecryptFinal_ex(ctx, plain + length, &length) == 1;
+  bool ok =
+      EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
+      EVP_DecryptUpdate(ctx, plain, &length, ciphertext, static_cast<int>(size)) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, const_cast<std::uint8_t*>(tag)) == 1 &&
+      EVP_DecryptFinal_ex(ctx, plain + length, &length) == 1;
   EVP_CIPHER_CTX_free(ctx);
   return ok;
 }
@@ -103,8 +104,7 @@ TEST_P(FormatTest, LayoutProgressAndRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FormatTest,
-                         ::testing::Values(SizeCase{1, 21, {100}},
-                                           SizeCase{65536, 65556, {100}},
+                         ::testing::Values(SizeCase{1, 21, {100}}, SizeCase{65536, 65556, {100}},
                                            SizeCase{65537, 65573, {99, 100}},
                                            SizeCase{131072, 131108, {50, 100}},
                                            SizeCase{200000, 200036, {32, 65, 98, 100}}),

@@ -24,16 +24,15 @@ class HashTest : public EngineTest {
     m_operation.SetClipboard(&m_clipboard);
     ASSERT_TRUE(OpenForHashing());
   }
-  void TearDown() override {
-    EngineTest::TearDown();
-  }
+  void TearDown() override { EngineTest::TearDown(); }
   FakeClipboard m_clipboard;
 };
 
 TEST_F(HashTest, AbcGivesThePublishedDigestOnClipboardAndInTheMessage) {
   WriteBytes(Path("abc"), {'a', 'b', 'c'});
   Hash("abc");
-  const std::u16string expected = u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+  const std::u16string expected =
+      u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
   EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_PROGRESS, 100},
                                                      {WM_HASH_NOTIFY, HASH_FINISHED, 0}}));
   EXPECT_EQ(m_target.hashText, expected);

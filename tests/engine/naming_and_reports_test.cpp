@@ -7,7 +7,11 @@ using namespace testing_support;
 namespace {
 
 TEST(FileNamesTest, EncryptedAndDecryptedNames) {
-  struct Row { const char* plain; const char* encrypted; const char* decrypted; };
+  struct Row {
+    const char* plain;
+    const char* encrypted;
+    const char* decrypted;
+  };
   const Row rows[] = {
       {"/docs/report.pdf", "/docs/report_pdf.lwx", "/docs/report.pdf"},
       {"/docs/README", "/docs/README.lwx", "/docs/README"},
@@ -53,7 +57,9 @@ TEST(SystemTextTest, TheDomainTellsCodesApart) {
 
 TEST(ReportFailureTest, CodesWithoutTextStillReachThePresenter) {
   std::vector<FailureReport> reports;
-  const FailurePresenter presenter = [&](const FailureReport& report) { reports.push_back(report); };
+  const FailurePresenter presenter = [&](const FailureReport& report) {
+    reports.push_back(report);
+  };
   ReportFailure(presenter, platform::StatusError(0xC0FFEE00), "BCryptDecrypt");
   ReportFailure(presenter, Errno(EEXIST), "CreateFile");
   ASSERT_EQ(reports.size(), 2u);

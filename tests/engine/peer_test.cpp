@@ -1,3 +1,5 @@
+#include "platform/peer.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -5,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-
-#include "platform/peer.h"
 
 namespace {
 

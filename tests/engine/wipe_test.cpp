@@ -7,7 +7,8 @@ using namespace testing_support;
 namespace {
 
 bool AllBytesAre(const std::vector<std::uint8_t>& bytes, std::uint8_t value) {
-  return std::all_of(bytes.begin(), bytes.end(), [value](std::uint8_t byte) { return byte == value; });
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [value](std::uint8_t byte) { return byte == value; });
 }
 
 // Reads the file each time a pass begins (the worker waits inside the
@@ -39,8 +40,10 @@ TEST_F(WipeTest, ThreePassesWriteZerosThenOnesThenRandomThenDelete) {
   Watch("file");
   Wipe("file", 3);
 
-  const std::vector<Message> expected = {{WM_WIPE_NOTIFY, WIPE_PASS, 1}, {WM_WIPE_NOTIFY, WIPE_PASS, 2},
-                                         {WM_WIPE_NOTIFY, WIPE_PASS, 3}, {WM_WIPE_NOTIFY, WIPE_FINISHED, 0}};
+  const std::vector<Message> expected = {{WM_WIPE_NOTIFY, WIPE_PASS, 1},
+                                         {WM_WIPE_NOTIFY, WIPE_PASS, 2},
+                                         {WM_WIPE_NOTIFY, WIPE_PASS, 3},
+                                         {WM_WIPE_NOTIFY, WIPE_FINISHED, 0}};
   EXPECT_EQ(m_target.Milestones(), expected);
   ASSERT_EQ(m_snapshots.atPassStart.size(), 3u);
   EXPECT_EQ(m_snapshots.atPassStart[0], original);

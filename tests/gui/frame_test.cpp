@@ -15,11 +15,11 @@
 #include "app/bars.h"
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
-#include "settings/profile.h"
 #include "app/ribbon.h"
 #include "engine/operation.h"
 #include "panes/shell_tree_ctrl.h"
 #include "resources/commands.h"
+#include "settings/profile.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -52,7 +52,8 @@ TEST_F(FrameTest, FirstStartUsesDefaultsAndWritesNothing) {
   EXPECT_TRUE(frame->IsClockRunning());
   frame->close();
   EXPECT_FALSE(frame->IsClockRunning());
-  for (const QString& key : StoredKeys()) EXPECT_FALSE(key.startsWith("Workspace/Options")) << key.toStdString();
+  for (const QString& key : StoredKeys())
+    EXPECT_FALSE(key.startsWith("Workspace/Options")) << key.toStdString();
   EXPECT_FALSE(StoredKeys().contains("Workspace/OutlookAnimation"));
   EXPECT_TRUE(StoredKeys().contains("Workspace/WindowPlacement/MainWindowRect"));
 }
@@ -62,8 +63,9 @@ TEST_F(FrameTest, StoredValuesAreReadAndGarbageGivesDefaults) {
     QVariant stored;
     int expected;
   };
-  const Case cases[] = {{QVariant(1), 1}, {QVariant(0), 0}, {QVariant(7), 7}, {QVariant(-2), -2},
-                        {QVariant("abc"), 3}, {QVariant("99999999999"), 3}, {QVariant(""), 3}};
+  const Case cases[] = {{QVariant(1), 1},   {QVariant(0), 0},     {QVariant(7), 7},
+                        {QVariant(-2), -2}, {QVariant("abc"), 3}, {QVariant("99999999999"), 3},
+                        {QVariant(""), 3}};
   for (const Case& c : cases) {
     Store("Workspace/Options/WipingPasses", c.stored);
     CMainFrame frame({}, &m_app);
@@ -92,8 +94,11 @@ TEST_F(FrameTest, InitialFolderThatIsNotAFolderIsIgnored) {
   ScratchFolder dir;
   const QByteArray file = dir.File("file.txt");
   const QVariant cases[] = {
-      QVariant(QByteArray("/no/such/folder") + '\0'), QVariant(file + '\0'), QVariant(dir.Path()),
-      QVariant(QString::fromUtf8(dir.Path() + '\0')), QVariant(QByteArray("relative") + '\0'),
+      QVariant(QByteArray("/no/such/folder") + '\0'),
+      QVariant(file + '\0'),
+      QVariant(dir.Path()),
+      QVariant(QString::fromUtf8(dir.Path() + '\0')),
+      QVariant(QByteArray("relative") + '\0'),
       QVariant(QByteArray("/tmp\0/x", 7) + '\0'),
   };
   for (const QVariant& value : cases) {
@@ -183,7 +188,8 @@ TEST_F(FrameTest, LayoutCyclesBackInFourStepsAndOnlyDetailsTintsTheSortedColumn)
     ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FILES_STYLE));
     EXPECT_EQ(frame->LayoutImage(), step.image);
     for (panes::ShellListView* list :
-         {static_cast<panes::ShellListView*>(frame->FilesList()), static_cast<panes::ShellListView*>(frame->EncryptedList())}) {
+         {static_cast<panes::ShellListView*>(frame->FilesList()),
+          static_cast<panes::ShellListView*>(frame->EncryptedList())}) {
       EXPECT_EQ(list->GetLayout(), step.layout);
       const bool details = step.layout == panes::LVS_REPORT;
       EXPECT_EQ(list->Model()->MarkSortedColumn(), details);
@@ -244,7 +250,8 @@ TEST_F(FrameTest, CommandsFollowTheActiveViewAndDisabledAcceleratorsDoNothing) {
   QTest::keyClick(upper, Qt::Key_W, Qt::ControlModifier);
   ASSERT_EQ(m_launches.size(), 2u);
   EXPECT_EQ(m_launches[1].operation, "wipe");
-  EXPECT_EQ(m_launches[1].paths, (std::vector<QByteArray>{dir.Path() + "/a.txt", dir.Path() + "/b.txt"}));
+  EXPECT_EQ(m_launches[1].paths,
+            (std::vector<QByteArray>{dir.Path() + "/a.txt", dir.Path() + "/b.txt"}));
   QTest::keyClick(upper, Qt::Key_I, Qt::ControlModifier);
   EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 0);
   QTest::keyClick(upper, Qt::Key_W, Qt::ControlModifier);
@@ -346,9 +353,11 @@ TEST_F(FrameTest, RowsAreEvenAfterEveryResize) {
 
 TEST_F(FrameTest, CommandLineSelectsTheEncryptedFile) {
   ScratchFolder dir;
-  for (int i = 0; i < 300; ++i) dir.File(QByteArray("file") + QByteArray::number(i).rightJustified(3, '0') + ".lwx");
+  for (int i = 0; i < 300; ++i)
+    dir.File(QByteArray("file") + QByteArray::number(i).rightJustified(3, '0') + ".lwx");
   dir.File("plain.txt");
-  for (const QByteArray& argument : {dir.Path() + "/file250.lwx", "\"" + dir.Path() + "/file250.lwx\""}) {
+  for (const QByteArray& argument :
+       {dir.Path() + "/file250.lwx", "\"" + dir.Path() + "/file250.lwx\""}) {
     auto frame = Start(argument);
     QApplication::setActiveWindow(frame.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
@@ -360,8 +369,11 @@ TEST_F(FrameTest, CommandLineSelectsTheEncryptedFile) {
     EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{row});
     EXPECT_EQ(list->GetFocusedRow(), row);
     QAbstractItemView* view = list->CurrentItemView();
-    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(list->Model()->index(row, 0))));
-    EXPECT_TRUE(QApplication::focusWidget() == view) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(
+        view->viewport()->rect().intersects(view->visualRect(list->Model()->index(row, 0))));
+    EXPECT_TRUE(QApplication::focusWidget() == view)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "none");
     EXPECT_EQ(frame->ActivePaneRow(), 1);
     EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 0);
   }
@@ -381,7 +393,8 @@ TEST_F(FrameTest, TreeSelectionsByTheUserListTheFolderInBothRows) {
   ASSERT_NE(subItem, nullptr);
   tree->scrollToItem(subItem);
   const QRect rect = tree->visualItemRect(subItem);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 8, rect.center().y()));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(rect.left() + 8, rect.center().y()));
   ASSERT_EQ(tree->SelectedPath(), sub);
   EXPECT_EQ(Names(*frame->FilesList()), std::vector<std::string>{"x.txt"});
   EXPECT_EQ(Names(*frame->EncryptedList()), std::vector<std::string>{"y.lwx"});
@@ -449,10 +462,18 @@ TEST_F(FrameTest, RibbonHoldsTheCommandsWithTheirTexts) {
   auto frame = Start();
   app::Ribbon* ribbon = frame->GetRibbon();
   const std::pair<int, const char*> buttons[] = {
-      {ID_VIEW_FOLDERUP, "Up"},       {ID_VIEW_FILES_STYLE, "Layout"},   {ID_VIEW_REFRESH, "Refresh"},
-      {ID_STARTUP_FOLDER, "Set startup folder"}, {ID_SELECT_ALL, "Select all"}, {ID_SELECT_NONE, "Select none"},
-      {ID_SELECT_INVERT, "Invert selection"},    {ID_OPEN_EXISTING, "Open"},    {ID_OPEN_PROPERTIES, "Properties"},
-      {ID_FILE_ENCRYPT, "Encrypt"},   {ID_FILE_HASH, "Hash"},            {ID_FILE_DECRYPT, "Decrypt"},
+      {ID_VIEW_FOLDERUP, "Up"},
+      {ID_VIEW_FILES_STYLE, "Layout"},
+      {ID_VIEW_REFRESH, "Refresh"},
+      {ID_STARTUP_FOLDER, "Set startup folder"},
+      {ID_SELECT_ALL, "Select all"},
+      {ID_SELECT_NONE, "Select none"},
+      {ID_SELECT_INVERT, "Invert selection"},
+      {ID_OPEN_EXISTING, "Open"},
+      {ID_OPEN_PROPERTIES, "Properties"},
+      {ID_FILE_ENCRYPT, "Encrypt"},
+      {ID_FILE_HASH, "Hash"},
+      {ID_FILE_DECRYPT, "Decrypt"},
       {ID_FILE_WIPE, "Wipe"},
   };
   for (const auto& [id, text] : buttons) {
@@ -464,10 +485,12 @@ TEST_F(FrameTest, RibbonHoldsTheCommandsWithTheirTexts) {
     EXPECT_EQ(ribbon->ButtonOf(id)->popupMode(), QToolButton::MenuButtonPopup);
   QStringList wipeItems;
   for (QAction* a : ribbon->MenuOf(ID_FILE_WIPE)->actions()) wipeItems << a->text();
-  EXPECT_EQ(wipeItems, (QStringList{"&Remove files immediately", "&One pass (0x00)", "&Two pass (0x00 && 0xFF)",
-                                    "Th&ree pass (0x00 && 0xFF && Random)"}));
+  EXPECT_EQ(wipeItems,
+            (QStringList{"&Remove files immediately", "&One pass (0x00)",
+                         "&Two pass (0x00 && 0xFF)", "Th&ree pass (0x00 && 0xFF && Random)"}));
   EXPECT_EQ(frame->ActionOf(ID_VIEW_REFRESH)->shortcut(), QKeySequence(Qt::Key_F5));
-  EXPECT_EQ(frame->ActionOf(ID_OPEN_PROPERTIES)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Return));
+  EXPECT_EQ(frame->ActionOf(ID_OPEN_PROPERTIES)->shortcut(),
+            QKeySequence(Qt::ALT | Qt::Key_Return));
   EXPECT_EQ(frame->ActionOf(ID_FILE_ENCRYPT)->statusTip(), "Encrypt selected files.");
 }
 

@@ -123,7 +123,8 @@ std::unique_ptr<app::CMainFrame> FrameFixture::Start(const QByteArray& commandLi
 
 std::vector<std::string> Names(const panes::ShellListView& list) {
   std::vector<std::string> names;
-  for (int row = 0; row < list.GetItemCount(); ++row) names.push_back(list.Model()->Entry(row).name.toStdString());
+  for (int row = 0; row < list.GetItemCount(); ++row)
+    names.push_back(list.Model()->Entry(row).name.toStdString());
   return names;
 }
 

@@ -46,22 +46,30 @@ TEST_F(ListTest, AdmitsRegularFilesByExtension) {
     bool encrypted;
   };
   const Case cases[] = {
-      {"report.pdf", 'f', true, false},      {"noextension", 'f', true, false},
-      {".hidden", 'f', true, false},         {"archive.zip", 'f', true, false},
-      {"report.lwx", 'f', false, true},      {"REPORT2.LWX", 'f', false, true},
-      {"Report3.Lwx", 'f', false, true},     {".lwx", 'f', false, true},
-      {".secret.lwx", 'f', false, true},     {"report.lwx.bak", 'f', true, false},
-      {"report_lwx", 'f', true, false},      {"odd.lw x", 'f', true, false},
-      {"old.lwx", 'd', false, false},        {"subfolder", 'd', false, false},
-      {"link.lwx", 'l', false, false},       {"link.txt", 'l', false, false},
+      {"report.pdf", 'f', true, false},  {"noextension", 'f', true, false},
+      {".hidden", 'f', true, false},     {"archive.zip", 'f', true, false},
+      {"report.lwx", 'f', false, true},  {"REPORT2.LWX", 'f', false, true},
+      {"Report3.Lwx", 'f', false, true}, {".lwx", 'f', false, true},
+      {".secret.lwx", 'f', false, true}, {"report.lwx.bak", 'f', true, false},
+      {"report_lwx", 'f', true, false},  {"odd.lw x", 'f', true, false},
+      {"old.lwx", 'd', false, false},    {"subfolder", 'd', false, false},
+      {"link.lwx", 'l', false, false},   {"link.txt", 'l', false, false},
       {"pipe", 'p', false, false},
   };
   for (const Case& c : cases) {
     switch (c.kind) {
-      case 'f': dir.File(c.name, 10); break;
-      case 'd': dir.Folder(c.name); break;
-      case 'l': dir.Symlink(c.name, "report.pdf"); break;
-      case 'p': dir.Fifo(c.name); break;
+      case 'f':
+        dir.File(c.name, 10);
+        break;
+      case 'd':
+        dir.Folder(c.name);
+        break;
+      case 'l':
+        dir.Symlink(c.name, "report.pdf");
+        break;
+      case 'p':
+        dir.Fifo(c.name);
+        break;
     }
   }
   CShellListCtrlFiles plain;
@@ -80,8 +88,8 @@ TEST_F(ListTest, AdmitsRegularFilesByExtension) {
 
 TEST(PathExtension, FromTheLastDotOfTheName) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a.txt", ".txt"}, {"a.tar.gz", ".gz"}, {".lwx", ".lwx"}, {"noext", ""},
-      {"dir.d/file", ""}, {"a.b c", ""},      {"trailing.", "."}, {"", ""},
+      {"a.txt", ".txt"},  {"a.tar.gz", ".gz"}, {".lwx", ".lwx"},   {"noext", ""},
+      {"dir.d/file", ""}, {"a.b c", ""},       {"trailing.", "."}, {"", ""},
   };
   for (const auto& [name, extension] : cases)
     EXPECT_EQ(panes::ShellListView::GetPathExtension(name), QByteArray(extension)) << name;
@@ -90,16 +98,20 @@ TEST(PathExtension, FromTheLastDotOfTheName) {
 TEST(SizeColumn, WholeKilobytesRoundedUpAndGrouped) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "0 KB"},         {1, "1 KB"},           {1024, "1 KB"},
-      {1025, "2 KB"},      {1048576, "1,024 KB"}, {5LL * 1024 * 1024 * 1024, "5,242,880 KB"},
+      {0, "0 KB"},    {1, "1 KB"},           {1024, "1 KB"},
+      {1025, "2 KB"}, {1048576, "1,024 KB"}, {5LL * 1024 * 1024 * 1024, "5,242,880 KB"},
   };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(panes::FormatKBSize(bytes), QString::fromLatin1(text)) << bytes;
+  for (const auto& [bytes, text] : cases)
+    EXPECT_EQ(panes::FormatKBSize(bytes), QString::fromLatin1(text)) << bytes;
 }
 
 TEST(NameOrder, LetterCaseIgnoredAndNumbersByValue) {
-  std::vector<QString> names = {"file10.txt", "File2.txt", "file1.txt", "apple", "Banana", "file02.txt"};
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return panes::CompareNames(a, b) < 0; });
-  const std::vector<QString> expected = {"apple", "Banana", "file1.txt", "File2.txt", "file02.txt", "file10.txt"};
+  std::vector<QString> names = {"file10.txt", "File2.txt", "file1.txt",
+                                "apple",      "Banana",    "file02.txt"};
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return panes::CompareNames(a, b) < 0; });
+  const std::vector<QString> expected = {"apple",     "Banana",     "file1.txt",
+                                         "File2.txt", "file02.txt", "file10.txt"};
   EXPECT_EQ(names, expected);
 }
 
@@ -124,7 +136,8 @@ TEST_F(ListTest, NamesThatAreNotUtf8KeepTheirBytes) {
   plain.SetFocusedRow(0);
   plain.OpenFocusedEntry();
   ASSERT_EQ(m_shellCalls.size(), 1u);
-  EXPECT_EQ(QByteArray::fromPercentEncoding(m_shellCalls[0].url.toEncoded()), "file://" + dir.Path() + "/" + plainName);
+  EXPECT_EQ(QByteArray::fromPercentEncoding(m_shellCalls[0].url.toEncoded()),
+            "file://" + dir.Path() + "/" + plainName);
   EXPECT_TRUE(m_failures.empty());
 }
 
@@ -199,8 +212,12 @@ TEST_F(ListTest, HeaderClicksSortAndCtrlAddsColumns) {
   const auto names = Names(list);
   ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(list.GetItemText(0, panes::kColSize), list.GetItemText(1, panes::kColSize));
-  EXPECT_LE(list.GetItemText(0, panes::kColType).compare(list.GetItemText(1, panes::kColType), Qt::CaseInsensitive), 0);
-  EXPECT_LE(list.GetItemText(2, panes::kColType).compare(list.GetItemText(3, panes::kColType), Qt::CaseInsensitive), 0);
+  EXPECT_LE(list.GetItemText(0, panes::kColType)
+                .compare(list.GetItemText(1, panes::kColType), Qt::CaseInsensitive),
+            0);
+  EXPECT_LE(list.GetItemText(2, panes::kColType)
+                .compare(list.GetItemText(3, panes::kColType), Qt::CaseInsensitive),
+            0);
   EXPECT_EQ(list.Model()->SortKeys().size(), 2);
   // A plain click starts over with one column.
   list.HeaderClicked(panes::kColName, false);
@@ -222,7 +239,8 @@ TEST_F(ListTest, SelectionSurvivesSortingAndIsReportedInListOrder) {
   EXPECT_EQ(list.GetNextSelected(1), 3);
   EXPECT_EQ(list.GetNextSelected(3), -1);
   list.HeaderClicked(panes::kColName, false);  // descending: e d c b a
-  EXPECT_EQ(list.GetSelectedPaths(), (std::vector<QByteArray>{dir.Path() + "/d", dir.Path() + "/b"}));
+  EXPECT_EQ(list.GetSelectedPaths(),
+            (std::vector<QByteArray>{dir.Path() + "/d", dir.Path() + "/b"}));
 }
 
 // Invert selection: all -> none, none -> all, some -> each flipped; the
@@ -239,11 +257,8 @@ TEST_F(ListTest, InvertSelection) {
     std::vector<int> after;
   };
   const Case cases[] = {
-      {{}, {0, 1, 2, 3, 4}},
-      {{0, 1, 2, 3, 4}, {}},
-      {{0, 2}, {1, 3, 4}},
-      {{4}, {0, 1, 2, 3}},
-      {{1, 2, 3}, {0, 4}},
+      {{}, {0, 1, 2, 3, 4}}, {{0, 1, 2, 3, 4}, {}}, {{0, 2}, {1, 3, 4}},
+      {{4}, {0, 1, 2, 3}},   {{1, 2, 3}, {0, 4}},
   };
   for (const Case& c : cases) {
     list.SelectNone();
@@ -300,7 +315,8 @@ TEST_F(ListTest, DoubleClickHandsTheSelectionOnAndEnterOpens) {
 }
 
 TEST(ColumnWidths, NameTakesHalfAfterTheScrollBar) {
-  EXPECT_EQ(panes::FileView::ComputeColumnWidths(1000, 17, 4), (std::vector<int>{491, 163, 163, 163}));
+  EXPECT_EQ(panes::FileView::ComputeColumnWidths(1000, 17, 4),
+            (std::vector<int>{491, 163, 163, 163}));
   EXPECT_EQ(panes::FileView::ComputeColumnWidths(600, 15, 4), (std::vector<int>{292, 97, 97, 97}));
   EXPECT_EQ(panes::FileView::ComputeColumnWidths(10, 17, 4), (std::vector<int>{-3, -1, -1, -1}));
 }
@@ -311,12 +327,15 @@ TEST_F(ListTest, ViewLaysOutColumnsOnlyInDetails) {
   view.resize(1000, 300);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  const std::vector<int> expected = panes::FileView::ComputeColumnWidths(1000, view.ScrollBarWidth(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(view.List()->GetColumnWidth(i), expected[static_cast<std::size_t>(i)]) << i;
+  const std::vector<int> expected =
+      panes::FileView::ComputeColumnWidths(1000, view.ScrollBarWidth(), 4);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(view.List()->GetColumnWidth(i), expected[static_cast<std::size_t>(i)]) << i;
   view.List()->SetLayout(panes::LVS_ICON);
   view.resize(700, 300);
   QApplication::processEvents();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(view.List()->GetColumnWidth(i), expected[static_cast<std::size_t>(i)]) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(view.List()->GetColumnWidth(i), expected[static_cast<std::size_t>(i)]) << i;
 }
 
 // Which commands each view enables, by the number of selected entries.
@@ -330,8 +349,9 @@ TEST_F(ListTest, UpdateRulesFollowTheSelection) {
   plainView.List()->DisplayFolder(dir.Path());
   encryptedView.List()->DisplayFolder(dir.Path());
 
-  const int commands[] = {ID_FILE_ENCRYPT,    ID_FILE_DECRYPT, ID_FILE_HASH,   ID_FILE_WIPE,    ID_OPEN_EXISTING,
-                          ID_OPEN_PROPERTIES, ID_SELECT_ALL,   ID_SELECT_NONE, ID_SELECT_INVERT};
+  const int commands[] = {ID_FILE_ENCRYPT, ID_FILE_DECRYPT,  ID_FILE_HASH,
+                          ID_FILE_WIPE,    ID_OPEN_EXISTING, ID_OPEN_PROPERTIES,
+                          ID_SELECT_ALL,   ID_SELECT_NONE,   ID_SELECT_INVERT};
   struct Case {
     bool encryptedView;
     int selected;
@@ -339,18 +359,23 @@ TEST_F(ListTest, UpdateRulesFollowTheSelection) {
   };
   const Case cases[] = {
       {false, 0, {ID_SELECT_ALL, ID_SELECT_INVERT}},
-      {false, 1, {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_OPEN_EXISTING, ID_OPEN_PROPERTIES, ID_SELECT_ALL,
-                  ID_SELECT_NONE, ID_SELECT_INVERT}},
+      {false,
+       1,
+       {ID_FILE_ENCRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_OPEN_EXISTING, ID_OPEN_PROPERTIES,
+        ID_SELECT_ALL, ID_SELECT_NONE, ID_SELECT_INVERT}},
       {false, 2, {ID_FILE_ENCRYPT, ID_FILE_WIPE, ID_SELECT_ALL, ID_SELECT_NONE, ID_SELECT_INVERT}},
       {false, 3, {ID_FILE_ENCRYPT, ID_FILE_WIPE, ID_SELECT_NONE, ID_SELECT_INVERT}},
       {true, 0, {ID_SELECT_ALL, ID_SELECT_INVERT}},
-      {true, 1, {ID_FILE_DECRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_OPEN_PROPERTIES, ID_SELECT_ALL, ID_SELECT_NONE,
-                 ID_SELECT_INVERT}},
+      {true,
+       1,
+       {ID_FILE_DECRYPT, ID_FILE_HASH, ID_FILE_WIPE, ID_OPEN_PROPERTIES, ID_SELECT_ALL,
+        ID_SELECT_NONE, ID_SELECT_INVERT}},
       {true, 2, {ID_FILE_DECRYPT, ID_FILE_WIPE, ID_SELECT_ALL, ID_SELECT_NONE, ID_SELECT_INVERT}},
       {true, 3, {ID_FILE_DECRYPT, ID_FILE_WIPE, ID_SELECT_NONE, ID_SELECT_INVERT}},
   };
   for (const Case& c : cases) {
-    panes::FileView& view = c.encryptedView ? static_cast<panes::FileView&>(encryptedView) : plainView;
+    panes::FileView& view =
+        c.encryptedView ? static_cast<panes::FileView&>(encryptedView) : plainView;
     view.List()->SelectNone();
     for (int row = 0; row < c.selected; ++row) view.List()->SetSelected(row, true);
     std::unique_ptr<QMenu> menu = view.CreateContextMenu();
@@ -358,9 +383,11 @@ TEST_F(ListTest, UpdateRulesFollowTheSelection) {
       panes::CmdUI ui;
       const bool handled = view.OnCmdMsg(id, &ui);
       const bool expected = std::count(c.enabled.begin(), c.enabled.end(), id) == 1;
-      EXPECT_EQ(handled && ui.enabled, expected) << "view " << c.encryptedView << " selected " << c.selected << " id " << id;
+      EXPECT_EQ(handled && ui.enabled, expected)
+          << "view " << c.encryptedView << " selected " << c.selected << " id " << id;
       const QList<QAction*> actions = menu->actions();
-      auto it = std::find_if(actions.begin(), actions.end(), [id](QAction* a) { return a->data().toInt() == id; });
+      auto it = std::find_if(actions.begin(), actions.end(),
+                             [id](QAction* a) { return a->data().toInt() == id; });
       ASSERT_NE(it, actions.end());
       EXPECT_EQ((*it)->isEnabled(), expected) << "menu item " << id;
     }
@@ -382,8 +409,9 @@ TEST_F(ListTest, ContextMenuCarriesTheFileMenu) {
   EXPECT_EQ(menu->title(), "File");
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(texts, (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N", "&Invert  selection\tCtrl+I", "-",
-                                "&Open\tCtrl+O", "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E", "&Hash\tCtrl+H",
+  EXPECT_EQ(texts, (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N",
+                                "&Invert  selection\tCtrl+I", "-", "&Open\tCtrl+O",
+                                "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E", "&Hash\tCtrl+H",
                                 "&Decrypt\tCtrl+D", "&Wipe\tCtrl+W"}));
 }
 
@@ -496,18 +524,21 @@ TEST_F(TreeTest, UserSelectionsDriveBothListsAndProgramSelectionsDoNot) {
 
   // Mouse, left button.
   QTreeWidgetItem* firstItem = tree.currentItem()->parent()->child(0);
-  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(firstItem).center());
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    tree.visualItemRect(firstItem).center());
   EXPECT_EQ(plainView.List()->CurrentFolder(), first);
 
   // Right button on a folder selects it and lists it, with no menu.
   QTreeWidgetItem* secondItem = tree.currentItem()->parent()->child(1);
-  QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier, tree.visualItemRect(secondItem).center());
+  QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier,
+                    tree.visualItemRect(secondItem).center());
   EXPECT_EQ(tree.SelectedPath(), second);
   EXPECT_EQ(encryptedView.List()->CurrentFolder(), second);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
   // Right button on empty space: no selection, the lists keep their folder.
-  QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, tree.viewport()->height() - 3));
+  QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier,
+                    QPoint(5, tree.viewport()->height() - 3));
   EXPECT_EQ(tree.GetSelectedCount(), 0);
   EXPECT_EQ(plainView.List()->CurrentFolder(), second);
 

@@ -18,7 +18,8 @@ class ForwardingTest : public guitest::FrameFixture {
  protected:
   static std::vector<QByteArray> SelectedNames(panes::ShellListView* list) {
     std::vector<QByteArray> names;
-    for (const QByteArray& path : list->GetSelectedPaths()) names.push_back(path.mid(path.lastIndexOf('/') + 1));
+    for (const QByteArray& path : list->GetSelectedPaths())
+      names.push_back(path.mid(path.lastIndexOf('/') + 1));
     return names;
   }
 };
@@ -40,7 +41,7 @@ TEST_F(ForwardingTest, ShowsTheFolderAndSelectsTheNamedEntry) {
   struct Case {
     const char* what;
     QByteArray path;
-    QByteArray folder;                // shown in the tree and both lists
+    QByteArray folder;                 // shown in the tree and both lists
     std::vector<QByteArray> selected;  // in the encrypted-files list
   };
   const std::vector<Case> cases = {
@@ -71,7 +72,8 @@ TEST_F(ForwardingTest, ShowsTheFolderAndSelectsTheNamedEntry) {
       const int row = list->GetSelectedRows().front();
       EXPECT_EQ(list->GetFocusedRow(), row);
       QAbstractItemView* view = list->CurrentItemView();
-      EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(list->Model()->index(row, 0))));
+      EXPECT_TRUE(
+          view->viewport()->rect().intersects(view->visualRect(list->Model()->index(row, 0))));
       EXPECT_EQ(QApplication::focusWidget(), view);
     }
     EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 0);
@@ -84,8 +86,8 @@ TEST_F(ForwardingTest, PathsThatNameNoFolderLeaveTheWindowAsItIs) {
   const QByteArray shown = dir.Folder("shown");
   dir.File("shown/keep.lwx");
   const QByteArray file = dir.File("a_file");
-  for (const QByteArray& path : {QByteArray(), QByteArray("relative/x.lwx"), dir.Path() + "/missing/x.lwx",
-                                 file + "/below_a_file.lwx"}) {
+  for (const QByteArray& path : {QByteArray(), QByteArray("relative/x.lwx"),
+                                 dir.Path() + "/missing/x.lwx", file + "/below_a_file.lwx"}) {
     SCOPED_TRACE(path.constData());
     auto frame = Start(shown + "/keep.lwx");
     ASSERT_EQ(frame->EncryptedList()->GetSelectedCount(), 1);
@@ -149,8 +151,9 @@ TEST_F(ForwardingTest, WaitsWhileAnOperationRunsAndOnlyTheLatestPathIsShown) {
 TEST_F(ForwardingTest, AMinimisedWindowIsRestored) {
   ScratchFolder dir;
   dir.File("a_txt.lwx");
-  for (const Qt::WindowStates before : {Qt::WindowStates(Qt::WindowMinimized),
-                                        Qt::WindowStates(Qt::WindowMinimized | Qt::WindowMaximized)}) {
+  for (const Qt::WindowStates before :
+       {Qt::WindowStates(Qt::WindowMinimized),
+        Qt::WindowStates(Qt::WindowMinimized | Qt::WindowMaximized)}) {
     auto frame = Start();
     frame->setWindowState(before);
     ASSERT_TRUE(frame->isMinimized());

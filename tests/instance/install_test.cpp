@@ -21,7 +21,8 @@ struct ToolRun {
   QByteArray err;
 };
 
-ToolRun RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = {}) {
+ToolRun RunTool(const QString& program, const QStringList& arguments,
+                const QProcessEnvironment& env = {}) {
   QProcess process;
   if (!env.isEmpty()) process.setProcessEnvironment(env);
   process.start(program, arguments);
@@ -43,8 +44,10 @@ QString DesktopValue(const QString& file, const QString& group, const QString& k
   QString current;
   for (const QByteArray& raw : entry.readAll().split('\n')) {
     const QString line = QString::fromUtf8(raw);
-    if (line.startsWith('[')) current = line.mid(1, line.size() - 2);
-    else if (current == group && line.startsWith(key + '=')) return line.mid(key.size() + 1);
+    if (line.startsWith('['))
+      current = line.mid(1, line.size() - 2);
+    else if (current == group && line.startsWith(key + '='))
+      return line.mid(key.size() + 1);
   }
   return {};
 }
@@ -84,13 +87,15 @@ TEST_F(InstallTest, ThePrefixHoldsProgramsEntryTypeAndIcons) {
   ASSERT_FALSE(action.isEmpty());
   EXPECT_EQ(DesktopValue(desktop, "Desktop Action " + action, "Name"), "Visit Lockwren website");
   // The same page the about box links to.
-  EXPECT_EQ(DesktopValue(desktop, "Desktop Action " + action, "Exec"), "xdg-open " + app::CAboutDlg::WebsiteUrl());
+  EXPECT_EQ(DesktopValue(desktop, "Desktop Action " + action, "Exec"),
+            "xdg-open " + app::CAboutDlg::WebsiteUrl());
 
   QFile mime(prefix + "/share/mime/packages/lockwren.xml");
   ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
   const QByteArray definition = mime.readAll();
-  for (const char* part : {"type=\"application/x-lockwren\"", "<comment>Lockwren File</comment>",
-                           "pattern=\"*.lwx\"", "case-sensitive=\"false\"", "name=\"application-x-lockwren\""})
+  for (const char* part :
+       {"type=\"application/x-lockwren\"", "<comment>Lockwren File</comment>", "pattern=\"*.lwx\"",
+        "case-sensitive=\"false\"", "name=\"application-x-lockwren\""})
     EXPECT_TRUE(definition.contains(part)) << part;
 
   const QString hicolor = prefix + "/share/icons/hicolor";

@@ -1,5 +1,7 @@
 // The instance guard and the receiver in one process: the message, the
 // start-up lock, the socket and what the receiver accepts.
+#include "app/instance_guard.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -17,8 +19,6 @@
 #include <cstring>
 #include <thread>
 
-#include "app/instance_guard.h"
-
 namespace {
 
 using app::CForwardReceiver;
@@ -27,7 +27,8 @@ using app::CInstanceChecker;
 constexpr char kMagic[] = "LOCKWREN-FORWARD 1\n";
 
 TEST(ForwardMessage, DecodesOnlyWholeMessagesOfOurKind) {
-  const QByteArray longPath = "/" + QByteArray(app::kMaxForwardMessage - int(sizeof(kMagic)) - 1, 'a');
+  const QByteArray longPath =
+      "/" + QByteArray(app::kMaxForwardMessage - int(sizeof(kMagic)) - 1, 'a');
   struct Case {
     const char* what;
     QByteArray message;
@@ -35,7 +36,8 @@ TEST(ForwardMessage, DecodesOnlyWholeMessagesOfOurKind) {
   };
   const std::vector<Case> cases = {
       {"a path", QByteArray(kMagic) + "/home/u/a b.lwx" + '\0', QByteArray("/home/u/a b.lwx")},
-      {"bytes that are not UTF-8", QByteArray(kMagic) + "/tmp/\xff\xfe.lwx" + '\0', QByteArray("/tmp/\xff\xfe.lwx")},
+      {"bytes that are not UTF-8", QByteArray(kMagic) + "/tmp/\xff\xfe.lwx" + '\0',
+       QByteArray("/tmp/\xff\xfe.lwx")},
       {"no path", QByteArray(kMagic) + '\0', QByteArray()},
       {"exactly the largest message", QByteArray(kMagic) + longPath + '\0', longPath},
       {"one byte more", QByteArray(kMagic) + longPath + "b" + '\0', std::nullopt},
@@ -203,7 +205,8 @@ class ReceiverTest : public GuardTest {
  protected:
   void SetUp() override {
     GuardTest::SetUp();
-    m_receiver = std::make_unique<CForwardReceiver>([this](const QByteArray& path) { m_paths.push_back(path); });
+    m_receiver = std::make_unique<CForwardReceiver>(
+        [this](const QByteArray& path) { m_paths.push_back(path); });
     ASSERT_TRUE(m_receiver->Listen(Folder() + "/r.socket"));
   }
   // Sends bytes in the given pieces; returns what came back before the
@@ -215,7 +218,10 @@ class ReceiverTest : public GuardTest {
     for (const QByteArray& piece : pieces) {
       client.write(piece);
       (void)QTest::qWaitFor(
-          [&] { return client.bytesToWrite() == 0 || client.state() != QLocalSocket::ConnectedState; }, 10000);
+          [&] {
+            return client.bytesToWrite() == 0 || client.state() != QLocalSocket::ConnectedState;
+          },
+          10000);
     }
     if (closeAfterSending) client.disconnectFromServer();
     QByteArray answer;
@@ -226,7 +232,8 @@ class ReceiverTest : public GuardTest {
         },
         20000);
     answer += client.readAll();
-    EXPECT_EQ(client.state(), QLocalSocket::UnconnectedState) << "the receiver keeps the connection open";
+    EXPECT_EQ(client.state(), QLocalSocket::UnconnectedState)
+        << "the receiver keeps the connection open";
     return answer;
   }
   std::unique_ptr<CForwardReceiver> m_receiver;
@@ -243,8 +250,13 @@ TEST_F(ReceiverTest, TakesWholeMessagesAndDropsEverythingElse) {
     std::optional<QByteArray> path;
   };
   const std::vector<Case> cases = {
-      {"a message", {app::EncodeForwardMessage("/docs/a_txt.lwx")}, false, QByteArray("/docs/a_txt.lwx")},
-      {"a message in pieces", {"LOCKWREN-FOR", "WARD 1\n/docs/", QByteArray("b.lwx") + '\0'}, false,
+      {"a message",
+       {app::EncodeForwardMessage("/docs/a_txt.lwx")},
+       false,
+       QByteArray("/docs/a_txt.lwx")},
+      {"a message in pieces",
+       {"LOCKWREN-FOR", "WARD 1\n/docs/", QByteArray("b.lwx") + '\0'},
+       false,
        QByteArray("/docs/b.lwx")},
       {"an empty path", {app::EncodeForwardMessage("")}, false, QByteArray()},
       {"garbage", {QByteArray("\x13\x37 garbage \xff") + '\0'}, false, std::nullopt},

@@ -35,8 +35,10 @@ class InstanceProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
-    for (const char* folder : {"run", "config", "files"}) ASSERT_TRUE(QDir(m_root.path()).mkdir(folder));
-    ASSERT_TRUE(QFile::setPermissions(RuntimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const char* folder : {"run", "config", "files"})
+      ASSERT_TRUE(QDir(m_root.path()).mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(RuntimeFolder(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
   void TearDown() override {
     for (auto& process : m_processes) {
@@ -93,7 +95,8 @@ class InstanceProcessTest : public ::testing::Test {
   std::vector<QByteArray> Logged(const char* event, int field = 0) const {
     std::vector<QByteArray> values;
     for (const LogLine& line : Log())
-      if (line.event == event) values.push_back(field < line.fields.size() ? line.fields[field] : QByteArray());
+      if (line.event == event)
+        values.push_back(field < line.fields.size() ? line.fields[field] : QByteArray());
     return values;
   }
   bool WaitForLogged(const char* event, size_t count, int timeoutMs = 60000) {
@@ -123,7 +126,8 @@ TEST_F(InstanceProcessTest, StartsAtTheSameMomentGiveOneInstanceThatGetsEveryPat
     std::map<QProcess*, QByteArray> pathOf;
     std::vector<QByteArray> paths;
     for (int i = 0; i < starts; ++i)
-      paths.push_back(EncryptedFile("n" + QByteArray::number(starts) + "_" + QByteArray::number(i)));
+      paths.push_back(
+          EncryptedFile("n" + QByteArray::number(starts) + "_" + QByteArray::number(i)));
     // All are started before any is waited for.
     for (const QByteArray& path : paths) pathOf[Start(path)] = path;
 

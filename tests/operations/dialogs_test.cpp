@@ -138,7 +138,8 @@ TEST_F(DialogsTest, ProgressDialogResetsEveryElementBetweenOperations) {
 TEST_F(DialogsTest, AutoCloseChoiceIsStoredAtOnceAndReadByTheNextOperation) {
   CTaskDlg dialog;
   dialog.SetupOperation("/data/a", OPERATION_ENCRYPT);
-  EXPECT_FALSE(StoredKeys().contains("Workspace/Options/TaskDlgAutoClose")) << "nothing written unasked";
+  EXPECT_FALSE(StoredKeys().contains("Workspace/Options/TaskDlgAutoClose"))
+      << "nothing written unasked";
   dialog.show();
   QCheckBox* box = dialog.findChild<QCheckBox*>();
   ASSERT_NE(box, nullptr);
@@ -176,7 +177,8 @@ TEST_F(DialogsTest, ErrorDialogShowsCodeTextAndFunctionAndClosesOnEscape) {
   EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
 
   TaskDialog small;
-  SetupErrorDialog(small, FailureReport{platform::ErrnoError(2), "No such file or directory", "CreateFile"});
+  SetupErrorDialog(
+      small, FailureReport{platform::ErrnoError(2), "No such file or directory", "CreateFile"});
   EXPECT_EQ(small.ElementText(TDE_MAIN_INSTRUCTION), "Error Code 2");
 }
 

@@ -1,6 +1,8 @@
 // Operations started from the two lists, with the real engine, answering
 // the dialogs as a user would.
 
+#include "operations/launcher.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -11,7 +13,6 @@
 
 #include "modal_answers.h"
 #include "operations/error_dialog.h"
-#include "operations/launcher.h"
 #include "operations/password_dlg.h"
 #include "panes/shell_list_ctrls.h"
 #include "tests/gui/gui_test_support.h"
@@ -44,7 +45,8 @@ class LauncherTest : public guitest::GuiTest {
     m_watchdog.setInterval(30000);
     QObject::connect(&m_watchdog, &QTimer::timeout, [] {
       ADD_FAILURE() << "a dialog was left open";
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->done(IDCANCEL);
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        dialog->done(IDCANCEL);
     });
     m_watchdog.start();
   }
@@ -105,8 +107,8 @@ class LauncherTest : public guitest::GuiTest {
       auto* dialog = qobject_cast<CTaskDlg*>(widget);
       if (!dialog || !dialog->IsButtonEnabled(IDCLOSE)) return false;
       *snapshot = {dialog->ElementText(TDE_MAIN_INSTRUCTION), dialog->ElementText(TDE_CONTENT),
-                   dialog->ElementText(TDE_FOOTER), dialog->ProgressBarPosition(),
-                   dialog->IsButtonEnabled(IDCANCEL), KeyOpen()};
+                   dialog->ElementText(TDE_FOOTER),           dialog->ProgressBarPosition(),
+                   dialog->IsButtonEnabled(IDCANCEL),         KeyOpen()};
       dialog->ClickButton(IDCLOSE);
       return true;
     };
@@ -149,9 +151,11 @@ TEST_F(LauncherTest, EncryptingThreeFilesAsksOnceAndRefreshesTheEncryptedListOnc
 
   EXPECT_TRUE(answers.AllAnswered());
   EXPECT_EQ(answers.DialogsSeen(), 2) << "one password dialog, one progress dialog";
-  for (const char* name : {"a_txt.lwx", "b_pdf.lwx", "c.lwx", "a.txt", "b.pdf", "c"}) EXPECT_TRUE(Exists(name)) << name;
+  for (const char* name : {"a_txt.lwx", "b_pdf.lwx", "c.lwx", "a.txt", "b.pdf", "c"})
+    EXPECT_TRUE(Exists(name)) << name;
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(guitest::Names(*m_encrypted), (std::vector<std::string>{"a_txt.lwx", "b_pdf.lwx", "c.lwx"}));
+  EXPECT_EQ(guitest::Names(*m_encrypted),
+            (std::vector<std::string>{"a_txt.lwx", "b_pdf.lwx", "c.lwx"}));
   EXPECT_EQ(finished.footer, "100 % Complete");
   EXPECT_EQ(finished.content, "c");
   EXPECT_FALSE(finished.cancelEnabled);
@@ -160,7 +164,8 @@ TEST_F(LauncherTest, EncryptingThreeFilesAsksOnceAndRefreshesTheEncryptedListOnc
   EXPECT_FALSE(KeyOpen()) << "the key is gone with the operation";
 
   // And back: the decrypted files are the originals.
-  for (const char* name : {"a.txt", "b.pdf", "c"}) QFile::rename(m_folder.Path() + "/" + name, m_folder.Path() + "/" + name + QByteArray(".orig"));
+  for (const char* name : {"a.txt", "b.pdf", "c"})
+    QFile::rename(m_folder.Path() + "/" + name, m_folder.Path() + "/" + name + QByteArray(".orig"));
   m_encrypted->Refresh();
   Select(m_encrypted, {"a_txt.lwx", "b_pdf.lwx", "c.lwx"});
   answers.Then(TypePassword("pässwörd"));
@@ -168,7 +173,8 @@ TEST_F(LauncherTest, EncryptingThreeFilesAsksOnceAndRefreshesTheEncryptedListOnc
   m_encrypted->DecryptSelection();
   EXPECT_TRUE(answers.AllAnswered());
   for (const char* name : {"a.txt", "b.pdf", "c"}) {
-    QFile restored(m_folder.Path() + "/" + name), original(m_folder.Path() + "/" + name + QByteArray(".orig"));
+    QFile restored(m_folder.Path() + "/" + name),
+        original(m_folder.Path() + "/" + name + QByteArray(".orig"));
     ASSERT_TRUE(restored.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly)) << name;
     EXPECT_EQ(restored.readAll(), original.readAll()) << name;
   }
@@ -202,7 +208,8 @@ TEST_F(LauncherTest, CancelInTheMiddleLeavesNoPartialFileAndTheSourceIntact) {
     // Press Cancel from inside the progress update, while the worker waits.
     QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, dialog,
                      [dialog](int value) {
-                       if (value >= 20 && dialog->IsButtonEnabled(IDCANCEL)) dialog->ClickButton(IDCANCEL);
+                       if (value >= 20 && dialog->IsButtonEnabled(IDCANCEL))
+                         dialog->ClickButton(IDCANCEL);
                      });
     return true;
   });
@@ -235,7 +242,8 @@ TEST_F(LauncherTest, WrongPasswordShowsTheErrorDialogAndLeavesNoPlainFile) {
   EXPECT_EQ(error, "Error Code C000A002");
   EXPECT_EQ(m_launcher->TaskDlgOf(*m_encrypted).ProgressBarState(), PBST_ERROR);
   EXPECT_FALSE(Exists("secret.txt"));
-  EXPECT_EQ(QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"secret_txt.lwx"});
+  EXPECT_EQ(QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"secret_txt.lwx"});
 }
 
 TEST_F(LauncherTest, DecryptingOntoAnExistingNameStopsThereAndLeavesTheRest) {
@@ -289,11 +297,13 @@ TEST_F(LauncherTest, ThreePassWipeShowsEachPassAndRemovesTheFile) {
   Select(m_files, {"old.bin"});
   QStringList instructions;
   CTaskDlg& dialog = m_launcher->TaskDlgOf(*m_files);
-  QObject::connect(dialog.findChild<QProgressBar*>(), &QProgressBar::valueChanged, &dialog, [&](int value) {
-    if (value == 0) return;  // the dialog being prepared
-    const QString text = dialog.ElementText(TDE_MAIN_INSTRUCTION);
-    if (instructions.isEmpty() || instructions.back() != text) instructions << text;
-  });
+  QObject::connect(dialog.findChild<QProgressBar*>(), &QProgressBar::valueChanged, &dialog,
+                   [&](int value) {
+                     if (value == 0) return;  // the dialog being prepared
+                     const QString text = dialog.ElementText(TDE_MAIN_INSTRUCTION);
+                     if (instructions.isEmpty() || instructions.back() != text)
+                       instructions << text;
+                   });
   optest::ModalAnswers answers;
   Snapshot finished;
   answers.Then(CloseWhenFinished(&finished));
