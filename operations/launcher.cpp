@@ -32,7 +32,7 @@ std::u16string_view Utf16Of(const QString& text) {
 GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWindow, QObject* parent)
     : QObject(parent),
       m_host(std::move(host)),
-      m_bridge(this),
+      m_bridge(),
       m_presenter(ErrorDialogPresenter(mainWindow, m_bridge)),
       m_clipboard(m_bridge) {}
 

@@ -1,6 +1,7 @@
 #include "operations/ui_bridge.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
@@ -22,14 +23,67 @@ struct PendingCall {
   bool abandoned = false;  // the caller stopped waiting; it must not start
 };
 
+QEvent::Type CallEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+// Carries a call across; Qt deletes it on the user interface thread once
+// delivered, or with the receiver.
+class CallEvent : public QEvent {
+ public:
+  CallEvent(std::shared_ptr<UiBridge::State> state, std::shared_ptr<PendingCall> pending,
+            const std::function<void()>& work)
+      : QEvent(CallEventType()),
+        m_state(std::move(state)),
+        m_pending(std::move(pending)),
+        m_work(work) {}
+
+  void Run() {
+    {
+      std::lock_guard lock(m_state->mutex);
+      if (m_pending->abandoned || m_state->detached) return;
+      m_pending->started = true;
+    }
+    m_work();
+    std::lock_guard lock(m_state->mutex);
+    m_pending->done = true;
+    m_state->changed.notify_all();
+  }
+
+ private:
+  std::shared_ptr<UiBridge::State> m_state;
+  std::shared_ptr<PendingCall> m_pending;
+  const std::function<void()>& m_work;  // lives while the caller waits, and it waits for Run
+};
+
 }  // namespace
 
-UiBridge::UiBridge(QObject* context) : m_context(context), m_state(std::make_shared<State>()) {}
+class UiBridge::Receiver : public QObject {
+ public:
+  explicit Receiver(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+  bool event(QEvent* event) override {
+    // Pairs with the lock that the posting thread took after making the
+    // event: Qt hands it over in ways that tools such as ThreadSanitizer
+    // cannot see, this lock they can.
+    { std::lock_guard lock(m_state->mutex); }
+    if (event->type() != CallEventType()) return QObject::event(event);
+    static_cast<CallEvent*>(event)->Run();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<State> m_state;
+};
+
+UiBridge::UiBridge()
+    : m_state(std::make_shared<State>()), m_receiver(std::make_unique<Receiver>(m_state)) {}
 
 UiBridge::~UiBridge() { Detach(); }
 
 bool UiBridge::Call(const std::function<void()>& work) const {
-  if (QThread::currentThread() == m_context->thread()) {
+  if (QThread::currentThread() == m_receiver->thread()) {
     {
       std::lock_guard lock(m_state->mutex);
       if (m_state->detached) return false;
@@ -38,30 +92,21 @@ bool UiBridge::Call(const std::function<void()>& work) const {
     return true;
   }
   auto pending = std::make_shared<PendingCall>();
-  std::shared_ptr<State> state = m_state;
+  auto* event = new CallEvent(m_state, pending, work);
   {
-    std::lock_guard lock(state->mutex);
-    if (state->detached) return false;
+    // Taken after the event is made and before it is posted: whatever this
+    // thread wrote is seen by the user interface thread, which takes the
+    // lock before it runs the call.
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->detached) {
+      delete event;
+      return false;
+    }
   }
-  // work stays valid while this call waits, and the call stops waiting only
-  // once work has either run or can no longer start.
-  QMetaObject::invokeMethod(
-      m_context,
-      [state, pending, &work] {
-        {
-          std::lock_guard lock(state->mutex);
-          if (pending->abandoned || state->detached) return;
-          pending->started = true;
-        }
-        work();
-        std::lock_guard lock(state->mutex);
-        pending->done = true;
-        state->changed.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock lock(state->mutex);
-  state->changed.wait(lock,
-                      [&] { return pending->done || (state->detached && !pending->started); });
+  QCoreApplication::postEvent(m_receiver.get(), event);
+  std::unique_lock lock(m_state->mutex);
+  m_state->changed.wait(lock,
+                        [&] { return pending->done || (m_state->detached && !pending->started); });
   if (pending->done) return true;
   pending->abandoned = true;
   return false;

@@ -13,8 +13,8 @@ namespace operations {
 
 class UiBridge {
  public:
-  // context: an object of the user interface thread that outlives every call.
-  explicit UiBridge(QObject* context);
+  // Made on the user interface thread.
+  UiBridge();
   ~UiBridge();
   UiBridge(const UiBridge&) = delete;
   UiBridge& operator=(const UiBridge&) = delete;
@@ -27,10 +27,12 @@ class UiBridge {
   // Lets the bridge go; called on the user interface thread.
   void Detach();
 
- private:
   struct State;
-  QObject* m_context;
+
+ private:
+  class Receiver;
   std::shared_ptr<State> m_state;
+  std::unique_ptr<Receiver> m_receiver;
 };
 
 }  // namespace operations

@@ -10,7 +10,7 @@ LOCKWREN_BUILD_PACKAGES=(
   shared-mime-info desktop-file-utils xdg-utils fonts-dejavu-core
 )
 LOCKWREN_TEST_PACKAGES=(
-  python3 python3-cryptography clang libclang-rt-14-dev
+  python3 python3-cryptography clang clang-format libclang-rt-14-dev git
   xvfb xauth libfile-mimeinfo-perl
 )
 

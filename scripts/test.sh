@@ -1,28 +1,48 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   1. all suites (engine, CLI, window) in a normal build;
-#   2. the engine and CLI suites again under AddressSanitizer and UBSan;
-#   3. the decryption fuzzer for a short while (LOCKWREN_FUZZ_SECONDS, default 60).
+#   1. the layer and format checks;
+#   2. all suites in a normal build, warnings in production code as errors;
+#   3. all suites but the process and install tests under AddressSanitizer and UBSan;
+#   4. the engine and launcher suites under ThreadSanitizer;
+#   5. the decryption fuzzers for a short while (LOCKWREN_FUZZ_SECONDS, default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 lockwren_install_missing "${LOCKWREN_BUILD_PACKAGES[@]}" "${LOCKWREN_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
+echo "== Layers and formatting"
+python3 scripts/check_layers.py --self-test
+python3 scripts/check_layers.py
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+echo "clang-format: every source is formatted"
+
 echo "== Build and run all tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOCKWREN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== Engine and CLI tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOCKWREN_BUILD_GUI=OFF \
-  -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# A sanitized build of its own; $1 names it, the rest are CMake settings.
+sanitized_build() {
+  local dir=$1 flags=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-O1 $flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
 
-echo "== Fuzzing the decryption path"
+echo "== All but the process tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitized_build build-sanitize \
+  "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE process
+
+echo "== Engine and launcher tests under ThreadSanitizer"
+sanitized_build build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'engine|launcher'
+
+echo "== Fuzzing the decryption paths"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLOCKWREN_BUILD_GUI=OFF -DLOCKWREN_BUILD_TESTS=OFF -DLOCKWREN_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
-fuzz/run_decrypt_fuzzer.sh build-fuzz "${LOCKWREN_FUZZ_SECONDS:-60}"
+fuzz/run_fuzzers.sh build-fuzz "${LOCKWREN_FUZZ_SECONDS:-60}"
