@@ -113,7 +113,8 @@ void Operation::RunJob(const Job& job) {
   // The worker is done with everything; what it held goes before its final
   // message, as does the key where the outcome says so.
   ReleaseFiles();
-  if (outcome.final == WorkerEventKind::Finished && job.kind != WorkerKind::Wipe)
+  if (outcome.final == WorkerEventKind::Finished && job.kind != WorkerKind::Wipe &&
+      record.bLastFile)
     platform::SleepMilliseconds(m_nWorkerPauseMs);
   {
     std::lock_guard lock(m_mutex);

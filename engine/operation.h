@@ -39,6 +39,9 @@ struct OperationRecord {
   std::int32_t nOperation = 0;
   std::string strSource;
   std::string strTarget;
+  // The last file of its operation: only after it comes the pause that lets
+  // the user see the finished state (between files nobody sees it).
+  bool bLastFile = true;
 };
 
 // How a worker's file ended.
@@ -70,7 +73,8 @@ struct WorkerOutcome {
 
 class Operation {
  public:
-  // The pause before a finished state, so that the user can see it.
+  // The pause before the finished state of an operation's last file, and
+  // after the last pass of its wipe, so that the user can see it.
   static constexpr int kDefaultWorkerPauseMs = 600;
   static constexpr int kDefaultWipingPasses = 3;
 

@@ -92,7 +92,8 @@ WorkerOutcome WipeJob::Run() {
     for (int pass = 1; pass <= passes && result == PassResult::Done; ++pass) {
       SendWorkerEvent(*m_record.hWndNotify, WorkerEvent::Pass(pass));
       result = OverwritePass(pass, size, progress);
-      platform::SleepMilliseconds(m_operation.WorkerPauseMs());
+      if (pass == passes && m_record.bLastFile)
+        platform::SleepMilliseconds(m_operation.WorkerPauseMs());
     }
   }
 

@@ -104,9 +104,16 @@ void GuiOperationLauncher::StartWorker(ListState& state, WorkerKind worker) {
   }
 }
 
+bool GuiOperationLauncher::AnotherFileLeft() const {
+  for (auto next = static_cast<std::size_t>(m_nNextItem); next < m_pending.size(); ++next)
+    if (FileExists(m_pending[next])) return true;
+  return false;
+}
+
 void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray& path,
-                                      bool withTarget) {
+                                      bool withTarget) const {
   record.strSource = path.toStdString();
+  record.bLastFile = !AnotherFileLeft();
   if (!withTarget) return;
   record.strTarget = record.nOperation == OPERATION_ENCRYPT ? EncryptedFileName(record.strSource)
                                                             : DecryptedFileName(record.strSource);

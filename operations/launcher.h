@@ -77,7 +77,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   QByteArray FirstSelectedFile(panes::ShellListView& list);
   // Takes the next of those files that exists; false when none is left.
   bool TakeNextFile(QByteArray* path);
-  static void FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget);
+  // Whether a file still waits after the one just taken.
+  bool AnotherFileLeft() const;
+  void FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget) const;
   // Prepares the dialog and the status bar and starts the first worker.
   void StartFirstFile(ListState& state, const QByteArray& path, int operation, int passes,
                       unsigned statusText, WorkerKind worker);
