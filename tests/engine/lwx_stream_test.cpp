@@ -1,0 +1,305 @@
+// The format module against known-answer vectors made by an independent
+// implementation (tests/vectors/make_vectors.py), in both directions, and
+// its rules for sizes and misuse.
+
+#include "engine/lwx_stream.h"
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Vector {
+  std::string file;
+  std::map<std::string, std::string> fields;
+  std::vector<std::string> changes;
+
+  const std::string& operator[](const std::string& key) const { return fields.at(key); }
+  bool Has(const std::string& key) const { return fields.count(key) != 0; }
+};
+
+std::map<std::string, Vector> LoadVectors() {
+  std::map<std::string, Vector> vectors;
+  for (const auto& entry : std::filesystem::directory_iterator(LOCKWREN_VECTORS_DIR)) {
+    if (entry.path().extension() != ".txt") continue;
+    Vector vector{entry.path().filename().string(), {}, {}};
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      const auto colon = line.find(": ");
+      const std::string key = line.substr(0, colon), value = line.substr(colon + 2);
+      if (key == "change")
+        vector.changes.push_back(value);
+      else
+        vector.fields[key] = value;
+    }
+    vectors[vector["name"]] = vector;
+  }
+  return vectors;
+}
+
+std::string Hex(const std::uint8_t* data, std::size_t size) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    text += kDigits[data[i] >> 4];
+    text += kDigits[data[i] & 0x0F];
+  }
+  return text;
+}
+
+std::string Sha256Hex(const Bytes& data) {
+  std::uint8_t digest[SHA256_DIGEST_LENGTH];
+  SHA256(data.data(), data.size(), digest);
+  return Hex(digest, sizeof digest);
+}
+
+// SHA-256(seed || counter, 4 bytes little-endian) for counter 0, 1, ..., cut to length.
+Bytes PlainText(const std::string& seed, std::size_t length) {
+  Bytes out;
+  for (std::uint32_t counter = 0; out.size() < length; ++counter) {
+    Bytes input(seed.begin(), seed.end());
+    for (int i = 0; i < 4; ++i) input.push_back(static_cast<std::uint8_t>(counter >> (8 * i)));
+    std::uint8_t digest[SHA256_DIGEST_LENGTH];
+    SHA256(input.data(), input.size(), digest);
+    out.insert(out.end(), digest, digest + sizeof digest);
+  }
+  out.resize(length);
+  return out;
+}
+
+std::u16string Utf16(const std::string& utf8) {
+  std::u16string text;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3Fu);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      text += static_cast<char16_t>(0xD800 + (code >> 10));
+      text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(code);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return text;
+}
+
+class KeyedTest : public ::testing::Test {
+ protected:
+  platform::AesGcmKey& Key(const std::string& password) {
+    platform::SecretBuffer bytes;
+    const char* function = nullptr;
+    EXPECT_FALSE(lwx::KeyFromPassword(Utf16(password), &bytes, &function));
+    EXPECT_FALSE(m_key.Generate(bytes.bytes()));
+    return m_key;
+  }
+  platform::AesGcmKey m_key;
+};
+
+Bytes Seal(platform::AesGcmKey& key, const Vector& vector) {
+  lwx::NoncePrefix prefix{};
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    prefix[i] =
+        static_cast<std::uint8_t>(std::stoi(vector["nonce prefix"].substr(2 * i, 2), nullptr, 16));
+  Bytes file;
+  EXPECT_FALSE(lwx::SealBuffer(
+      key, prefix, PlainText(vector["plain seed"], std::stoul(vector["plain length"])), &file));
+  return file;
+}
+
+Bytes Change(Bytes data, const std::string& change) {
+  std::istringstream words(change);
+  std::string word;
+  words >> word;
+  const std::size_t block = lwx::BLOCK_SIZE;
+  const std::size_t size = data.size() - (data.size() > lwx::kLargestSingleBlockFile ? 36 : 20);
+  if (word == "flip") {
+    long long at = 0;
+    words >> at;
+    if (at < 0) at += static_cast<long long>(data.size());
+    data[static_cast<std::size_t>(at)] ^= 0x01;
+  } else if (word == "cut") {
+    std::size_t count = 0;
+    words >> count;
+    data.resize(data.size() - count);
+  } else if (word == "swap-blocks") {
+    std::size_t a = 0, b = 0;
+    words >> a >> b;
+    std::swap_ranges(data.begin() + static_cast<long>(a * block),
+                     data.begin() + static_cast<long>((a + 1) * block),
+                     data.begin() + static_cast<long>(b * block));
+  } else if (word == "drop-block") {
+    std::size_t i = 0;
+    words >> i;
+    data.erase(data.begin() + static_cast<long>(i * block),
+               data.begin() + static_cast<long>((i + 1) * block));
+  } else if (word == "keep-block-zero") {
+    Bytes kept(data.begin(), data.begin() + static_cast<long>(block));
+    kept.insert(kept.end(), data.begin() + static_cast<long>(size),
+                data.begin() + static_cast<long>(size + 4));
+    kept.insert(kept.end(), data.begin() + static_cast<long>(size + 20),
+                data.begin() + static_cast<long>(size + 36));
+    data = kept;
+  } else {
+    ADD_FAILURE() << "unknown change " << change;
+  }
+  return data;
+}
+
+class VectorTest : public KeyedTest {
+ protected:
+  std::map<std::string, Vector> m_vectors = LoadVectors();
+};
+
+TEST_F(VectorTest, GoodFilesSealToTheFrozenBytesAndOpenBack) {
+  int checked = 0;
+  for (const auto& [name, vector] : m_vectors) {
+    if (vector.Has("base")) continue;
+    SCOPED_TRACE(name);
+    platform::AesGcmKey& key = Key(vector["password"]);
+    const Bytes file = Seal(key, vector);
+    EXPECT_EQ(std::to_string(file.size()), vector["file length"]);
+    EXPECT_EQ(Sha256Hex(file), vector["file sha256"]);
+    Bytes plain;
+    ASSERT_FALSE(lwx::OpenBuffer(key, file, &plain));
+    EXPECT_EQ(plain, PlainText(vector["plain seed"], std::stoul(vector["plain length"])));
+    ++checked;
+  }
+  EXPECT_GE(checked, 7) << "the vectors are missing";
+}
+
+TEST_F(VectorTest, DamagedFilesFailAsTheVectorsSay) {
+  int checked = 0;
+  for (const auto& [name, vector] : m_vectors) {
+    if (!vector.Has("base")) continue;
+    SCOPED_TRACE(name);
+    const Vector& base = m_vectors.at(vector["base"]);
+    Bytes file = Seal(Key(base["password"]), base);
+    for (const std::string& change : vector.changes) file = Change(file, change);
+    ASSERT_EQ(Sha256Hex(file), vector["file sha256"]) << "the damage differs from the vector's";
+
+    Bytes plain;
+    const std::error_code status = lwx::OpenBuffer(Key(vector["password"]), file, &plain);
+    const std::string& expect = vector["expect"];
+    if (expect == "success") {
+      ASSERT_FALSE(status);
+      EXPECT_EQ(plain, PlainText(vector["plain seed"], std::stoul(vector["plain length"])));
+    } else if (expect == "tag mismatch") {
+      EXPECT_EQ(status, platform::StatusError(platform::kStatusAuthTagMismatch));
+      EXPECT_TRUE(plain.empty()) << "no plain text from a file that fails";
+    } else {
+      EXPECT_EQ(expect, "not a file");
+      EXPECT_TRUE(status);
+      EXPECT_FALSE(lwx::Layout::ForEncrypted(file.size()));
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 15) << "the vectors are missing";
+}
+
+TEST_F(KeyedTest, KeyIsSha256OfTheUtf16LittleEndianPassword) {
+  struct Case {
+    std::u16string password;
+    const char* sha256;  // hashlib.sha256(password.encode("utf-16-le"))
+  };
+  const Case cases[] = {
+      {u"abc", "13e228567e8249fce53337f25d7970de3bd68ab2653424c7b8f9fd05e33caedf"},
+      {u"p\u00e4ss\U0001F511", "e073d852c83b374b3030d66b1627c1bad442f267ab416b4df2f0718e8ebd28b6"},
+  };
+  for (const Case& c : cases) {
+    platform::SecretBuffer key;
+    const char* function = nullptr;
+    ASSERT_FALSE(lwx::KeyFromPassword(c.password, &key, &function));
+    EXPECT_EQ(Hex(key.data(), key.size()), c.sha256);
+  }
+}
+
+TEST(LayoutTest, SizesFromEitherEnd) {
+  struct Plain {
+    std::uint64_t size;
+    bool valid, multi;
+    std::uint64_t blocks, encrypted;
+  };
+  for (const Plain& c :
+       {Plain{0, false, false, 0, 0}, Plain{1, true, false, 1, 21},
+        Plain{65536, true, false, 1, 65556}, Plain{65537, true, true, 2, 65573},
+        Plain{lwx::kLargestPlainFile, true, true, 1048577, lwx::kLargestPlainFile + 36},
+        Plain{lwx::kLargestPlainFile + 1, false, false, 0, 0}}) {
+    SCOPED_TRACE(c.size);
+    const auto layout = lwx::Layout::ForPlain(c.size);
+    ASSERT_EQ(layout.has_value(), c.valid);
+    if (!layout) continue;
+    EXPECT_EQ(layout->multi, c.multi);
+    EXPECT_EQ(layout->blocks, c.blocks);
+    EXPECT_EQ(layout->EncryptedSize(), c.encrypted);
+    EXPECT_EQ(layout->BlockLength(c.blocks - 1), c.size - (c.blocks - 1) * lwx::BLOCK_SIZE);
+    EXPECT_EQ(layout->BlockLength(c.blocks), 0u);
+  }
+  struct Encrypted {
+    std::uint64_t size;
+    bool valid, multi;
+    std::uint64_t plain;
+  };
+  // 65557 to 65572 bytes: a writer never makes them; read as two tags and one block.
+  for (const Encrypted& c :
+       {Encrypted{20, false, false, 0}, Encrypted{21, true, false, 1},
+        Encrypted{65556, true, false, 65536}, Encrypted{65560, true, true, 65524},
+        Encrypted{65573, true, true, 65537}}) {
+    SCOPED_TRACE(c.size);
+    const auto layout = lwx::Layout::ForEncrypted(c.size);
+    ASSERT_EQ(layout.has_value(), c.valid);
+    if (!layout) continue;
+    EXPECT_EQ(layout->multi, c.multi);
+    EXPECT_EQ(layout->plainSize, c.plain);
+  }
+}
+
+TEST_F(KeyedTest, BlocksMustComeInTurnAndAtTheirLength) {
+  platform::AesGcmKey& key = Key("pw");
+  const auto layout = *lwx::Layout::ForPlain(65537);
+  lwx::Sealer sealer(key, layout, {1, 2, 3, 4});
+  Bytes block(lwx::BLOCK_SIZE), out(lwx::BLOCK_SIZE);
+  const auto invalid = platform::StatusError(platform::kStatusInvalidParameter);
+  EXPECT_EQ(sealer.SealBlock(std::span(block).first(10), std::span(out).first(10)), invalid);
+  EXPECT_TRUE(sealer.TrailerBytes().empty()) << "no trailer before the last block";
+  ASSERT_FALSE(sealer.SealBlock(block, out));
+  ASSERT_FALSE(sealer.SealBlock(std::span(block).first(1), std::span(out).first(1)));
+  EXPECT_EQ(sealer.TrailerBytes().size(), lwx::kMultiBlockTrailer);
+  EXPECT_EQ(sealer.SealBlock(std::span(block).first(1), std::span(out).first(1)), invalid)
+      << "nothing after the last block";
+}
+
+TEST_F(KeyedTest, SealingInPlaceGivesTheSameBytes) {
+  platform::AesGcmKey& key = Key("pw");
+  const Bytes plain = PlainText("in place", 200000);
+  Bytes expected;
+  ASSERT_FALSE(lwx::SealBuffer(key, {9, 8, 7, 6}, plain, &expected));
+  const auto layout = *lwx::Layout::ForPlain(plain.size());
+  Bytes buffer = plain;
+  lwx::Sealer sealer(key, layout, {9, 8, 7, 6});
+  for (std::uint64_t index = 0, offset = 0; index < layout.blocks; ++index) {
+    const auto part = std::span(buffer).subspan(offset, layout.BlockLength(index));
+    ASSERT_FALSE(sealer.SealBlock(part, part));
+    offset += part.size();
+  }
+  const auto trailer = sealer.TrailerBytes();
+  buffer.insert(buffer.end(), trailer.begin(), trailer.end());
+  EXPECT_EQ(buffer, expected);
+}
+
+}  // namespace

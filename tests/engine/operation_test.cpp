@@ -1,0 +1,119 @@
+// The operation that owns a run of files: its worker thread, the order of
+// its final message, and when the key may go.
+
+#include <atomic>
+#include <thread>
+
+#include "engine_test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class OperationTest : public EngineTest {
+ protected:
+  // Waits until the operation's thread has sent a final message.
+  void WaitForFinal() { m_operation.WaitUntilIdle(); }
+  bool KeyOpen() const { return m_operation.Context().hKey.IsOpen(); }
+};
+
+TEST_F(OperationTest, AKeyClosedWhileAWorkerRunsGoesOnlyAfterItsLastMessage) {
+  WriteBytes(Path("source"), RandomBytes(1 << 20));
+  ASSERT_TRUE(OpenWithPassword(u"pw"));
+  bool asked = false, keptDuringWork = false, closedAtFinal = false;
+  m_target.onMessage = [&](const Message& message) {
+    if (message.code == CRYPT_PROGRESS && !asked) {
+      CloseCipherContext();  // as a window closing the operation early would
+      asked = true;
+      keptDuringWork = KeyOpen();
+    }
+    if (message.code == CRYPT_FINISHED) closedAtFinal = !KeyOpen();
+  };
+  m_record.nOperation = OPERATION_ENCRYPT;
+  m_record.strSource = Path("source");
+  m_record.strTarget = Path("source.lwx");
+  ASSERT_TRUE(m_operation.StartWorker(WorkerKind::Crypt, &m_record));
+  WaitForFinal();
+  EXPECT_TRUE(keptDuringWork) << "the worker still needed the key";
+  EXPECT_TRUE(closedAtFinal) << "the key went before the final message";
+  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  EXPECT_TRUE(std::filesystem::exists(Path("source.lwx")));
+}
+
+// As the window does: the handler of one file's final message starts the
+// next file's worker, and after the last one closes the key at once.
+TEST_F(OperationTest, TheFinalMessageStartsTheNextFileAndTheLastOneClosesTheKey) {
+  for (const char* name : {"a", "b", "c"}) WriteBytes(Path(name), RandomBytes(70000));
+  ASSERT_TRUE(OpenWithPassword(u"pw"));
+  const std::vector<std::string> files = {"a", "b", "c"};
+  std::size_t next = 0;
+  bool keyGoneAtOnce = false;
+  const auto start = [&] {
+    m_record.strSource = Path(files[next]);
+    m_record.strTarget = Path(files[next] + ".lwx");
+    m_record.bLastFile = next + 1 == files.size();
+    ++next;
+    return m_operation.StartWorker(WorkerKind::Crypt, &m_record);
+  };
+  m_target.onMessage = [&](const Message& message) {
+    if (message.code != CRYPT_FINISHED) return;
+    if (next < files.size()) {
+      EXPECT_TRUE(start());
+    } else {
+      CloseCipherContext();
+      keyGoneAtOnce = !KeyOpen();
+    }
+  };
+  m_record.nOperation = OPERATION_ENCRYPT;
+  ASSERT_TRUE(start());
+  WaitForFinal();
+  EXPECT_EQ(next, files.size());
+  EXPECT_TRUE(keyGoneAtOnce);
+  for (const char* name : {"a.lwx", "b.lwx", "c.lwx"})
+    EXPECT_TRUE(std::filesystem::exists(Path(name)));
+  EXPECT_EQ(m_target.Milestones().size(), 3u);
+}
+
+TEST_F(OperationTest, DestroyingAnOperationStopsItsWorkerAndWaitsForIt) {
+  WriteBytes(Path("big"), RandomBytes(16 << 20));
+  std::atomic<int> progress{0};
+  RecordingTarget target;
+  target.onMessage = [&](const Message& message) {
+    if (message.code == CRYPT_PROGRESS) ++progress;
+  };
+  OperationRecord record;
+  record.hWndNotify = &target;
+  record.nOperation = OPERATION_ENCRYPT;
+  record.strSource = Path("big");
+  record.strTarget = Path("big.lwx");
+  {
+    Operation operation;
+    ASSERT_TRUE(operation.OpenCipherContext(u"pw"));
+    ASSERT_TRUE(operation.StartWorker(WorkerKind::Crypt, &record));
+    while (progress == 0) std::this_thread::yield();
+  }  // the destructor cancels and joins: the worker is done when it returns
+  ASSERT_FALSE(target.messages.empty());
+  EXPECT_EQ(target.messages.back(), (Message{WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0}));
+  EXPECT_EQ(FolderEntries(m_folder), std::vector<std::string>{"big"}) << "nothing partial stays";
+}
+
+TEST_F(OperationTest, OnlyOneWorkerWaitsToRunAtATime) {
+  WriteBytes(Path("a"), RandomBytes(1000));
+  ASSERT_TRUE(OpenForHashing());
+  std::atomic<bool> release{false};
+  m_target.onMessage = [&](const Message&) {
+    while (!release) std::this_thread::yield();
+  };
+  OperationRecord second = m_record;
+  m_record.strSource = second.strSource = Path("a");
+  ASSERT_TRUE(m_operation.StartWorker(WorkerKind::Hash, &m_record));
+  // The first may already run; one more may wait, a third may not.
+  const bool queued = m_operation.StartWorker(WorkerKind::Hash, &second);
+  const bool another = queued && m_operation.StartWorker(WorkerKind::Hash, &second);
+  EXPECT_FALSE(another);
+  release = true;
+  m_operation.Cancel();
+  WaitForFinal();
+}
+
+}  // namespace
