@@ -44,13 +44,12 @@ std::vector<std::uint8_t>& Scratch(int which) {
 }
 
 // Opens the file into plain; false when any block fails.
-bool Open(platform::AesGcmKey& key, const lwx::Layout& layout,
-          std::span<const std::uint8_t> file, std::span<std::uint8_t> plain) {
+bool Open(platform::AesGcmKey& key, const lwx::Layout& layout, std::span<const std::uint8_t> file,
+          std::span<std::uint8_t> plain) {
   lwx::Opener opener(key, layout, file.subspan(layout.plainSize));
   for (std::uint64_t index = 0, offset = 0; index < layout.blocks; ++index) {
     const std::size_t length = layout.BlockLength(index);
-    if (opener.OpenBlock(file.subspan(offset, length), plain.subspan(offset, length)))
-      return false;
+    if (opener.OpenBlock(file.subspan(offset, length), plain.subspan(offset, length))) return false;
     offset += length;
   }
   return opener.Done();
