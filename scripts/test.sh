@@ -27,7 +27,7 @@ sanitized_build() {
   local dir=$1 flags=$2
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS="-O1 $flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" "$@" >/dev/null
+    -DCMAKE_CXX_FLAGS="-O1 $flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DLOCKWREN_BUILD_GUI=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
