@@ -13,9 +13,16 @@
 
 namespace {
 
+constexpr const char* kNoTerminal =
+    "lockwren-cli: no terminal to ask for the password; use --password-stdin\n";
+
 // Opens the operation's cipher context with a password asked for as the
 // command says.
 ExitStatus OpenWithPassword(const CliOptions& options, Operation& operation) {
+  if (!options.passwordFromStdin && !platform::HasTerminal()) {
+    std::fputs(kNoTerminal, stderr);
+    return kExitUsage;
+  }
   std::string password;
   const PasswordResult result =
       AskPassword(options.passwordFromStdin, options.command == CliCommand::Encrypt,
@@ -40,25 +47,27 @@ int main(int argc, char** argv) {
   CliOptions options;
   std::string error;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-    std::fprintf(stderr, "lockwren-cli: %s\n\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "lockwren-cli: %s\n%s", error.c_str(),
+                 UsageReminder(options.command).c_str());
     return kExitUsage;
   }
   if (options.command == CliCommand::Help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(HelpText(options.helpTopic).c_str(), stdout);
     return kExitDone;
   }
   if (options.command == CliCommand::Version) {
-    std::puts("lockwren-cli " LOCKWREN_VERSION);
+    std::fputs(VersionText(LOCKWREN_VERSION).c_str(), stdout);
     return kExitDone;
   }
 
   CliRunner runner(options);
+  if (const ExitStatus status = runner.Prepare()) return status;
   Operation& operation = runner.GetOperation();
   // Ctrl+C cancels the running file, or the password prompt.
   platform::CancelOnInterrupt(operation.CancelFlag());
   operation.SetWorkerPause(0);  // scripts over many small files are not slowed down
   operation.SetWipingPasses(options.passes);
-  if (options.command == CliCommand::Encrypt || options.command == CliCommand::Decrypt) {
+  if (TakesPassword(options.command)) {
     if (const ExitStatus status = OpenWithPassword(options, operation)) return status;
   }
   return runner.Run();

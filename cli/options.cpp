@@ -1,78 +1,219 @@
 #include "cli/options.h"
 
-#include <map>
+#include <array>
+#include <string_view>
 
-const char* const kUsage =
-    "Usage:\n"
-    "  lockwren-cli encrypt [--password-stdin] [--quiet] FILE...\n"
-    "  lockwren-cli decrypt [--password-stdin] [--quiet] FILE...\n"
-    "  lockwren-cli hash FILE...\n"
-    "  lockwren-cli wipe [--passes N] [--quiet] FILE...   N = 0, 1, 2 or 3 (default 3)\n"
-    "  lockwren-cli --help | --version\n"
-    "\n"
-    "encrypt  writes NAME_EXT.lwx beside each FILE (AES-256-GCM, key from the password)\n"
-    "decrypt  restores each FILE.lwx beside itself under its old name\n"
-    "hash     prints the SHA-256 of each FILE: 64 hex digits, two spaces, the path\n"
-    "wipe     overwrites each FILE (0x00, 0xFF, random), then truncates and deletes it;\n"
-    "         --passes 0 only truncates and deletes\n"
-    "\n"
-    "The password is read from the terminal, or with --password-stdin from the first\n"
-    "line of standard input; never from the command line. Nothing is ever overwritten.\n"
-    "Exit status: 0 all done, 1 a file failed, 2 bad usage, 130 cancelled.\n";
+#include "platform/command_line.h"
+
+namespace {
+
+enum OptionId { kPasswordStdin, kQuiet, kRecursive, kKeepGoing, kPasses, kHelp };
+
+constexpr platform::OptionSpec kPasswordStdinSpec{"password-stdin", 's', false, kPasswordStdin};
+constexpr platform::OptionSpec kQuietSpec{"quiet", 'q', false, kQuiet};
+constexpr platform::OptionSpec kRecursiveSpec{"recursive", 'r', false, kRecursive};
+constexpr platform::OptionSpec kKeepGoingSpec{"keep-going", 'k', false, kKeepGoing};
+constexpr platform::OptionSpec kPassesSpec{"passes", 'p', true, kPasses};
+constexpr platform::OptionSpec kHelpSpec{"help", 'h', false, kHelp};
+
+struct CommandInfo {
+  CliCommand command;
+  const char* name;
+  const char* synopsis;  // what follows "lockwren-cli NAME "
+  const char* summary;   // one line for the overview
+  const char* details;   // the paragraph of the command's own help
+};
+
+constexpr std::array<CommandInfo, 5> kCommands = {{
+    {CliCommand::Encrypt, "encrypt", "[-s] [-r] [-k] [-q] FILE...",
+     "writes NAME_EXT.lwx beside each FILE (AES-256-GCM, key from the password)",
+     "Encrypts each FILE into a new file beside it, named after it with the\n"
+     "extension .lwx (report.pdf becomes report_pdf.lwx); the FILE stays. The\n"
+     "password is asked for twice. With -r, the files in a folder and its\n"
+     "subfolders are encrypted, .lwx files left out.\n"},
+    {CliCommand::Decrypt, "decrypt", "[-s] [-r] [-k] [-q] FILE.lwx...",
+     "restores each FILE.lwx beside itself under its old name",
+     "Decrypts each FILE.lwx beside itself under its old name (report_pdf.lwx\n"
+     "becomes report.pdf); the encrypted file stays. One password for all files.\n"
+     "A wrong password or a damaged file is caught before any plain text appears.\n"
+     "With -r, the .lwx files in a folder and its subfolders are decrypted.\n"},
+    {CliCommand::Verify, "verify", "[-s] [-r] [-k] [-q] FILE.lwx...",
+     "checks that each FILE.lwx decrypts with the password; writes nothing",
+     "Checks that each FILE.lwx decrypts with the password, every authentication\n"
+     "tag of it, without writing anything. One password for all files. Exit 0 when\n"
+     "every file passes, 1 otherwise; each failure is reported. With -r, the .lwx\n"
+     "files in a folder and its subfolders are checked.\n"},
+    {CliCommand::Hash, "hash", "[-r] [-k] [-q] FILE...",
+     "prints the SHA-256 of each FILE as sha256sum does",
+     "Prints the SHA-256 of each FILE: 64 upper-case hex digits, two spaces and\n"
+     "the path. A path that holds a newline or a backslash is escaped as\n"
+     "sha256sum escapes it (a leading backslash, then \\n and \\\\), so that\n"
+     "'sha256sum -c' reads every line back.\n"},
+    {CliCommand::Wipe, "wipe", "[-p N] [-r] [-k] [-q] FILE...",
+     "overwrites each FILE (0x00, 0xFF, random), then truncates and deletes it",
+     "Overwrites each FILE in place in N passes (0x00, then 0xFF, then random\n"
+     "bytes), then truncates and deletes it; with -p 0 it is only truncated and\n"
+     "deleted. Symbolic links are never followed. A folder is wiped only with -r:\n"
+     "its files are wiped, then the folders that became empty are removed.\n"},
+}};
+
+const CommandInfo* FindCommand(CliCommand command) {
+  for (const CommandInfo& info : kCommands)
+    if (info.command == command) return &info;
+  return nullptr;
+}
+
+std::vector<platform::OptionSpec> OptionsOf(CliCommand command) {
+  std::vector<platform::OptionSpec> specs = {kRecursiveSpec, kKeepGoingSpec, kQuietSpec, kHelpSpec};
+  if (TakesPassword(command)) specs.push_back(kPasswordStdinSpec);
+  if (command == CliCommand::Wipe) specs.push_back(kPassesSpec);
+  return specs;
+}
+
+std::string OptionLines(CliCommand command) {
+  std::string text;
+  if (TakesPassword(command) || command == CliCommand::Help)
+    text += "  -s, --password-stdin  read the password from the first line of standard input\n";
+  if (command == CliCommand::Wipe || command == CliCommand::Help)
+    text += "  -p, --passes=N        wipe: overwrite N times, 0 to 3 (default 3); 0 only deletes\n";
+  text +=
+      "  -r, --recursive       take the files in folders and their subfolders; symbolic\n"
+      "                        links are not followed and are reported as skipped\n"
+      "  -k, --keep-going      after a failure go on with the next file, and exit 1 at\n"
+      "                        the end with the number of files that failed\n"
+      "  -q, --quiet           no progress line\n"
+      "  -h, --help            show this help\n";
+  if (command == CliCommand::Help)
+    text += "      --version         show the version and the licence\n";
+  return text;
+}
+
+constexpr const char* kPasswordNote =
+    "\nThe password is read from the terminal without echo, or with -s from the first\n"
+    "line of standard input; never from the command line.\n";
+constexpr const char* kExitNote =
+    "\nExit status: 0 all done, 1 a file failed, 2 bad usage, 130 cancelled.\n";
+
+}  // namespace
+
+bool TakesPassword(CliCommand command) {
+  return command == CliCommand::Encrypt || command == CliCommand::Decrypt ||
+         command == CliCommand::Verify;
+}
+
+const char* CommandName(CliCommand command) {
+  const CommandInfo* info = FindCommand(command);
+  return info ? info->name : "";
+}
+
+std::string UsageReminder(CliCommand command) {
+  std::string text = "Usage:\n";
+  for (const CommandInfo& info : kCommands)
+    if (command == info.command || !FindCommand(command))
+      text += std::string("  lockwren-cli ") + info.name + " " + info.synopsis + "\n";
+  if (!FindCommand(command)) text += "  lockwren-cli --help | --version\n";
+  text += std::string("Try 'lockwren-cli ") + (FindCommand(command) ? CommandName(command) : "") +
+          (FindCommand(command) ? " " : "") + "--help' for more information.\n";
+  return text;
+}
+
+std::string HelpText(CliCommand topic) {
+  const CommandInfo* info = FindCommand(topic);
+  if (info) {
+    return std::string("Usage: lockwren-cli ") + info->name + " " + info->synopsis + "\n\n" +
+           info->details + "\nOptions:\n" + OptionLines(topic) +
+           (TakesPassword(topic) ? kPasswordNote : "") + kExitNote;
+  }
+  std::string text = "Usage: lockwren-cli COMMAND [OPTION]... FILE...\n\nCommands:\n";
+  for (const CommandInfo& command : kCommands) {
+    std::string name = command.name;
+    name.resize(9, ' ');
+    text += "  " + name + command.summary + "\n";
+  }
+  text += "\nOptions (each command takes those that apply to it):\n" + OptionLines(topic) +
+          "\n'lockwren-cli COMMAND --help' tells more about a command. Nothing is ever\n"
+          "overwritten: an encrypted or decrypted file appears only when it is complete.\n" +
+          kPasswordNote + kExitNote;
+  return text;
+}
+
+std::string VersionText(const char* version) {
+  return std::string("lockwren-cli (Lockwren) ") + version +
+         "\n"
+         "Copyright (C) 2025 Hollowmere\n"
+         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CliOptions* options,
                       std::string* error) {
-  static const std::map<std::string, CliCommand> kCommands = {
-      {"encrypt", CliCommand::Encrypt},  {"decrypt", CliCommand::Decrypt},
-      {"hash", CliCommand::Hash},        {"wipe", CliCommand::Wipe},
-      {"--help", CliCommand::Help},      {"-h", CliCommand::Help},
-      {"--version", CliCommand::Version}};
-
   *options = CliOptions{};
   if (arguments.empty()) {
     *error = "no command given";
     return false;
   }
-  const auto command = kCommands.find(arguments[0]);
-  if (command == kCommands.end()) {
-    *error = "unknown command '" + arguments[0] + "'";
-    return false;
-  }
-  options->command = command->second;
-  if (options->command == CliCommand::Help || options->command == CliCommand::Version) {
+  const std::string& first = arguments[0];
+  if (first == "--help" || first == "-h" || first == "--version") {
+    options->command = first == "--version" ? CliCommand::Version : CliCommand::Help;
     if (arguments.size() > 1) {
-      *error = "'" + arguments[0] + "' takes no further arguments";
+      *error = "'" + first + "' takes no further arguments";
       return false;
     }
     return true;
   }
+  const CommandInfo* command = nullptr;
+  for (const CommandInfo& info : kCommands)
+    if (first == info.name) command = &info;
+  if (!command) {
+    *error = first.rfind('-', 0) == 0
+                 ? "the command comes first, before '" + first.substr(0, first.find('=')) + "'"
+                 : "unknown command '" + first + "'";
+    return false;
+  }
+  options->command = command->command;
 
-  const bool takesPassword =
-      options->command == CliCommand::Encrypt || options->command == CliCommand::Decrypt;
-  bool optionsEnded = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      options->files.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--password-stdin" && takesPassword) {
-      options->passwordFromStdin = true;
-    } else if (argument == "--quiet" && options->command != CliCommand::Hash) {
-      options->quiet = true;
-    } else if (argument == "--passes" && options->command == CliCommand::Wipe) {
-      const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
-      if (value.size() != 1 || value[0] < '0' || value[0] > '3') {
-        *error = "--passes takes 0, 1, 2 or 3";
-        return false;
-      }
-      options->passes = value[0] - '0';
-    } else if (argument.rfind("--password", 0) == 0) {
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  // "--password" would pass for an abbreviation of --password-stdin, and its
+  // value for a file whose name ends up in an error message.
+  for (const std::string& argument : rest) {
+    if (argument == "--") break;
+    if (argument == "--password" || argument.rfind("--password=", 0) == 0) {
       *error = "a password is never taken from the command line; use --password-stdin";
       return false;
-    } else {
-      *error = "unknown option '" + argument + "' for '" + arguments[0] + "'";
-      return false;
+    }
+  }
+  std::vector<platform::ParsedOption> parsed;
+  if (!platform::ParseGnuOptions(rest, OptionsOf(options->command), &parsed, &options->files,
+                                 error))
+    return false;
+  for (const platform::ParsedOption& option : parsed) {
+    switch (option.id) {
+      case kPasswordStdin:
+        options->passwordFromStdin = true;
+        break;
+      case kQuiet:
+        options->quiet = true;
+        break;
+      case kRecursive:
+        options->recursive = true;
+        break;
+      case kKeepGoing:
+        options->keepGoing = true;
+        break;
+      case kPasses:
+        if (option.value.size() != 1 || option.value[0] < '0' || option.value[0] > '3') {
+          *error = "--passes takes 0, 1, 2 or 3";
+          return false;
+        }
+        options->passes = option.value[0] - '0';
+        break;
+      case kHelp:
+        options->helpTopic = options->command;
+        options->command = CliCommand::Help;
+        return true;
+      default:
+        break;
     }
   }
   if (options->files.empty()) {

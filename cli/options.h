@@ -1,21 +1,43 @@
-// The command line of lockwren-cli.
+// The command line of lockwren-cli: a command, its options, its files.
 #pragma once
 
 #include <string>
 #include <vector>
 
-enum class CliCommand { Encrypt, Decrypt, Hash, Wipe, Help, Version };
+enum class CliCommand { Encrypt, Decrypt, Verify, Hash, Wipe, Help, Version };
 
 struct CliOptions {
   CliCommand command = CliCommand::Help;
+  // With command Help: the command whose help is asked for; Help itself for
+  // the general one.
+  CliCommand helpTopic = CliCommand::Help;
   bool passwordFromStdin = false;
   bool quiet = false;
+  bool recursive = false;
+  bool keepGoing = false;
   int passes = 3;
   std::vector<std::string> files;
 };
 
-// Returns false with a message in *error for a command line that makes no sense.
+// Returns false with a message in *error for a command line that makes no
+// sense; *options then still names the command, when one was recognised, so
+// that its usage can be shown.
 bool ParseCommandLine(const std::vector<std::string>& arguments, CliOptions* options,
                       std::string* error);
 
-extern const char* const kUsage;
+// Whether the command asks for a password.
+bool TakesPassword(CliCommand command);
+
+// The name a command is typed as ("encrypt").
+const char* CommandName(CliCommand command);
+
+// The overview of every command, or the full help of one.
+std::string HelpText(CliCommand topic);
+
+// The short reminder after a usage error: the command's synopsis, or all
+// of them.
+std::string UsageReminder(CliCommand command);
+
+// The --version text in the GNU form: program, package and version;
+// copyright; licence.
+std::string VersionText(const char* version);

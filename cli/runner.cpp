@@ -1,25 +1,43 @@
 #include "cli/runner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "cli/report_lines.h"
 #include "engine/file_names.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/terminal.h"
+
+namespace {
+
+void PrintLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+}  // namespace
 
 CliRunner::CliRunner(const CliOptions& options)
     : m_options(options),
       m_operation([this](const FailureReport& report) { ReportFailure(report); }),
-      m_progress(!options.quiet && options.command != CliCommand::Hash &&
-                 platform::IsTerminal(stderr)) {
+      m_progress(!options.quiet && platform::IsTerminal(stderr)) {
   m_record.hWndNotify = this;
+}
+
+ExitStatus CliRunner::Prepare() {
+  m_work = BuildWorkList(m_options);
+  if (m_options.command == CliCommand::Wipe && !m_work.foldersWithoutRecursion.empty()) {
+    for (const std::string& folder : m_work.foldersWithoutRecursion)
+      PrintLine("lockwren-cli: " + folder +
+                ": is a folder; wipe -r wipes the files in it and removes the folders it empties");
+    return kExitUsage;
+  }
+  return kExitDone;
 }
 
 void CliRunner::ReportFailure(const FailureReport& report) {
   m_progress.Clear();
-  std::fprintf(stderr, "lockwren-cli: %s: Error Code %X: %s (%s)\n", m_record.strSource.c_str(),
-               platform::CodeNumber(report.code), report.text.c_str(), report.function.c_str());
+  PrintLine(FailureLine(m_record.strSource, report));
   m_reported = true;
 }
 
@@ -29,29 +47,66 @@ ExitStatus CliRunner::Run() {
       m_record.nOperation = OPERATION_ENCRYPT;
       break;
     case CliCommand::Decrypt:
+    case CliCommand::Verify:
       m_record.nOperation = OPERATION_DECRYPT;
       break;
     case CliCommand::Hash:
       m_record.nOperation = OPERATION_HASH;
       break;
     default:
+      m_record.nOperation = OPERATION_WIPE;
       break;
   }
-  for (const std::string& path : m_options.files) {
-    if (m_options.command == CliCommand::Hash && !m_operation.OpenCipherContextForHashing())
-      return kExitFailed;  // a fresh hash for every file
-    const Outcome outcome = RunFile(path);
-    if (outcome == Outcome::Cancelled) return kExitCancelled;
-    if (outcome != Outcome::Finished) return kExitFailed;
+  std::size_t failed = 0, counted = 0, fileIndex = 0;
+  for (const WorkItem& item : m_work.items) {
+    if (item.kind == WorkItem::Kind::Skipped) {
+      PrintLine(item.line);
+      continue;
+    }
+    ++counted;
+    bool ok = false;
+    if (item.kind == WorkItem::Kind::Failed) {
+      PrintLine(item.line);
+    } else {
+      if (m_options.command == CliCommand::Hash && !m_operation.OpenCipherContextForHashing())
+        return kExitFailed;  // a fresh hash for every file
+      const Outcome outcome = RunFile(item.path, ++fileIndex);
+      if (outcome == Outcome::Cancelled) return kExitCancelled;
+      ok = outcome == Outcome::Finished;
+    }
+    if (!ok) {
+      ++failed;
+      if (!m_options.keepGoing) return kExitFailed;
+    }
   }
-  return kExitDone;
+  if (m_options.command == CliCommand::Wipe && m_options.recursive && !RemoveEmptiedFolders())
+    ++failed;
+  if (failed == 0) return kExitDone;
+  PrintLine("lockwren-cli: " + FailureSummary(failed, counted));
+  return kExitFailed;
 }
 
-CliRunner::Outcome CliRunner::RunFile(const std::string& path) {
+bool CliRunner::RemoveEmptiedFolders() {
+  bool ok = true;
+  // Subfolders come after their folder in the list: remove from the end.
+  for (auto folder = m_work.folders.rbegin(); folder != m_work.folders.rend(); ++folder) {
+    const std::error_code error = platform::RemoveEmptyFolder(folder->c_str());
+    // A folder that still holds something (a file that failed, a link that
+    // was skipped) stays as it is.
+    if (!error || error == platform::ErrnoError(ENOTEMPTY) || error == platform::ErrnoError(EEXIST))
+      continue;
+    PrintLine(FailureLine(*folder, MakeFailureReport(error, "RemoveDirectory")));
+    ok = false;
+    if (!m_options.keepGoing) break;
+  }
+  return ok;
+}
+
+CliRunner::Outcome CliRunner::RunFile(const std::string& path, std::size_t index) {
   m_record.strSource = path;
   m_outcome = Outcome::None;
   m_reported = false;
-  m_progress.StartFile(path, platform::FileSizeAt(path));
+  m_progress.StartFile(path, platform::FileSizeAt(path), index, m_work.fileCount);
   switch (m_options.command) {
     case CliCommand::Encrypt:
       m_record.strTarget = EncryptedFileName(path);
@@ -61,6 +116,10 @@ CliRunner::Outcome CliRunner::RunFile(const std::string& path) {
       m_record.strTarget = DecryptedFileName(path);
       m_operation.RunWorker(WorkerKind::Crypt, &m_record);
       break;
+    case CliCommand::Verify:
+      // Waits for the engine's check that reads every tag without writing.
+      std::fprintf(stderr, "lockwren-cli: %s: verify is not available yet\n", path.c_str());
+      return Outcome::Failed;
     case CliCommand::Hash:
       m_operation.RunWorker(WorkerKind::Hash, &m_record);
       break;
@@ -98,7 +157,7 @@ std::intptr_t CliRunner::Send(std::uint32_t message, std::uintptr_t wParam, std:
       if (event->worker == WorkerKind::Hash) {
         const std::string digits(event->digest.begin(), event->digest.end());
         m_progress.Clear();
-        std::printf("%s  %s\n", digits.c_str(), m_record.strSource.c_str());
+        std::fputs(HashLine(digits, m_record.strSource).c_str(), stdout);
         std::fflush(stdout);
       }
       break;

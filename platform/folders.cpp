@@ -107,4 +107,17 @@ bool EntryExists(const char* path) {
   return lstat(path, &st) == 0;
 }
 
+std::error_code EntryKindAt(const char* path, EntryKind* kind, bool* linksToFolder) {
+  struct stat st {};
+  if (lstat(path, &st) != 0) return LastError();
+  *kind = KindOf(st.st_mode);
+  struct stat target {};
+  *linksToFolder = *kind == EntryKind::Link && stat(path, &target) == 0 && S_ISDIR(target.st_mode);
+  return {};
+}
+
+std::error_code RemoveEmptyFolder(const char* path) {
+  return rmdir(path) == 0 ? std::error_code() : LastError();
+}
+
 }  // namespace platform

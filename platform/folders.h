@@ -33,4 +33,12 @@ std::error_code CheckFolder(const char* path);
 // True when something exists under path (a dangling link counts).
 bool EntryExists(const char* path);
 
+// What path itself is, a symbolic link not followed; *linksToFolder tells
+// whether a link's target is a folder.
+std::error_code EntryKindAt(const char* path, EntryKind* kind, bool* linksToFolder);
+
+// Removes a folder only when it is empty (ENOTEMPTY otherwise); never a
+// file, whatever appeared under the name meanwhile.
+std::error_code RemoveEmptyFolder(const char* path);
+
 }  // namespace platform

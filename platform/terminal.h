@@ -9,6 +9,9 @@ namespace platform {
 
 bool IsTerminal(std::FILE* stream);
 
+// Whether the process has a controlling terminal to ask a person on.
+bool HasTerminal();
+
 // Writes the prompt to the terminal and reads one line without echoing it,
 // into a buffer that the caller wipes. Returns false on end of input, an
 // interrupt, or when there is no terminal.
