@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,7 +136,15 @@ TEST(CliUsageTest, BadCommandLinesExitWithTwo) {
   EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
   const Result version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "lockwren-cli 15.1.5\n");
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "lockwren-cli (Lockwren) 15.1.5");
+  EXPECT_NE(version.out.find("GPL version 3 or later"), std::string::npos);
+  // Every command explains itself, on stdout, as a success.
+  for (const char* command : {"encrypt", "decrypt", "verify", "hash", "wipe"}) {
+    const Result commandHelp = RunCli({command, "--help"});
+    EXPECT_EQ(commandHelp.status, 0) << command;
+    EXPECT_EQ(commandHelp.out.rfind(std::string("Usage: lockwren-cli ") + command, 0), 0u)
+        << commandHelp.out;
+  }
 }
 
 TEST_F(CliTest, EncryptThenDecryptRestoresEveryFileBesideItsSource) {
@@ -163,7 +174,7 @@ TEST_F(CliTest, FirstFailureEndsTheRunAndKeepsEarlierResults) {
       RunCli({"encrypt", "--password-stdin", P("one"), P("two"), P("three")}, "pw\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("two") +
-                            ": Error Code 2: No such file or directory (CreateFile)\n");
+                            ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "one.lwx", "three"}));
 }
 
@@ -172,8 +183,8 @@ TEST_F(CliTest, ExistingOutputIsNeverOverwritten) {
   WriteFile(P("notes_txt.lwx"), "keep me");
   const Result result = RunCli({"encrypt", "--password-stdin", P("notes.txt")}, "pw\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "lockwren-cli: " + P("notes.txt") + ": Error Code 11: File exists (CreateFile)\n");
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("notes.txt") +
+                            ": File exists (Error Code 17 EEXIST, CreateFile)\n");
   EXPECT_EQ(ReadFile(P("notes_txt.lwx")), "keep me");
 }
 
@@ -183,10 +194,9 @@ TEST_F(CliTest, WrongPasswordFailsAndLeavesNoPlainFile) {
   fs::remove(P("secret.txt"));
   const Result result = RunCli({"decrypt", "--password-stdin", P("secret_txt.lwx")}, "wrong\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "lockwren-cli: " + P("secret_txt.lwx") +
-                ": Error Code C000A002: The computed authentication tag did not match the "
-                "input authentication tag. (BCryptDecrypt)\n");
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("secret_txt.lwx") +
+                            ": The password is wrong, or the file is damaged (Error Code C000A002, "
+                            "BCryptDecrypt)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"secret_txt.lwx"}));
 }
 
@@ -200,8 +210,13 @@ TEST_F(CliTest, PasswordRefusals) {
   EXPECT_NE(RunCli({"encrypt", "--password-stdin", P("file")}, "\n")
                 .err.find("Blank passwords not allowed."),
             std::string::npos);
-  const Result noTerminal = RunCli({"encrypt", P("file")});
-  EXPECT_EQ(noTerminal.status, 130) << "no terminal to ask: nothing is done";
+  // No terminal to ask on (a script, cron): say so, as bad usage.
+  for (const char* command : {"encrypt", "decrypt", "verify"}) {
+    const Result noTerminal = RunCli({command, P("file")});
+    EXPECT_EQ(noTerminal.status, 2) << command;
+    EXPECT_EQ(noTerminal.err,
+              "lockwren-cli: no terminal to ask for the password; use --password-stdin\n");
+  }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"file"}));
 }
 
@@ -238,7 +253,7 @@ TEST_F(CliTest, HashPrintsDigitsTwoSpacesAndThePath) {
   result = RunCli({"hash", P("abc"), P("empty")});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, line);
-  EXPECT_NE(result.err.find("(CreateFileMapping)"), std::string::npos);
+  EXPECT_NE(result.err.find(", CreateFileMapping)"), std::string::npos);
 }
 
 TEST_F(CliTest, WipeRemovesFilesInEveryMode) {
@@ -252,8 +267,150 @@ TEST_F(CliTest, WipeRemovesFilesInEveryMode) {
   fs::create_symlink("/etc/hostname", P("link"));
   const Result link = RunCli({"wipe", P("link")});
   EXPECT_EQ(link.status, 1);
-  EXPECT_NE(link.err.find("(SetFileAttributes)"), std::string::npos);
+  EXPECT_NE(link.err.find(", SetFileAttributes)"), std::string::npos);
   EXPECT_TRUE(fs::is_symlink(P("link")));
+}
+
+TEST_F(CliTest, HashLinesReadBackBySha256sum) {
+  // Names that sha256sum escapes, and one it does not.
+  const std::vector<std::string> names = {"back\\slash", "new\nline", "plain name"};
+  std::vector<std::string> arguments = {"hash"};
+  for (const std::string& name : names) {
+    WriteFile(P(name), "content of " + name);
+    arguments.push_back(P(name));
+  }
+  const Result result = RunCli(arguments);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("\\", 0), 0u) << "an escaped line starts with a backslash";
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 3) << result.out;
+  WriteFile(m_folder / "SUMS", result.out);
+  const std::string check =
+      "sha256sum --check --strict --quiet '" + (m_folder / "SUMS").string() + "'";
+  EXPECT_EQ(std::system(check.c_str()), 0) << result.out;
+  // ...and it would notice a changed file.
+  WriteFile(P("new\nline"), "changed");
+  EXPECT_NE(std::system((check + " 2>/dev/null >/dev/null").c_str()), 0);
+}
+
+TEST_F(CliTest, KeepGoingRunsEveryFileAndCountsTheFailures) {
+  WriteFile(P("one"), "1");
+  WriteFile(P("three"), "3");
+  Result result = RunCli({"encrypt", "-s", "-k", P("one"), P("two"), P("three")}, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("two") +
+                            ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n"
+                            "lockwren-cli: 1 of 3 files failed\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "one.lwx", "three", "three.lwx"}));
+
+  // A damaged file among good ones: the good ones are still restored.
+  fs::remove(P("one"));
+  fs::remove(P("three"));
+  WriteFile(P("bad.lwx"), RandomText(100));
+  result = RunCli(
+      {"decrypt", "--keep-going", "--password-stdin", P("one.lwx"), P("bad.lwx"), P("three.lwx")},
+      "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(P("bad.lwx") + ": The password is wrong, or the file is damaged"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("1 of 3 files failed"), std::string::npos);
+  EXPECT_EQ(ReadFile(P("one")), "1");
+  EXPECT_EQ(ReadFile(P("three")), "3");
+  EXPECT_FALSE(fs::exists(P("bad")));
+
+  // Every file fine: no summary, success.
+  result = RunCli({"hash", "-k", P("one"), P("three")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+// A small tree: files at two depths, an encrypted file already there, a
+// symbolic link to a file outside it.
+class CliTreeTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    fs::create_directories(m_folder / "top/sub/deeper");
+    WriteFile(P("outside.txt"), "not in the tree");
+    WriteFile(P("top/a.txt"), "a");
+    WriteFile(P("top/sub/b.bin"), RandomText(70000));
+    WriteFile(P("top/sub/deeper/c"), "c");
+    fs::create_symlink(P("outside.txt"), P("top/sub/link"));
+    WriteFile(P("top/old.txt"), "old");
+    ASSERT_EQ(RunCli({"encrypt", "-s", P("top/old.txt")}, "pw\n").status, 0);
+    fs::remove(P("top/old.txt"));
+  }
+  std::vector<std::string> Tree() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(m_folder / "top"))
+      paths.push_back(entry.path().lexically_relative(m_folder / "top").string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+  std::string LinkSkipped() const {
+    return "lockwren-cli: " + P("top/sub/link") + ": skipped: a symbolic link, not followed\n";
+  }
+};
+
+TEST_F(CliTreeTest, RecursiveEncryptDecryptAndHashTakeRegularFilesOnly) {
+  Result result = RunCli({"encrypt", "-s", "-r", P("top")}, "pw\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, LinkSkipped()) << "the link is told about, not followed";
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"a.txt", "a_txt.lwx", "old_txt.lwx", "sub",
+                                              "sub/b.bin", "sub/b_bin.lwx", "sub/deeper",
+                                              "sub/deeper/c", "sub/deeper/c.lwx", "sub/link"}))
+      << "the .lwx file already there is not encrypted again";
+
+  for (const char* plain : {"top/a.txt", "top/sub/b.bin", "top/sub/deeper/c"})
+    fs::rename(P(plain), P(std::string(plain) + ".orig"));
+  result = RunCli({"decrypt", "--recursive", "--password-stdin", P("top")}, "pw\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(P("top/a.txt")), "a");
+  EXPECT_EQ(ReadFile(P("top/sub/b.bin")), ReadFile(P("top/sub/b.bin.orig")));
+  EXPECT_EQ(ReadFile(P("top/sub/deeper/c")), "c");
+  EXPECT_EQ(ReadFile(P("top/old.txt")), "old");
+
+  // In name order, depth first; the link told about in its place.
+  result = RunCli({"hash", "-r", P("top/sub")});
+  EXPECT_EQ(result.status, 0);
+  std::vector<std::string> hashed;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) hashed.push_back(line.substr(66));
+  EXPECT_EQ(hashed,
+            (std::vector<std::string>{P("top/sub/b.bin"), P("top/sub/b.bin.orig"),
+                                      P("top/sub/b_bin.lwx"), P("top/sub/deeper/c"),
+                                      P("top/sub/deeper/c.lwx"), P("top/sub/deeper/c.orig")}));
+  EXPECT_EQ(result.err, LinkSkipped());
+}
+
+TEST_F(CliTreeTest, AFolderWithoutRecursiveIsRefused) {
+  // A wipe does not start at all.
+  Result result = RunCli({"wipe", P("top/a.txt"), P("top")});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find(P("top") + ": is a folder"), std::string::npos) << result.err;
+  EXPECT_TRUE(fs::exists(P("top/a.txt"))) << "nothing is wiped";
+  // The other commands report it in its place, and -k goes on past it.
+  result = RunCli({"hash", "-k", P("top"), P("top/a.txt")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("top") +
+                            ": is a folder; use -r to take the files in it\n"
+                            "lockwren-cli: 1 of 2 files failed\n");
+  EXPECT_NE(result.out.find(P("top/a.txt")), std::string::npos);
+}
+
+TEST_F(CliTreeTest, RecursiveWipeRemovesTheFilesAndTheFoldersItEmptied) {
+  const Result result = RunCli({"wipe", "-r", "-p", "1", P("top")});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, LinkSkipped());
+  // Only the link is left, and the folders that hold it.
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"sub", "sub/link"}));
+  EXPECT_EQ(ReadFile(P("outside.txt")), "not in the tree") << "links are never followed";
+
+  fs::remove(P("top/sub/link"));
+  fs::create_directories(P("top/sub/empty"));
+  WriteFile(P("top/sub/again"), "x");
+  EXPECT_EQ(RunCli({"wipe", "-r", P("top")}).status, 0);
+  EXPECT_FALSE(fs::exists(P("top")));
 }
 
 // A person at a terminal: the password is typed twice without echo, a
@@ -264,11 +421,12 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
     std::ofstream(P("big.bin")).close();
     fs::resize_file(P("big.bin"), std::uintmax_t{512} << 20);  // sparse: no disk needed to read it
   }
+  WriteFile(P("small"), "s");
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    std::vector<std::string> arguments = {LOCKWREN_CLI, "encrypt", P("big.bin")};
+    std::vector<std::string> arguments = {LOCKWREN_CLI, "encrypt", P("small"), P("big.bin")};
     auto argv = Argv(arguments);
     execv(argv[0], argv.data());
     _exit(127);
@@ -304,13 +462,13 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
   ASSERT_TRUE(waitFor("Verify password: ")) << screen;
   type("first\n");
   EXPECT_EQ(screen.find("first"), std::string::npos) << "the password is not echoed";
+  ASSERT_TRUE(waitFor("big.bin  file 2 of 2")) << screen;
   ASSERT_TRUE(waitFor(" %")) << screen;
-  EXPECT_NE(screen.find("big.bin"), std::string::npos) << screen;
   type("\x03");  // Ctrl+C
   waitFor("cancelled");
   EXPECT_EQ(ExitStatus(pid), 130) << screen;
   close(master);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"big.bin"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"big.bin", "small", "small.lwx"}));
 }
 
 }  // namespace
