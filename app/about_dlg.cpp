@@ -56,7 +56,10 @@ CAboutDlg::CAboutDlg(const panes::PaneServices* services, QWidget* parent) : QDi
   texts->addWidget(new QLabel(QStringLiteral("Version 15.1.5 (64-bit)"), this), 1, 0, 1, 2);
   texts->addWidget(new QLabel(QStringLiteral("Copyright \u00A9 2025 Hollowmere"), this), 2, 0, 1,
                    2);
-  texts->addWidget(new QLabel(QStringLiteral("All rights reserved."), this), 3, 0, 1, 2);
+  // Lockwren is free software; the line a closed program would spend on its
+  // reserved rights names the licence instead.
+  texts->addWidget(new QLabel(QStringLiteral("Licence: GNU GPL version 3 or later"), this), 3, 0, 1,
+                   2);
   texts->addWidget(new QLabel(QStringLiteral("Website:"), this), 4, 0);
   m_website = MakeLink(res::WebsiteAddress(), WebsiteUrl(), services, this);
   texts->addWidget(m_website, 4, 1);

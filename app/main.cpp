@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   // The installed desktop file's name: window systems match the window to it.
-  QGuiApplication::setDesktopFileName(QStringLiteral("lockwren"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.hollowmere.lockwren"));
   app::CLockwrenApp lockwren;
   if (!lockwren.InitInstance(app::CLockwrenApp::CommandLinePath(argc, argv)))
     return lockwren.ExitCode();

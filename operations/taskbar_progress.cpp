@@ -26,7 +26,7 @@ void TaskbarProgress::Publish() {
   properties.insert("progress", m_value / 100.0);
   properties.insert("progress-visible", m_state != TBPF_NOPROGRESS);
   properties.insert("urgent", m_state == TBPF_ERROR);
-  signal << QString("application://lockwren.desktop") << properties;
+  signal << QString("application://example.hollowmere.lockwren.desktop") << properties;
   bus.send(signal);
 }
 

@@ -7,11 +7,18 @@ LOCKWREN_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-  shared-mime-info desktop-file-utils xdg-utils fonts-dejavu-core
+  shared-mime-info desktop-file-utils xdg-utils fonts-dejavu-core scdoc
 )
 LOCKWREN_TEST_PACKAGES=(
   python3 python3-cryptography clang clang-format libclang-rt-14-dev git
-  xvfb xauth libfile-mimeinfo-perl
+  xvfb xauth libfile-mimeinfo-perl appstream man-db
+)
+# Building the Debian package, and trying it as a user would: a menu, the
+# manuals, completion in each shell, the window.
+LOCKWREN_PACKAGE_PACKAGES=(
+  debhelper dpkg-dev lintian
+  man-db xdotool xvfb xauth xdg-utils desktop-file-utils appstream
+  bash-completion zsh fish python3-xdg lxmenu-data
 )
 
 lockwren_install_missing() {

@@ -503,6 +503,7 @@ TEST_F(FrameTest, AboutBoxShowsTheSameEachTime) {
     for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains("Lockwren"));
     EXPECT_TRUE(texts.contains("Version 15.1.5 (64-bit)"));
+    EXPECT_TRUE(texts.contains("Licence: GNU GPL version 3 or later"));
     EXPECT_TRUE(texts.contains("Website:"));
     EXPECT_TRUE(texts.contains("Email:"));
     emit about.EmailLink()->linkActivated(app::CAboutDlg::EmailUrl());

@@ -74,7 +74,7 @@ TEST_F(InstallTest, ThePrefixHoldsProgramsEntryTypeAndIcons) {
     const QFileInfo info(prefix + "/" + program);
     EXPECT_TRUE(info.isFile() && info.isExecutable()) << program;
   }
-  const QString desktop = prefix + "/share/applications/lockwren.desktop";
+  const QString desktop = prefix + "/share/applications/example.hollowmere.lockwren.desktop";
   ASSERT_TRUE(QFile::exists(desktop));
   const ToolRun validate = RunTool("desktop-file-validate", {desktop});
   EXPECT_EQ(validate.exitCode, 0) << validate.out.constData() << validate.err.constData();
@@ -97,6 +97,18 @@ TEST_F(InstallTest, ThePrefixHoldsProgramsEntryTypeAndIcons) {
        {"type=\"application/x-lockwren\"", "<comment>Lockwren File</comment>", "pattern=\"*.lwx\"",
         "case-sensitive=\"false\"", "name=\"application-x-lockwren\""})
     EXPECT_TRUE(definition.contains(part)) << part;
+
+  // The manuals, the completions where each shell looks, and what software
+  // centres read, under the desktop entry's ID.
+  for (const char* file : {"share/man/man1/lockwren.1", "share/man/man1/lockwren-cli.1",
+                           "share/bash-completion/completions/lockwren-cli",
+                           "share/fish/vendor_completions.d/lockwren-cli.fish",
+                           "share/zsh/site-functions/_lockwren-cli",
+                           "share/metainfo/example.hollowmere.lockwren.metainfo.xml"})
+    EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file;
+  const ToolRun manual = RunTool("man", {"-l", prefix + "/share/man/man1/lockwren-cli.1"});
+  EXPECT_EQ(manual.exitCode, 0) << manual.err.constData();
+  EXPECT_TRUE(manual.out.contains("--keep-going")) << manual.out.constData();
 
   const QString hicolor = prefix + "/share/icons/hicolor";
   EXPECT_TRUE(QFile::exists(hicolor + "/scalable/apps/lockwren.svg"));
@@ -134,16 +146,17 @@ TEST_F(InstallTest, TheDesktopTakesLwxFilesForLockwrensAfterAUserInstall) {
   }
   const ToolRun handler = RunTool("xdg-mime", {"query", "default", "application/x-lockwren"}, env);
   EXPECT_EQ(handler.exitCode, 0) << handler.err.constData();
-  EXPECT_EQ(handler.out.trimmed(), QByteArray("lockwren.desktop"));
+  EXPECT_EQ(handler.out.trimmed(), QByteArray("example.hollowmere.lockwren.desktop"));
 }
 
 TEST_F(InstallTest, PackageBuildsGetTheFinalPathsAndNoCaches) {
   const QString stage = m_tmp.path() + "/stage";
   const ToolRun install = Install("/usr", stage);
   ASSERT_EQ(install.exitCode, 0) << install.out.constData() << install.err.constData();
-  const QString desktop = stage + "/usr/share/applications/lockwren.desktop";
+  const QString desktop = stage + "/usr/share/applications/example.hollowmere.lockwren.desktop";
   EXPECT_EQ(DesktopValue(desktop, "Desktop Entry", "Exec"), "/usr/bin/lockwren %f");
   EXPECT_TRUE(QFile::exists(stage + "/usr/share/mime/packages/lockwren.xml"));
+  EXPECT_TRUE(QFile::exists(stage + "/usr/share/zsh/vendor-completions/_lockwren-cli"));
   // The package manager's triggers build these on the target system.
   EXPECT_FALSE(QFile::exists(stage + "/usr/share/mime/mime.cache"));
   EXPECT_FALSE(QFile::exists(stage + "/usr/share/applications/mimeinfo.cache"));

@@ -26,7 +26,7 @@ set(LOCKWREN_EXEC "${exec}")
 # One entry per destination, so that installs into two prefixes at once
 # do not write over each other's.
 string(MD5 destination "$ENV{DESTDIR}|${datadir}|${exec}")
-set(entry "${LOCKWREN_DESKTOP_OUTPUT_DIR}/${destination}/lockwren.desktop")
+set(entry "${LOCKWREN_DESKTOP_OUTPUT_DIR}/${destination}/${LOCKWREN_APP_ID}.desktop")
 configure_file("${LOCKWREN_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
 # file(INSTALL) puts DESTDIR in front by itself.
 file(INSTALL "${entry}" DESTINATION "${datadir}/applications")
