@@ -23,7 +23,11 @@ git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' 
   [ -e "$file" ] && printf '%s\0' "$file"
 done | tar --null -T - -cf - | tar -xf - -C "$tree"
 
-(cd "$tree" && dpkg-buildpackage -us -uc -b)
+echo "Building the package (log: $stage/build.log)"
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$stage/build.log" 2>&1; then
+  tail -n 40 "$stage/build.log" >&2
+  exit 1
+fi
 
 # No error and no warning; an override needs a comment saying why.
 lintian --fail-on error,warning --info "$stage"/lockwren_"$version"_*.changes

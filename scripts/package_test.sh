@@ -30,6 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 failures=0
+# appstreamcli with no error and no warning: pedantic, the network not asked.
+appstream_clean() {  # appstream_clean validate|validate-tree PATH
+  local report
+  report=$(appstreamcli "$1" --pedantic --no-net "$2" 2>&1) || { echo "$report"; return 1; }
+  ! echo "$report" | grep -E '^[[:space:]]*[EW]: '
+}
 check() {  # check DESCRIPTION COMMAND...
   local what=$1
   shift
@@ -68,8 +74,13 @@ dpkg-deb -x "$deb" "$work/deb-tree"
 (cd "$work/deb-tree" && find . ! -type d | sed 's|^\.||' | grep -v '^/usr/share/doc/lockwren/' | sort) \
   >"$work/deb-files"
 check "the package holds what cmake --install installs" diff -u "$work/cmake-files" "$work/deb-files"
+# Qt loads SVG icons through plugins that no program links: the package
+# must bring them all the same.
+svg_plugin=$(dpkg-query -S '*/qt6/plugins/iconengines/libqsvgicon.so' | cut -d: -f1)
+check "the package depends on $svg_plugin, which draws its SVG icons" \
+  sh -c "dpkg-deb -f '$deb' Depends | tr ',' '\n' | grep -qx ' *$svg_plugin'"
 check "the AppStream data and desktop entries of the package validate as a tree" \
-  sh -c "! appstreamcli validate-tree --pedantic --no-net '$work/deb-tree' | grep -E '^[EW]: '"
+  appstream_clean validate-tree "$work/deb-tree"
 
 # Every path the package holds, and whether it was there before.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\.||; s|/$||' | grep -v '^$' >"$work/paths"
@@ -113,7 +124,7 @@ PY
 check "the application menu shows Lockwren (found: ${menu_entry:-nothing})" \
   test "$menu_entry" = "Accessories: Lockwren"
 for metainfo in $(grep '^/usr/share/metainfo/.*\.xml$' "$work/paths"); do
-  check "$metainfo validates" sh -c "! appstreamcli validate --pedantic --no-net '$metainfo' | grep -E '^[EW]: '"
+  check "$metainfo validates" appstream_clean validate "$metainfo"
 done
 
 # The encrypted-file type, for a new user.

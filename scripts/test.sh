@@ -4,7 +4,8 @@
 #   2. all suites in a normal build, warnings in production code as errors;
 #   3. all suites but the process and install tests under AddressSanitizer and UBSan;
 #   4. the engine and launcher suites under ThreadSanitizer;
-#   5. the decryption fuzzers for a short while (LOCKWREN_FUZZ_SECONDS, default 60).
+#   5. the decryption fuzzers for a short while (LOCKWREN_FUZZ_SECONDS, default 60);
+#   6. the Debian package: built, checked by lintian, installed, tried, removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -46,3 +47,6 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DLOCKWREN_BUILD_GUI=OFF -DLOCKWREN_BUILD_TESTS=OFF -DLOCKWREN_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 fuzz/run_fuzzers.sh build-fuzz "${LOCKWREN_FUZZ_SECONDS:-60}"
+
+echo "== The Debian package: built, checked by lintian, installed, tried and removed"
+scripts/package_test.sh
