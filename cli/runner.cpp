@@ -3,17 +3,27 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "cli/report_lines.h"
 #include "engine/file_names.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/paths.h"
 #include "platform/terminal.h"
 
 namespace {
 
 void PrintLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// "." and ".." name a folder by where one stands in it: it is emptied, but
+// not removed, as rm refuses to.
+bool NamesItselfOrParent(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::string_view name = platform::NameOf(path);
+  return name == "." || name == "..";
+}
 
 }  // namespace
 
@@ -90,10 +100,12 @@ bool CliRunner::RemoveEmptiedFolders() {
   bool ok = true;
   // Subfolders come after their folder in the list: remove from the end.
   for (auto folder = m_work.folders.rbegin(); folder != m_work.folders.rend(); ++folder) {
+    if (NamesItselfOrParent(*folder)) continue;
     const std::error_code error = platform::RemoveEmptyFolder(folder->c_str());
     // A folder that still holds something (a file that failed, a link that
-    // was skipped) stays as it is.
-    if (!error || error == platform::ErrnoError(ENOTEMPTY) || error == platform::ErrnoError(EEXIST))
+    // was skipped) stays as it is, and so does a mount point.
+    if (!error || error == platform::ErrnoError(ENOTEMPTY) ||
+        error == platform::ErrnoError(EEXIST) || error == platform::ErrnoError(EBUSY))
       continue;
     PrintLine(FailureLine(*folder, MakeFailureReport(error, "RemoveDirectory")));
     ok = false;

@@ -409,6 +409,10 @@ TEST_F(CliTreeTest, RecursiveWipeRemovesTheFilesAndTheFoldersItEmptied) {
   fs::remove(P("top/sub/link"));
   fs::create_directories(P("top/sub/empty"));
   WriteFile(P("top/sub/again"), "x");
+  // A folder named by "." is emptied, but stays, as with rm.
+  EXPECT_EQ(RunCli({"wipe", "-r", P("top/sub/.")}).status, 0);
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"sub"}));
+  WriteFile(P("top/sub/again"), "x");
   EXPECT_EQ(RunCli({"wipe", "-r", P("top")}).status, 0);
   EXPECT_FALSE(fs::exists(P("top")));
 }
