@@ -32,6 +32,11 @@ constexpr std::int32_t OPERATION_ENCRYPT = 2;
 constexpr std::int32_t OPERATION_DECRYPT = 3;
 constexpr std::int32_t OPERATION_HASH = 4;
 constexpr std::int32_t OPERATION_WIPE = 5;  // only tells the progress dialog it shows a wipe
+// Checks every tag of an encrypted file with the operation's key and writes
+// nothing: run by the crypt worker (WorkerKind::Crypt), it speaks the crypt
+// messages (CRYPT_PROGRESS, then CRYPT_FINISHED when the password opens the
+// whole file, CRYPT_FAILED with a report otherwise). strTarget is not used.
+constexpr std::int32_t OPERATION_VERIFY = 6;
 
 // What a worker is given for one file.
 struct OperationRecord {

@@ -7,7 +7,9 @@
 
 // Encrypts record.strSource into record.strTarget, or decrypts it, as
 // record.nOperation says. The source is only read; the target appears under
-// its name only once it is complete, authenticated and on disk.
+// its name only once it is complete, authenticated and on disk. With
+// OPERATION_VERIFY it only checks that the operation's key opens every block
+// of the encrypted source, and writes nothing anywhere.
 WorkerOutcome EncryptDecryptWorker(OperationRecord& record, Operation& operation);
 
 // The SHA-256 of record.strSource, also placed on the clipboard.

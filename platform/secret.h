@@ -29,6 +29,8 @@ class SecretBuffer {
   std::span<std::uint8_t> bytes() { return {m_data, m_size}; }
   std::span<const std::uint8_t> bytes() const { return {m_data, m_size}; }
 
+  // Overwrites the contents with zeros; the buffer keeps its size.
+  void Wipe() { Cleanse(m_data, m_size); }
   // Wipes and frees the memory; the buffer is empty afterwards.
   void Release();
 

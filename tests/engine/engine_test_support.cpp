@@ -95,6 +95,14 @@ RecordingTarget& EngineTest::Decrypt(const std::string& source, const std::strin
   return m_target;
 }
 
+RecordingTarget& EngineTest::Verify(const std::string& source) {
+  m_record.nOperation = OPERATION_VERIFY;
+  m_record.strSource = Path(source);
+  m_record.strTarget.clear();
+  m_operation.RunWorker(WorkerKind::Crypt, &m_record);
+  return m_target;
+}
+
 RecordingTarget& EngineTest::Hash(const std::string& source) {
   m_record.nOperation = OPERATION_HASH;
   m_record.strSource = Path(source);

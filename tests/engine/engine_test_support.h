@@ -64,6 +64,7 @@ class EngineTest : public ::testing::Test {
   // Runs a worker on this thread for one file; returns its messages.
   RecordingTarget& Encrypt(const std::string& source, const std::string& target);
   RecordingTarget& Decrypt(const std::string& source, const std::string& target);
+  RecordingTarget& Verify(const std::string& source);
   RecordingTarget& Hash(const std::string& source);
   RecordingTarget& Wipe(const std::string& source, int passes);
 
