@@ -181,3 +181,77 @@ TEST_F(WipeTest, NewFileRenamedOverTheNameMeanwhileIsNotDeleted) {
 }
 
 }  // namespace
+
+#include "engine/wipe_warning.h"
+#include "platform/file_systems.h"
+
+namespace {
+
+struct FileSystemCase {
+  std::int64_t type;
+  bool reaches;
+  const char* name;
+};
+
+// The magic numbers fstatfs reports, the top bit set ones also sign-extended
+// as a 64-bit f_type may carry them.
+TEST(WipeReachTest, CopyOnWriteFileSystemsAreKnownByTheirType) {
+  const FileSystemCase cases[] = {
+      {0x9123683E, false, "btrfs"},
+      {static_cast<std::int32_t>(0x9123683E), false, "btrfs"},
+      {0xCA451A4E, false, "bcachefs"},
+      {static_cast<std::int32_t>(0xCA451A4E), false, "bcachefs"},
+      {0x2FC12FC1, false, "ZFS"},
+      {0x3434, false, "NILFS"},
+      {0xEF53, true, ""},      // ext2, ext3, ext4
+      {0x01021994, true, ""},  // tmpfs
+      {0x58465342, true, ""},  // XFS
+      {0x4D44, true, ""},      // FAT
+  };
+  for (const FileSystemCase& known : cases) {
+    SCOPED_TRACE(known.type);
+    const platform::OverwriteReach reach = platform::OverwriteReachOfType(known.type);
+    EXPECT_EQ(reach.reachesOldBlocks, known.reaches);
+    EXPECT_STREQ(reach.fileSystem, known.name);
+  }
+  EXPECT_NE(WipeWarningText("btrfs").find("btrfs"), std::string::npos);
+}
+
+TEST_F(WipeTest, NoWarningWhereOverwritingReachesTheBlocksOrTheFileIsMissing) {
+  WriteBytes(Path("file"), RandomBytes(100));
+  platform::OverwriteReach reach;
+  ASSERT_FALSE(platform::ExamineOverwriteReach(Path("file"), &reach));
+  if (!reach.reachesOldBlocks) GTEST_SKIP() << "the test folder is on " << reach.fileSystem;
+  EXPECT_FALSE(CheckWipeReach(Path("file")).has_value());
+  EXPECT_FALSE(CheckWipeReach(Path("missing")).has_value());
+  EXPECT_TRUE(platform::ExamineOverwriteReach(Path("missing"), &reach));
+}
+
+}  // namespace
+
+namespace {
+
+// Needs a folder on a copy-on-write file system, which CI does not have:
+// LOCKWREN_TEST_COW_FOLDER names one (a loop-mounted btrfs image will do).
+TEST(WipeReachTest, ACopyOnWriteFolderWarnsAndTheWipeStillDeletes) {
+  const char* folder = std::getenv("LOCKWREN_TEST_COW_FOLDER");
+  if (!folder) GTEST_SKIP() << "set LOCKWREN_TEST_COW_FOLDER to a folder on btrfs or the like";
+  const std::filesystem::path file = std::filesystem::path(folder) / "lockwren-wipe-reach";
+  WriteBytes(file, RandomBytes(70000));
+  const std::optional<WipeWarning> warning = CheckWipeReach(file);
+  ASSERT_TRUE(warning.has_value());
+  EXPECT_NE(warning->text.find(warning->fileSystem), std::string::npos);
+
+  RecordingTarget target;
+  OperationRecord record;
+  record.hWndNotify = &target;
+  record.strSource = file;
+  Operation operation;
+  operation.SetWorkerPause(0);
+  operation.SetWipingPasses(1);
+  operation.RunWorker(WorkerKind::Wipe, &record);
+  EXPECT_EQ(target.Milestones().back(), (Message{WM_WIPE_NOTIFY, WIPE_FINISHED, 0}));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
