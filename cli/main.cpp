@@ -10,6 +10,7 @@
 #include "engine/operation.h"
 #include "platform/secret.h"
 #include "platform/terminal.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ ExitStatus OpenWithPassword(const CliOptions& options, Operation& operation) {
     std::fputs(kNoTerminal, stderr);
     return kExitUsage;
   }
-  std::string password;
+  platform::SecretString password;
   const PasswordResult result =
       AskPassword(options.passwordFromStdin, options.command == CliCommand::Encrypt,
                   *operation.CancelFlag(), &password);
   if (result != PasswordResult::Accepted)
     return result == PasswordResult::Cancelled ? kExitCancelled : kExitUsage;
-  std::u16string units;
+  platform::SecretU16String units;
   const bool valid = Utf16Units(password, &units);
   platform::Cleanse(password.data(), password.size());
   const bool opened = valid && operation.OpenCipherContext(units);
@@ -44,6 +45,7 @@ ExitStatus OpenWithPassword(const CliOptions& options, Operation& operation) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::MakeProcessNonDumpable();  // no key in a core dump
   CliOptions options;
   std::string error;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
@@ -63,8 +65,10 @@ int main(int argc, char** argv) {
   CliRunner runner(options);
   if (const ExitStatus status = runner.Prepare()) return status;
   Operation& operation = runner.GetOperation();
-  // Ctrl+C cancels the running file, or the password prompt.
-  platform::CancelOnInterrupt(operation.CancelFlag());
+  // Ctrl+C cancels the running file, or the password prompt; a second one,
+  // SIGTERM or SIGHUP end the process without leaving a partial file behind
+  // or the terminal without echo.
+  platform::EndCleanlyOnSignals(operation.CancelFlag());
   operation.SetWorkerPause(0);  // scripts over many small files are not slowed down
   operation.SetWipingPasses(options.passes);
   if (TakesPassword(options.command)) {

@@ -1,5 +1,6 @@
 #include "cli/password.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/secret.h"
@@ -9,8 +10,11 @@ namespace {
 
 constexpr const char* kBlankRefused = "Blank passwords not allowed.";
 constexpr const char* kNotVerified = "Could not verify password.";
+constexpr const char* kTooLong = "the password is longer than 131072 bytes";
 
-void Wipe(std::string* text) {
+static_assert(platform::kLongestSecretLine == 131072, "the message names the limit");
+
+void Wipe(platform::SecretString* text) {
   platform::Cleanse(text->data(), text->size());
   text->clear();
 }
@@ -20,12 +24,13 @@ void Complain(const char* text) { std::fprintf(stderr, "lockwren-cli: %s\n", tex
 }  // namespace
 
 PasswordResult AskPassword(bool fromStdin, bool verify, const std::atomic<bool>& cancelled,
-                           std::string* password) {
+                           platform::SecretString* password) {
   if (fromStdin) {
-    if (!platform::ReadStdinLine(password)) {
+    const platform::LineRead read = platform::ReadStdinLine(password);
+    if (read != platform::LineRead::Line) {
       Wipe(password);
       if (cancelled) return PasswordResult::Cancelled;  // Ctrl+C while waiting for it
-      Complain("no password on standard input");
+      Complain(read == platform::LineRead::TooLong ? kTooLong : "no password on standard input");
       return PasswordResult::Refused;
     }
     if (password->empty()) {
@@ -37,25 +42,29 @@ PasswordResult AskPassword(bool fromStdin, bool verify, const std::atomic<bool>&
 
   // Like the dialog, a refused entry is asked for again.
   for (;;) {
-    std::string again;
-    if (!platform::ReadSecretLine("Enter password: ", password) ||
-        (verify && !platform::ReadSecretLine("Verify password: ", &again))) {
+    platform::SecretString again;
+    platform::LineRead read = platform::ReadSecretLine("Enter password: ", password);
+    if (read == platform::LineRead::Line && verify)
+      read = platform::ReadSecretLine("Verify password: ", &again);
+    if (read == platform::LineRead::NoLine) {
       Wipe(password);
       Wipe(&again);
       return PasswordResult::Cancelled;
     }
     const bool blank = password->empty();
+    const bool tooLong = read == platform::LineRead::TooLong;
     const bool differs = verify && again != *password;
     Wipe(&again);
-    if (!blank && !differs) return PasswordResult::Accepted;
+    if (!blank && !differs && !tooLong) return PasswordResult::Accepted;
     Wipe(password);
-    Complain(blank ? kBlankRefused : kNotVerified);
+    Complain(tooLong ? kTooLong : blank ? kBlankRefused : kNotVerified);
   }
 }
 
-bool Utf16Units(const std::string& text, std::u16string* units) {
+bool Utf16Units(const platform::SecretString& text, platform::SecretU16String* units) {
   units->clear();
-  units->reserve(text.size());  // never more units than bytes
+  // Never more units than bytes; and never inside the string object itself.
+  units->reserve(std::max(text.size(), platform::kSecretStringReserve));
   const auto put = [units](std::uint32_t unit) { units->push_back(static_cast<char16_t>(unit)); };
   constexpr std::uint32_t kSurrogateBase = 0x10000, kHighSurrogate = 0xD800, kLowSurrogate = 0xDC00,
                           kLastCodePoint = 0x10FFFF;

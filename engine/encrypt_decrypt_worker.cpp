@@ -3,6 +3,12 @@
 // another. The target is published only once it is complete, authenticated
 // and on disk. Verifying runs the decrypting pass without a target: every tag
 // is checked and no plain byte is written anywhere.
+//
+// Where the target's file system has no unnamed files, the target is a
+// hidden file that other processes can read: decrypting then first runs a
+// verifying pass over the whole source, and writes plain bytes only once
+// every tag has matched. A source that changes while it is read fails the
+// file, and nothing is published.
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +28,18 @@ enum class CryptMode { Encrypt, Decrypt, Verify };
 CryptMode ModeOf(std::int32_t operation) {
   if (operation == OPERATION_ENCRYPT) return CryptMode::Encrypt;
   return operation == OPERATION_VERIFY ? CryptMode::Verify : CryptMode::Decrypt;
+}
+
+platform::Status ChangedStatus(CryptMode mode) {
+  switch (mode) {
+    case CryptMode::Encrypt:
+      return platform::kStatusFileChangedWhileEncrypting;
+    case CryptMode::Decrypt:
+      return platform::kStatusFileChangedWhileDecrypting;
+    case CryptMode::Verify:
+      break;
+  }
+  return platform::kStatusFileChangedWhileVerifying;
 }
 
 class CryptJob {
@@ -45,6 +63,8 @@ class CryptJob {
   // One pass over the whole source; writing, it fills the target.
   std::optional<WorkerOutcome> RunPass(bool write, ProgressReporter& progress);
   std::optional<WorkerOutcome> ProcessBlock(std::uint64_t index, bool write);
+  // Fails when the source is no longer what it was when it was opened.
+  std::optional<WorkerOutcome> CheckSourceUnchanged();
   std::optional<WorkerOutcome> Finish();
 
   OperationRecord& m_record;
@@ -55,6 +75,7 @@ class CryptJob {
 
   lwx::NoncePrefix m_prefix{};
   std::int64_t m_sourceSize = 0;  // S
+  platform::FileIdentity m_sourceIdentity;
   std::int64_t m_doneBefore = 0;  // progress of the passes before this one
   lwx::Layout m_layout;
   lwx::Trailer m_trailer{};  // decrypting: the source's trailer
@@ -67,10 +88,16 @@ class CryptJob {
 std::optional<WorkerOutcome> CryptJob::Prepare() {
   if (const auto error = platform::OpenForReading(m_record.strSource, &m_files.hSourceFile))
     return WorkerOutcome::Failed(error, "CreateFile");
-  if (const auto error = platform::FileSize(m_files.hSourceFile, &m_sourceSize))
+  if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity))
     return WorkerOutcome::Failed(error, "GetFileSizeEx");
-  if (m_sourceSize == 0)  // an empty file has nothing to map
-    return WorkerOutcome::Failed(ErrnoError(EINVAL), "CreateFileMapping");
+  m_sourceSize = m_sourceIdentity.size;
+  // An empty file has nothing to map; the format cannot hold it either.
+  if (m_sourceSize == 0) {
+    return WorkerOutcome::Failed(Encrypting()
+                                     ? platform::StatusError(platform::kStatusEmptyFileNotEncrypted)
+                                     : ErrnoError(EINVAL),
+                                 "CreateFileMapping");
+  }
   const auto size = static_cast<std::uint64_t>(m_sourceSize);
   const std::uint64_t largest =
       Encrypting() ? lwx::kLargestPlainFile : lwx::kLargestPlainFile + lwx::kMultiBlockTrailer;
@@ -163,6 +190,17 @@ std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& pro
   m_files.sourceReader.Stop();
   m_scratch.Wipe();
   m_doneBefore += m_sourceSize;
+  return CheckSourceUnchanged();
+}
+
+std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
+  platform::FileIdentity now, named;
+  if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &now))
+    return WorkerOutcome::Failed(error, "GetFileSizeEx");
+  // Replaced under its name counts too: the name no longer holds what was read.
+  const bool replaced = platform::IdentifyPath(m_record.strSource, &named) || named != now;
+  if (now != m_sourceIdentity || replaced)
+    return WorkerOutcome::Failed(platform::StatusError(ChangedStatus(m_mode)), "GetFileSizeEx");
   return std::nullopt;
 }
 
@@ -184,7 +222,14 @@ WorkerOutcome CryptJob::Run() {
   }
   if (auto failed = Prepare()) return *failed;
 
-  ProgressReporter progress(m_record.hWndNotify, WorkerKind::Crypt, m_sourceSize);
+  // No plain byte where others may read it before every tag has matched.
+  const bool verifyFirst = m_mode == CryptMode::Decrypt && m_files.hTargetFile.HasHiddenName();
+  const std::int64_t passes = verifyFirst ? 2 : 1;
+  ProgressReporter progress(m_record.hWndNotify, WorkerKind::Crypt, passes * m_sourceSize);
+  if (verifyFirst) {
+    m_scratch = platform::SecretBuffer(lwx::BLOCK_SIZE);
+    if (auto ended = RunPass(false, progress)) return *ended;
+  }
   if (auto ended = RunPass(Writes(), progress)) return *ended;
   if (Writes()) {
     if (auto failed = Finish()) return *failed;

@@ -4,7 +4,6 @@
 #include "engine/hash_worker.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "engine/lwx_stream.h"
 #include "engine/progress.h"
@@ -28,15 +27,17 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   CipherContext& context = operation.Context();
   WorkerFilesSlots& files = operation.Files();
 
-  std::int64_t size = 0;
+  platform::FileIdentity identity;
   if (const auto error = platform::OpenForReading(record.strSource, &files.hSourceFile))
     return WorkerOutcome::Failed(error, "CreateFile");
-  if (const auto error = platform::FileSize(files.hSourceFile, &size))
+  if (const auto error = platform::IdentifyFile(files.hSourceFile, &identity))
     return WorkerOutcome::Failed(error, "GetFileSizeEx");
-  if (size == 0)  // an empty file has nothing to map
-    return WorkerOutcome::Failed(platform::ErrnoError(EINVAL), "CreateFileMapping");
-  if (const auto error = files.sourceReader.Start(files.hSourceFile, 0, size))
-    return WorkerOutcome::Failed(error, "CreateFileMapping");
+  const std::int64_t size = identity.size;
+  // An empty file has a digest like any other: that of no bytes.
+  if (size > 0) {
+    if (const auto error = files.sourceReader.Start(files.hSourceFile, 0, size))
+      return WorkerOutcome::Failed(error, "CreateFileMapping");
+  }
 
   ProgressReporter progress(record.hWndNotify, WorkerKind::Hash, size);
   constexpr auto kBlock = static_cast<std::int64_t>(lwx::BLOCK_SIZE);
@@ -54,6 +55,15 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   const auto status = context.hHash.FinishHash(context.pbDigest, context.cbDigest);
   if (operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
   if (status) return WorkerOutcome::Failed(status, "BCryptFinishHash", true);
+
+  // The digest is of the file as it was opened, and of nothing else.
+  platform::FileIdentity now, named;
+  if (const auto error = platform::IdentifyFile(files.hSourceFile, &now))
+    return WorkerOutcome::Failed(error, "GetFileSizeEx");
+  if (now != identity || platform::IdentifyPath(record.strSource, &named) || named != now) {
+    return WorkerOutcome::Failed(platform::StatusError(platform::kStatusFileChangedWhileHashing),
+                                 "GetFileSizeEx");
+  }
 
   WorkerOutcome outcome = WorkerOutcome::Finished();
   outcome.digest = DigestToText(context.pbDigest, context.cbDigest);

@@ -75,6 +75,12 @@ PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter&
 
 WorkerOutcome WipeJob::Run() {
   const std::string& path = m_record.strSource;
+  // A file that could not be deleted afterwards is not touched at all:
+  // overwritten but left in place, it would be lost and still there.
+  // (A file that is not there fails where preparing it would.)
+  if (const auto error = platform::CheckRemovable(path))
+    return WorkerOutcome::Failed(error,
+                                 platform::PathExists(path) ? "DeleteFile" : "SetFileAttributes");
   if (const auto error = platform::MakeWritableForOwner(path))
     return WorkerOutcome::Failed(error, "SetFileAttributes");
   std::int64_t size = 0;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/new_file.h"
 #include "platform/streams.h"
 
 struct WorkerFilesSlots {

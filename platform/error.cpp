@@ -20,6 +20,13 @@ constexpr StatusText kStatusTexts[] = {
     {kStatusInvalidBufferSize, "The size of the buffer is invalid for the specified operation."},
     {kStatusAuthTagMismatch,
      "The computed authentication tag did not match the input authentication tag."},
+    {kStatusFileChangedWhileEncrypting, "The file changed while it was being encrypted"},
+    {kStatusFileChangedWhileDecrypting, "The file changed while it was being decrypted"},
+    {kStatusFileChangedWhileHashing, "The file changed while it was being hashed"},
+    {kStatusFileChangedWhileVerifying, "The file changed while it was being verified"},
+    {kStatusEmptyFileNotEncrypted,
+     "The file is empty: an encrypted file holds at least one byte, so there is nothing to "
+     "encrypt"},
 };
 
 const char* StatusTextOf(Status status) {

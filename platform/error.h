@@ -18,6 +18,14 @@ constexpr Status kStatusNoMemory = 0xC0000017;
 constexpr Status kStatusInvalidBufferSize = 0xC0000206;
 constexpr Status kStatusAuthTagMismatch = 0xC000A002;
 
+// Lockwren's own failures, in the customer range of status values (the
+// customer bit 0x20000000 set, facility 0x04C).
+constexpr Status kStatusFileChangedWhileEncrypting = 0xE04C0001;
+constexpr Status kStatusFileChangedWhileDecrypting = 0xE04C0002;
+constexpr Status kStatusFileChangedWhileHashing = 0xE04C0003;
+constexpr Status kStatusFileChangedWhileVerifying = 0xE04C0004;
+constexpr Status kStatusEmptyFileNotEncrypted = 0xE04C0005;
+
 const std::error_category& StatusCategory();
 
 inline std::error_code StatusError(Status status) {

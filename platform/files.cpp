@@ -1,37 +1,44 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <thread>
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/fault_injection.h"
 #include "platform/paths.h"
 
 namespace platform {
 namespace {
 
 constexpr unsigned kPermissionBits = 07777;
-constexpr unsigned kOwnerOnly = 0600;
-// How many hidden names are tried before giving up on a crowded folder.
-constexpr int kHiddenNameAttempts = 100;
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 
-std::error_code SyncFolderOf(const std::string& path) {
-  const std::string folder(FolderOf(path));
-  FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.IsOpen()) return LastError();
-  // Some file systems cannot sync a folder; they say EINVAL.
-  if (fsync(dir.get()) != 0 && errno != EINVAL) return LastError();
-  return {};
+FileIdentity IdentityOf(const struct stat& info) {
+  FileIdentity identity;
+  identity.device = info.st_dev;
+  identity.inode = info.st_ino;
+  identity.size = info.st_size;
+  identity.modifiedNs = info.st_mtim.tv_sec * kNanosecondsPerSecond + info.st_mtim.tv_nsec;
+  identity.changedNs = info.st_ctim.tv_sec * kNanosecondsPerSecond + info.st_ctim.tv_nsec;
+  return identity;
+}
+
+// Whether this process may act as the owner of any file (CAP_FOWNER).
+bool MayActAsAnyOwner() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return geteuid() == 0;
+  constexpr unsigned kBitsPerWord = 32;
+  return (data[CAP_FOWNER / kBitsPerWord].effective & (1u << (CAP_FOWNER % kBitsPerWord))) != 0;
 }
 
 std::error_code RequireRegular(int fd) {
@@ -50,16 +57,6 @@ std::error_code OpenRegular(const std::string& path, int flags, FileDescriptor* 
   if (const std::error_code error = RequireRegular(opened.get())) return error;
   fcntl(opened.get(), F_SETFL, fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
   *file = std::move(opened);
-  return {};
-}
-
-std::error_code LinkNoReplace(const std::string& from, const std::string& to) {
-  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return {};
-  if (errno != EINVAL && errno != ENOSYS) return LastError();
-  // File systems without renameat2: a hard link never replaces either.
-  if (link(from.c_str(), to.c_str()) != 0) return LastError();
-  unlink(from.c_str());
   return {};
 }
 
@@ -124,11 +121,39 @@ std::error_code FileMode(const FileDescriptor& file, unsigned* mode) {
   return {};
 }
 
+std::error_code IdentifyFile(const FileDescriptor& file, FileIdentity* identity) {
+  struct stat info {};
+  if (fstat(file.get(), &info) != 0) return LastError();
+  *identity = IdentityOf(info);
+  return {};
+}
+
+std::error_code IdentifyPath(const std::string& path, FileIdentity* identity) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return LastError();
+  *identity = IdentityOf(info);
+  return {};
+}
+
+std::error_code CheckRemovable(const std::string& path) {
+  const std::string folder(FolderOf(path));
+  struct stat file {
+  }, dir{};
+  if (lstat(path.c_str(), &file) != 0 || stat(folder.c_str(), &dir) != 0) return LastError();
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return LastError();
+  const uid_t self = geteuid();
+  if ((dir.st_mode & S_ISVTX) && self != file.st_uid && self != dir.st_uid && !MayActAsAnyOwner())
+    return ErrnoError(EPERM);
+  return {};
+}
+
 std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t size,
                        std::int64_t offset) {
   auto* bytes = static_cast<char*>(buffer);
   while (size > 0) {
-    const ssize_t got = pread(file.get(), bytes, size, offset);
+    std::size_t chunk = size;
+    if (const int injected = InjectedFault(FaultSite::Read, &chunk)) return ErrnoError(injected);
+    const ssize_t got = pread(file.get(), bytes, chunk, offset);
     if (got < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -145,7 +170,9 @@ std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::siz
                         std::int64_t offset) {
   const auto* bytes = static_cast<const char*>(buffer);
   while (size > 0) {
-    const ssize_t put = pwrite(file.get(), bytes, size, offset);
+    std::size_t chunk = size;
+    if (const int injected = InjectedFault(FaultSite::Write, &chunk)) return ErrnoError(injected);
+    const ssize_t put = pwrite(file.get(), bytes, chunk, offset);
     if (put < 0) {
       if (errno == EINTR) continue;
       return LastError();
@@ -159,13 +186,15 @@ std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::siz
 }
 
 std::error_code SyncFile(const FileDescriptor& file) {
+  if (const int injected = InjectedFault(FaultSite::SyncFile)) return ErrnoError(injected);
   return fdatasync(file.get()) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code TruncateAndDelete(const FileDescriptor& file, const std::string& path,
                                   DeleteStage* stage) {
   *stage = DeleteStage::Truncate;
-  if (ftruncate(file.get(), 0) != 0 || fdatasync(file.get()) != 0) return LastError();
+  if (ftruncate(file.get(), 0) != 0) return LastError();
+  if (const std::error_code error = SyncFile(file)) return error;
   *stage = DeleteStage::Delete;
   struct stat open {
   }, named{};
@@ -182,69 +211,6 @@ bool PathExists(const std::string& path) {
 std::int64_t FileSizeAt(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
-}
-
-std::error_code NewFile::Create(const std::string& path, unsigned mode) {
-  Abandon();
-  if (PathExists(path)) return ErrnoError(EEXIST);
-  const std::string folder(FolderOf(path));
-  m_file = FileDescriptor(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kOwnerOnly));
-  if (!m_file.IsOpen()) {
-    const int error = errno;
-    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return ErrnoError(error);
-    // No unnamed files here: use a hidden name in the same folder instead.
-    std::random_device random;
-    for (int attempt = 0; attempt < kHiddenNameAttempts && !m_file.IsOpen(); ++attempt) {
-      m_hiddenPath = JoinPath(folder, ".lockwren-" + std::to_string(random()) + ".part");
-      m_file = FileDescriptor(open(m_hiddenPath.c_str(),
-                                   O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly));
-      if (!m_file.IsOpen() && errno != EEXIST) break;
-    }
-    if (!m_file.IsOpen()) {
-      const std::error_code failure = LastError();
-      m_hiddenPath.clear();
-      return failure;
-    }
-  }
-  m_path = path;
-  m_mode = mode & kPermissionBits;
-  return {};
-}
-
-std::error_code NewFile::Reserve(std::int64_t size) {
-  // Allocating the space up front would cost a pass over memory on tmpfs;
-  // asking for the free space finds a disk that is too full just as early.
-  // A disk that fills up meanwhile still shows when writing.
-  struct statvfs space {};
-  if (fstatvfs(m_file.get(), &space) != 0) return {};
-  const auto available = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
-  return size > 0 && static_cast<std::uint64_t>(size) > available ? ErrnoError(ENOSPC)
-                                                                  : std::error_code();
-}
-
-std::error_code NewFile::Publish() {
-  if (!m_file.IsOpen()) return ErrnoError(EBADF);
-  if (fchmod(m_file.get(), m_mode) != 0 || fdatasync(m_file.get()) != 0) return LastError();
-  if (!m_hiddenPath.empty()) {
-    if (const std::error_code error = LinkNoReplace(m_hiddenPath, m_path)) return error;
-    m_hiddenPath.clear();
-  } else {
-    const std::string self = "/proc/self/fd/" + std::to_string(m_file.get());
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      // Without /proc, linking by descriptor is the other way in.
-      if (errno != ENOENT) return LastError();
-      if (linkat(m_file.get(), "", AT_FDCWD, m_path.c_str(), AT_EMPTY_PATH) != 0)
-        return LastError();
-    }
-  }
-  m_file.Close();
-  return SyncFolderOf(m_path);
-}
-
-void NewFile::Abandon() {
-  m_file.Close();
-  if (!m_hiddenPath.empty()) unlink(m_hiddenPath.c_str());
-  m_hiddenPath.clear();
 }
 
 bool PageAlignedBuffer::Allocate(std::size_t size) {

@@ -49,6 +49,25 @@ std::error_code MakeWritableForOwner(const std::string& path);
 
 std::error_code FileSize(const FileDescriptor& file, std::int64_t* size);
 
+// What tells whether a file changed: which file it is, its size, and when
+// its contents and its inode last changed (the latter cannot be set back).
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::error_code IdentifyFile(const FileDescriptor& file, FileIdentity* identity);
+// The file the path names now, following symbolic links as opening does.
+std::error_code IdentifyPath(const std::string& path, FileIdentity* identity);
+
+// Empty when the file at path may be removed from its folder by this
+// process: write and search permission on the folder, and in a folder with
+// the sticky bit, ownership of the file or of the folder (or the privilege
+// to act as any owner). EACCES, EPERM or EROFS otherwise.
+std::error_code CheckRemovable(const std::string& path);
+
 // The permission bits of an open file.
 std::error_code FileMode(const FileDescriptor& file, unsigned* mode);
 
@@ -58,6 +77,7 @@ std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t siz
 std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::size_t size,
                         std::int64_t offset);
 
+// Syncs the file's data to the disk (fdatasync).
 std::error_code SyncFile(const FileDescriptor& file);
 
 // Which half of TruncateAndDelete failed.
@@ -73,38 +93,6 @@ bool PathExists(const std::string& path);
 
 // The size of the file at path, or -1 when it cannot be read.
 std::int64_t FileSizeAt(const std::string& path);
-
-// A new file that appears under its name only when it is complete.
-//
-// Create() fails with EEXIST if the name is taken; the data goes into a
-// file without a name (or, where the file system cannot do that, a hidden
-// name beside the target). Publish() syncs it and links it under the name,
-// never replacing a file that appeared meanwhile (EEXIST). Until then,
-// Abandon(), the destructor, a crash or a kill leave nothing under the name.
-class NewFile {
- public:
-  NewFile() = default;
-  ~NewFile() { Abandon(); }
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-
-  // mode: the permission bits the file gets when it is published; until
-  // then only its owner can read it.
-  std::error_code Create(const std::string& path, unsigned mode);
-  // Fails with ENOSPC when the file system has no room for size bytes.
-  std::error_code Reserve(std::int64_t size);
-  std::error_code Publish();
-  void Abandon();
-
-  const FileDescriptor& file() const { return m_file; }
-  bool IsOpen() const { return m_file.IsOpen(); }
-
- private:
-  FileDescriptor m_file;
-  unsigned m_mode = 0600;
-  std::string m_path;
-  std::string m_hiddenPath;  // set only when the file system lacks unnamed files
-};
 
 // Memory aligned to a page, for the wipe's write buffer.
 class PageAlignedBuffer {

@@ -1,18 +1,89 @@
 #include "platform/secret.h"
 
 #include <openssl/crypto.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
-#include <new>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace platform {
+namespace {
+
+std::size_t PageSize() {
+  static const std::size_t page = [] {
+    const long size = sysconf(_SC_PAGESIZE);
+    constexpr std::size_t kUsualPage = 4096;
+    return size > 0 ? static_cast<std::size_t>(size) : kUsualPage;
+  }();
+  return page;
+}
+
+std::size_t RoundToPages(std::size_t size) {
+  const std::size_t page = PageSize();
+  return (size + page - 1) / page * page;
+}
+
+}  // namespace
 
 void Cleanse(void* buffer, std::size_t size) {
   if (buffer && size > 0) OPENSSL_cleanse(buffer, size);
 }
 
-SecretBuffer::SecretBuffer(std::size_t size)
-    : m_data(size > 0 ? new std::uint8_t[size]() : nullptr), m_size(size) {}
+void* AllocateSecretMemory(std::size_t size) {
+  if (size == 0) size = 1;
+  const std::size_t length = RoundToPages(size);
+  void* memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  // Both are wishes: past RLIMIT_MEMLOCK the memory stays unlocked, and a
+  // kernel without MADV_DONTDUMP still has the process marked non-dumpable.
+  mlock(memory, length);
+  madvise(memory, length, MADV_DONTDUMP);
+  return memory;
+}
+
+void FreeSecretMemory(void* memory, std::size_t size) {
+  if (!memory) return;
+  if (size == 0) size = 1;
+  const std::size_t length = RoundToPages(size);
+  Cleanse(memory, length);
+  munlock(memory, length);
+  munmap(memory, length);
+}
+
+bool IsSecretMemory(const void* address) {
+  std::FILE* smaps = std::fopen("/proc/self/smaps", "re");
+  if (!smaps) return false;
+  const auto target = reinterpret_cast<std::uintptr_t>(address);
+  char line[512];
+  bool inside = false, locked = false, undumped = false;
+  while (std::fgets(line, sizeof line, smaps)) {
+    std::uintptr_t start = 0, end = 0;
+    // A mapping's first line starts "start-end "; its fields start with a name.
+    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " ", &start, &end) == 2) {
+      if (inside) break;  // the next mapping: ours is done
+      inside = start <= target && target < end;
+      continue;
+    }
+    if (!inside) continue;
+    std::size_t kilobytes = 0;
+    if (std::sscanf(line, "Locked: %zu kB", &kilobytes) == 1) locked = kilobytes > 0;
+    if (std::strncmp(line, "VmFlags:", 8) == 0) undumped = std::strstr(line, " dd") != nullptr;
+  }
+  std::fclose(smaps);
+  return inside && locked && undumped;
+}
+
+SecretBuffer::SecretBuffer(std::size_t size) : m_size(size) {
+  if (size == 0) return;
+  m_data = static_cast<std::uint8_t*>(AllocateSecretMemory(size));
+  if (!m_data) {
+    m_size = 0;
+    throw std::bad_alloc();
+  }
+}
 
 SecretBuffer::SecretBuffer(SecretBuffer&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
@@ -27,8 +98,7 @@ SecretBuffer& SecretBuffer::operator=(SecretBuffer&& other) noexcept {
 }
 
 void SecretBuffer::Release() {
-  Cleanse(m_data, m_size);
-  delete[] m_data;
+  FreeSecretMemory(m_data, m_size);
   m_data = nullptr;
   m_size = 0;
 }

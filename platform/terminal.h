@@ -1,27 +1,34 @@
-// The controlling terminal, for reading a password without echo.
+// The controlling terminal and standard input, for reading a password.
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 #include <cstdio>
-#include <string>
+
+#include "platform/secret.h"
 
 namespace platform {
+
+// The longest password line read, in bytes: room for the longest password
+// the window takes (32767 UTF-16 units, at most three UTF-8 bytes each).
+inline constexpr std::size_t kLongestSecretLine = std::size_t{128} << 10;
+
+enum class LineRead {
+  Line,     // a line, perhaps empty, without its line ending
+  NoLine,   // end of input, an interrupt, or no terminal
+  TooLong,  // more than kLongestSecretLine bytes before the line ended
+};
 
 bool IsTerminal(std::FILE* stream);
 
 // Whether the process has a controlling terminal to ask a person on.
 bool HasTerminal();
 
-// Writes the prompt to the terminal and reads one line without echoing it,
-// into a buffer that the caller wipes. Returns false on end of input, an
-// interrupt, or when there is no terminal.
-bool ReadSecretLine(const char* prompt, std::string* line);
+// Writes the prompt to the terminal and reads one line without echoing it.
+// Should SIGTERM or SIGHUP end the process meanwhile, the terminal gets its
+// echo back (see EndCleanlyOnSignals).
+LineRead ReadSecretLine(const char* prompt, SecretString* line);
 
-// Reads the first line of standard input, without its line ending.
-bool ReadStdinLine(std::string* line);
-
-// Makes the first Ctrl+C set *cancel (and end a pending read) instead of
-// ending the process; a second one ends it.
-void CancelOnInterrupt(std::atomic<bool>* cancel);
+// Reads the first line of standard input.
+LineRead ReadStdinLine(SecretString* line);
 
 }  // namespace platform

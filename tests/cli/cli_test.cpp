@@ -251,9 +251,10 @@ TEST_F(CliTest, HashPrintsDigitsTwoSpacesAndThePath) {
       "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD  " + P("abc") + "\n";
   EXPECT_EQ(result.out, line + line);
   result = RunCli({"hash", P("abc"), P("empty")});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, line);
-  EXPECT_NE(result.err.find(", CreateFileMapping)"), std::string::npos);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            line + "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855  " +
+                P("empty") + "\n");
 }
 
 TEST_F(CliTest, WipeRemovesFilesInEveryMode) {

@@ -155,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
     ::testing::Values(
         BadInput{"EmptyFile", OPERATION_ENCRYPT, [](auto& f) { WriteFile(f / "source", 0); },
-                 Errno(EINVAL), "CreateFileMapping"},
+                 platform::StatusError(platform::kStatusEmptyFileNotEncrypted),
+                 "CreateFileMapping"},
         BadInput{"MissingFile", OPERATION_ENCRYPT, [](auto&) {}, Errno(ENOENT), "CreateFile"},
         BadInput{"Folder", OPERATION_ENCRYPT,
                  [](auto& f) { std::filesystem::create_directory(f / "source"); }, Errno(EISDIR),

@@ -57,14 +57,19 @@ TEST_F(HashTest, BusyClipboardStillFinishesAndKeepsItsContent) {
   EXPECT_EQ(m_clipboard.text, u"earlier");
 }
 
-TEST_F(HashTest, EmptyFileAndCancelLeaveTheClipboardAlone) {
+// The SHA-256 of no bytes is as well defined as any other.
+TEST_F(HashTest, EmptyFileGivesTheDigestOfNoBytes) {
   WriteBytes(Path("empty"), {});
   Hash("empty");
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_FAILED, 0}}));
-  ASSERT_EQ(m_reports.size(), 1u);
-  EXPECT_EQ(m_reports[0].function, "CreateFileMapping");
+  const std::u16string expected =
+      u"E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855";
+  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_FINISHED, 0}}));
+  EXPECT_EQ(m_target.hashText, expected);
+  EXPECT_EQ(m_clipboard.text, expected);
+  EXPECT_TRUE(m_reports.empty());
+}
 
-  m_target.messages.clear();
+TEST_F(HashTest, CancelLeavesTheClipboardAlone) {
   WriteBytes(Path("file"), RandomBytes(10 * 65536));
   m_target.onMessage = [this](const Message&) { m_operation.Cancel(); };
   Hash("file");

@@ -1,0 +1,231 @@
+#include "platform/new_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "platform/error.h"
+#include "platform/fault_injection.h"
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+constexpr unsigned kPermissionBits = 0777;
+constexpr unsigned kOwnerOnly = 0600;
+// How many hidden names are tried before giving up on a crowded folder.
+constexpr int kHiddenNameAttempts = 100;
+
+std::error_code SyncFolderOf(const std::string& path) {
+  const std::string folder(FolderOf(path));
+  FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.IsOpen()) return LastError();
+  if (const int injected = InjectedFault(FaultSite::SyncFolder)) return ErrnoError(injected);
+  // Some file systems cannot sync a folder; they say EINVAL.
+  if (fsync(dir.get()) != 0 && errno != EINVAL) return LastError();
+  return {};
+}
+
+std::error_code LinkNoReplace(const std::string& from, const std::string& to) {
+  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return {};
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  // File systems without renameat2: a hard link never replaces either.
+  if (link(from.c_str(), to.c_str()) != 0) return LastError();
+  unlink(from.c_str());
+  return {};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Empty when a file may be created under path: the name is free and fits.
+std::error_code CheckNewName(const std::string& path) {
+  const std::string_view name = NameOf(path);
+  if (name.empty()) return ErrnoError(EINVAL);
+  if (path.size() >= PATH_MAX) return ErrnoError(ENAMETOOLONG);
+  const std::string folder(FolderOf(path));
+  struct statvfs limits {};
+  if (statvfs(folder.c_str(), &limits) == 0 && limits.f_namemax > 0 &&
+      name.size() > limits.f_namemax)
+    return ErrnoError(ENAMETOOLONG);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0) return ErrnoError(EEXIST);
+  return errno == ENOENT ? std::error_code() : LastError();
+}
+
+// Takes the lock that tells other operations the hidden file is in use.
+// File systems without locks cannot tell them anything: those also never
+// remove a file they cannot lock.
+bool LockExclusively(int fd, bool wait) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+bool IsHiddenPartName(std::string_view name) {
+  const std::string_view prefix(kHiddenPartPrefix), suffix(kHiddenPartSuffix);
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+      !name.ends_with(suffix))
+    return false;
+  const std::string_view number =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  for (const char c : number)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int RemoveAbandonedParts(const std::string& folder) {
+  DIR* listing = opendir(folder.c_str());
+  if (!listing) return 0;
+  const int dir = dirfd(listing);
+  int removed = 0;
+  while (const dirent* entry = readdir(listing)) {
+    if (!IsHiddenPartName(entry->d_name)) continue;
+    const FileDescriptor part(
+        openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!part.IsOpen() || !LockExclusively(part.get(), false)) continue;  // in use
+    struct stat open {
+    }, named{};
+    if (fstat(part.get(), &open) != 0 || !S_ISREG(open.st_mode) ||
+        fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(open, named))
+      continue;
+    if (unlinkat(dir, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(listing);
+  return removed;
+}
+
+unsigned ProcessUmask() {
+  // Reading it from /proc leaves it alone; setting it to learn it would
+  // race with other threads creating files.
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status))
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return mask & kPermissionBits;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask & kPermissionBits;
+}
+
+std::error_code NewFile::Create(const std::string& path, unsigned sourceMode) {
+  Abandon();
+  if (const std::error_code error = CheckNewName(path)) return error;
+  const std::string folder(FolderOf(path));
+  int error = InjectedFault(FaultSite::UnnamedFile);
+  if (!error) {
+    m_file = FileDescriptor(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kOwnerOnly));
+    if (!m_file.IsOpen()) error = errno;
+  }
+  if (error) {
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return ErrnoError(error);
+    // No unnamed files here: use a hidden name in the same folder instead.
+    if (const std::error_code failure = CreateHidden(folder)) return failure;
+  }
+  m_path = path;
+  m_mode = sourceMode & kPermissionBits & ~ProcessUmask();
+  return {};
+}
+
+std::error_code NewFile::CreateHidden(const std::string& folder) {
+  RemoveAbandonedParts(folder);
+  std::random_device random;
+  for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
+    std::string hidden =
+        JoinPath(folder, kHiddenPartPrefix + std::to_string(random()) + kHiddenPartSuffix);
+    FileDescriptor file(
+        open(hidden.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly));
+    if (!file.IsOpen()) {
+      if (errno == EEXIST) continue;
+      return LastError();
+    }
+    // Registered before anything else can happen to it, so that a signal
+    // from here on removes it.
+    m_pending.Remember(hidden.c_str());
+    LockExclusively(file.get(), true);
+    // Another operation may have taken it for abandoned between its
+    // creation and the lock; then it is gone, and another name is tried.
+    struct stat open {
+    }, named{};
+    if (fstat(file.get(), &open) == 0 && lstat(hidden.c_str(), &named) == 0 &&
+        SameFile(open, named)) {
+      m_file = std::move(file);
+      m_hiddenPath = std::move(hidden);
+      return {};
+    }
+    m_pending.Forget();
+  }
+  return ErrnoError(EEXIST);
+}
+
+std::error_code NewFile::Reserve(std::int64_t size) {
+  // Allocating the space up front would cost a pass over memory on tmpfs;
+  // asking for the free space finds a disk that is too full just as early.
+  // A disk that fills up meanwhile still shows when writing.
+  struct statvfs space {};
+  if (fstatvfs(m_file.get(), &space) != 0) return {};
+  const auto available = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+  return size > 0 && static_cast<std::uint64_t>(size) > available ? ErrnoError(ENOSPC)
+                                                                  : std::error_code();
+}
+
+std::error_code NewFile::Publish() {
+  if (!m_file.IsOpen()) return ErrnoError(EBADF);
+  if (fchmod(m_file.get(), m_mode) != 0) return LastError();
+  if (const std::error_code error = SyncFile(m_file)) return error;
+  if (!m_hiddenPath.empty()) {
+    if (const std::error_code error = LinkNoReplace(m_hiddenPath, m_path)) return error;
+    m_hiddenPath.clear();
+    m_pending.Forget();
+  } else {
+    const std::string self = "/proc/self/fd/" + std::to_string(m_file.get());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      // Without /proc, linking by descriptor is the other way in.
+      if (errno != ENOENT) return LastError();
+      if (linkat(m_file.get(), "", AT_FDCWD, m_path.c_str(), AT_EMPTY_PATH) != 0)
+        return LastError();
+    }
+  }
+  if (const std::error_code error = SyncFolderOf(m_path)) {
+    // The name may not last: the file is taken back rather than reported
+    // as safe. It goes only while the name is still this file's.
+    struct stat open {
+    }, named{};
+    if (fstat(m_file.get(), &open) == 0 && lstat(m_path.c_str(), &named) == 0 &&
+        SameFile(open, named))
+      unlink(m_path.c_str());
+    m_file.Close();
+    return error;
+  }
+  m_file.Close();
+  return {};
+}
+
+void NewFile::Abandon() {
+  if (!m_hiddenPath.empty()) unlink(m_hiddenPath.c_str());
+  m_hiddenPath.clear();
+  m_pending.Forget();
+  m_file.Close();  // and with it the lock, once the name is gone
+}
+
+}  // namespace platform

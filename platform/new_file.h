@@ -1,0 +1,70 @@
+// A new file that appears under its name only when it is complete.
+#pragma once
+
+#include <string>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/termination.h"
+
+namespace platform {
+
+// The prefix and suffix of the hidden names used where a file system
+// cannot make files without a name: ".lockwren-<number>.part".
+inline constexpr const char* kHiddenPartPrefix = ".lockwren-";
+inline constexpr const char* kHiddenPartSuffix = ".part";
+
+// Create() checks the name first: EEXIST if it is taken, ENAMETOOLONG if
+// the folder cannot hold a name that long; no work is wasted on a file that
+// could never be published. The data goes into a file without a name or,
+// where the file system cannot make one, into a hidden file beside the
+// target: created 0600, locked (flock) for as long as it is written, and
+// removed by a signal that ends the process; an operation that finds such
+// a file whose lock nobody holds removes it. Publish() syncs the data and
+// links it under the name, never replacing a file that appeared meanwhile
+// (EEXIST), and syncs the folder; if any of that fails the file is gone
+// again. Until then, Abandon(), the destructor, a crash or a kill leave
+// nothing under the name.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile() { Abandon(); }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // sourceMode: the permission bits of the file it is made from; it gets
+  // them less the process's umask when it is published, as cp gives a copy.
+  // Until then only its owner can read it.
+  std::error_code Create(const std::string& path, unsigned sourceMode);
+  // Fails with ENOSPC when the file system has no room for size bytes.
+  std::error_code Reserve(std::int64_t size);
+  std::error_code Publish();
+  void Abandon();
+
+  const FileDescriptor& file() const { return m_file; }
+  bool IsOpen() const { return m_file.IsOpen(); }
+  // Whether the data goes into a hidden file that other processes can see
+  // (the file system has no unnamed files).
+  bool HasHiddenName() const { return !m_hiddenPath.empty(); }
+
+ private:
+  std::error_code CreateHidden(const std::string& folder);
+
+  FileDescriptor m_file;
+  unsigned m_mode = 0600;
+  std::string m_path;
+  std::string m_hiddenPath;  // set only when the file system lacks unnamed files
+  PendingFile m_pending;
+};
+
+// Whether name is one of the hidden names NewFile uses.
+bool IsHiddenPartName(std::string_view name);
+
+// Removes the hidden partial files in folder that no process holds locked
+// any more: what a killed run left behind. Returns how many went.
+int RemoveAbandonedParts(const std::string& folder);
+
+// The permission bits a process's new files lose (its umask).
+unsigned ProcessUmask();
+
+}  // namespace platform
