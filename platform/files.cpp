@@ -194,13 +194,17 @@ std::error_code TruncateAndDelete(const FileDescriptor& file, const std::string&
                                   DeleteStage* stage) {
   *stage = DeleteStage::Truncate;
   if (ftruncate(file.get(), 0) != 0) return LastError();
-  if (const std::error_code error = SyncFile(file)) return error;
+  // A truncation that may not have reached the disk is reported, but the
+  // file still goes: an emptied file left behind would help nobody.
+  const std::error_code unsynced = SyncFile(file);
   *stage = DeleteStage::Delete;
   struct stat open {
   }, named{};
   if (fstat(file.get(), &open) != 0 || lstat(path.c_str(), &named) != 0) return LastError();
   if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return ErrnoError(ESTALE);
-  return unlink(path.c_str()) == 0 ? std::error_code() : LastError();
+  if (unlink(path.c_str()) != 0) return LastError();
+  if (unsynced) *stage = DeleteStage::Truncate;
+  return unsynced;
 }
 
 bool PathExists(const std::string& path) {

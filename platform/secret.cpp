@@ -4,9 +4,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -51,29 +48,6 @@ void FreeSecretMemory(void* memory, std::size_t size) {
   Cleanse(memory, length);
   munlock(memory, length);
   munmap(memory, length);
-}
-
-bool IsSecretMemory(const void* address) {
-  std::FILE* smaps = std::fopen("/proc/self/smaps", "re");
-  if (!smaps) return false;
-  const auto target = reinterpret_cast<std::uintptr_t>(address);
-  char line[512];
-  bool inside = false, locked = false, undumped = false;
-  while (std::fgets(line, sizeof line, smaps)) {
-    std::uintptr_t start = 0, end = 0;
-    // A mapping's first line starts "start-end "; its fields start with a name.
-    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " ", &start, &end) == 2) {
-      if (inside) break;  // the next mapping: ours is done
-      inside = start <= target && target < end;
-      continue;
-    }
-    if (!inside) continue;
-    std::size_t kilobytes = 0;
-    if (std::sscanf(line, "Locked: %zu kB", &kilobytes) == 1) locked = kilobytes > 0;
-    if (std::strncmp(line, "VmFlags:", 8) == 0) undumped = std::strstr(line, " dd") != nullptr;
-  }
-  std::fclose(smaps);
-  return inside && locked && undumped;
 }
 
 SecretBuffer::SecretBuffer(std::size_t size) : m_size(size) {

@@ -20,10 +20,6 @@ void* AllocateSecretMemory(std::size_t size);
 // Wipes and gives back what AllocateSecretMemory gave for size bytes.
 void FreeSecretMemory(void* memory, std::size_t size);
 
-// Whether the memory at address is locked and left out of dumps, as
-// /proc/self/smaps tells: for tests.
-bool IsSecretMemory(const void* address);
-
 // A fixed-size, zero-filled block of bytes in secret memory, wiped on
 // destruction.
 class SecretBuffer {

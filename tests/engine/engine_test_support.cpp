@@ -1,7 +1,13 @@
 #include "engine_test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <random>
+
+#include "platform/new_file.h"
 
 namespace testing_support {
 
@@ -60,6 +66,22 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<std::string> HiddenParts(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : FolderEntries(folder))
+    if (platform::IsHiddenPartName(name)) names.push_back(name);
+  return names;
+}
+
+int RunInChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = -1;
+  if (child > 0) waitpid(child, &status, 0);
+  return status;
 }
 
 void EngineTest::SetUp() {

@@ -48,6 +48,12 @@ std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed = 1);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+// The hidden partial files (.lockwren-<n>.part) in a folder.
+std::vector<std::string> HiddenParts(const std::filesystem::path& folder);
+
+// Runs body in a child process and returns the child's wait status; the
+// child ends with body's result as its exit status (or by a signal).
+int RunInChild(const std::function<int()>& body);
 
 class EngineTest : public ::testing::Test {
  protected:

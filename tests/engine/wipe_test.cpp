@@ -255,3 +255,82 @@ TEST(WipeReachTest, ACopyOnWriteFolderWarnsAndTheWipeStillDeletes) {
 }
 
 }  // namespace
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kSomeoneElse = 65533;
+
+// A wipe overwrites nothing it could not delete afterwards: a file left in
+// place with its content destroyed would be lost and still there.
+class UnremovableWipeTest : public WipeTest {
+ protected:
+  // Wipes folder/file as another user (root turns into nobody, since
+  // permissions do not stop root), and returns what went wrong, if anything.
+  std::string WipeAsOtherUser(const std::string& file, std::error_code expected) {
+    const auto original = ReadBytes(Path(file));
+    struct stat before {};
+    stat(Path(file).c_str(), &before);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "no pipe";
+    const int status = RunInChild([&] {
+      close(pipeEnds[0]);
+      if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 2;
+      Wipe(file, 3);
+      std::string problems;
+      if (m_target.messages != std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}})
+        problems += "messages other than WIPE_FAILED; ";
+      if (m_reports.size() != 1 || m_reports[0].code != expected ||
+          m_reports[0].function != "DeleteFile")
+        problems += "not one DeleteFile report with the expected code; ";
+      (void)!write(pipeEnds[1], problems.data(), problems.size());
+      return 0;
+    });
+    close(pipeEnds[1]);
+    char buffer[512];
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    close(pipeEnds[0]);
+    std::string problems(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) problems += "the child failed; ";
+    struct stat after {};
+    stat(Path(file).c_str(), &after);
+    if (ReadBytes(Path(file)) != original) problems += "the content changed; ";
+    if (after.st_mode != before.st_mode) problems += "the mode changed; ";
+    return problems;
+  }
+
+  void LetOthersIn() { std::filesystem::permissions(m_folder, std::filesystem::perms(0755)); }
+};
+
+TEST_F(UnremovableWipeTest, AFolderTheWiperCannotWriteToKeepsTheFileIntact) {
+  LetOthersIn();
+  std::filesystem::create_directory(Path("locked"));
+  WriteBytes(Path("locked/file"), RandomBytes(100000));
+  WriteBytes(Path("locked/read-only"), RandomBytes(5000));
+  if (geteuid() == 0) {
+    for (const char* name : {"locked/file", "locked/read-only"})
+      ASSERT_EQ(chown(Path(name).c_str(), kNobody, kNobody), 0);
+  }
+  chmod(Path("locked/file").c_str(), 0644);
+  chmod(Path("locked/read-only").c_str(), 0444);
+  chmod(Path("locked").c_str(), 0555);
+  for (const char* name : {"locked/file", "locked/read-only"})
+    EXPECT_EQ(WipeAsOtherUser(name, Errno(EACCES)), "") << name;
+  chmod(Path("locked").c_str(), 0755);
+}
+
+TEST_F(UnremovableWipeTest, ASomeoneElsesFileInAStickyFolderIsNotTouched) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs files of two other users";
+  LetOthersIn();
+  std::filesystem::create_directory(Path("shared"));
+  chmod(Path("shared").c_str(), 01777);
+  WriteBytes(Path("shared/theirs"), RandomBytes(100000));
+  ASSERT_EQ(chown(Path("shared/theirs").c_str(), kSomeoneElse, kSomeoneElse), 0);
+  chmod(Path("shared/theirs").c_str(), 0666);  // anyone may write it, only they may delete it
+  EXPECT_EQ(WipeAsOtherUser("shared/theirs", Errno(EPERM)), "");
+}
+
+}  // namespace
