@@ -153,15 +153,19 @@ std::error_code NewFile::CreateHidden(const std::string& folder) {
   for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
     std::string hidden =
         JoinPath(folder, kHiddenPartPrefix + std::to_string(random()) + kHiddenPartSuffix);
+    struct stat taken {};
+    if (lstat(hidden.c_str(), &taken) == 0) continue;
+    // Registered before the file exists: a signal delivered as the file is
+    // created (at the return from open, say) must find it registered.
+    m_pending.Remember(hidden.c_str());
     FileDescriptor file(
         open(hidden.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly));
     if (!file.IsOpen()) {
-      if (errno == EEXIST) continue;
-      return LastError();
+      const int error = errno;
+      m_pending.Forget();
+      if (error == EEXIST) continue;
+      return ErrnoError(error);
     }
-    // Registered before anything else can happen to it, so that a signal
-    // from here on removes it.
-    m_pending.Remember(hidden.c_str());
     LockExclusively(file.get(), true);
     // Another operation may have taken it for abandoned between its
     // creation and the lock; then it is gone, and another name is tried.
