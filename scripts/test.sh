@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the layer and format checks;
-#   2. all suites in a normal build, warnings in production code as errors;
+#   2. all suites in a normal build, warnings in production code as errors, and a short
+#      round of crash trials (tests/faults/crash_trials.py);
 #   3. all suites but the process and install tests under AddressSanitizer and UBSan;
 #   4. the engine and launcher suites under ThreadSanitizer;
 #   5. the decryption fuzzers for a short while (LOCKWREN_FUZZ_SECONDS, default 60);
@@ -22,6 +23,13 @@ echo "== Build and run all tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOCKWREN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Crash trials: lockwren-cli killed at random moments (a short round)"
+trial_folders=(--folder build/crash-trials --fallback-folder build/crash-trials)
+[ -d /dev/shm ] && [ -w /dev/shm ] && trial_folders+=(--folder /dev/shm)
+python3 tests/faults/crash_trials.py --cli build/cli/lockwren-cli \
+  --faults-cli build/tests/faults/lockwren-cli-faults "${trial_folders[@]}" \
+  --trials 10 --max-size 64MiB
 
 # A sanitized build of its own; $1 names it, the rest are CMake settings.
 sanitized_build() {
