@@ -127,7 +127,7 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
 
 std::optional<WorkerOutcome> CryptJob::CreateTarget() {
   unsigned mode = 0600;
-  platform::FileMode(m_files.hSourceFile, &mode);  // the new file gets its source's permissions
+  platform::FileMode(m_files.hSourceFile, &mode);  // less the umask, as a copy made by cp
   if (const auto error = m_files.hTargetFile.Create(m_record.strTarget, mode))
     return WorkerOutcome::Failed(error, "CreateFile");
   return std::nullopt;

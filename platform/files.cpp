@@ -4,6 +4,7 @@
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,14 +23,25 @@ namespace {
 constexpr unsigned kPermissionBits = 07777;
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 
-FileIdentity IdentityOf(const struct stat& info) {
+FileIdentity IdentityOf(const struct statx& info) {
   FileIdentity identity;
-  identity.device = info.st_dev;
-  identity.inode = info.st_ino;
-  identity.size = info.st_size;
-  identity.modifiedNs = info.st_mtim.tv_sec * kNanosecondsPerSecond + info.st_mtim.tv_nsec;
-  identity.changedNs = info.st_ctim.tv_sec * kNanosecondsPerSecond + info.st_ctim.tv_nsec;
+  identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+  identity.inode = info.stx_ino;
+  identity.size = static_cast<std::int64_t>(info.stx_size);
+  identity.modifiedNs = info.stx_mtime.tv_sec * kNanosecondsPerSecond + info.stx_mtime.tv_nsec;
+  identity.changedNs = info.stx_ctime.tv_sec * kNanosecondsPerSecond + info.stx_ctime.tv_nsec;
   return identity;
+}
+
+// The attributes as the file system has them now: network and FUSE file
+// systems may otherwise answer from a cache that lags behind a recent
+// write or rename, and a file would seem to change while nobody touched it.
+std::error_code FreshIdentity(int dirfd, const char* path, int flags, FileIdentity* identity) {
+  struct statx info {};
+  constexpr unsigned kWanted = STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+  if (statx(dirfd, path, flags | AT_STATX_FORCE_SYNC, kWanted, &info) != 0) return LastError();
+  *identity = IdentityOf(info);
+  return {};
 }
 
 // Whether this process may act as the owner of any file (CAP_FOWNER).
@@ -87,10 +99,13 @@ std::error_code OpenForReading(const std::string& path, FileDescriptor* file) {
 
 std::error_code OpenForWiping(const std::string& path, FileDescriptor* file) {
   if (const std::error_code error = OpenRegular(path, O_WRONLY | O_NOFOLLOW, file)) return error;
-  struct stat info {};
-  const std::error_code error = fstat(file->get(), &info) != 0 ? LastError()
-                                : info.st_nlink > 1            ? ErrnoError(EMLINK)
-                                                               : std::error_code();
+  // The link count as it is now, not as a FUSE or network cache last saw it.
+  struct statx info {};
+  const std::error_code error =
+      statx(file->get(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &info) != 0
+          ? LastError()
+      : info.stx_nlink > 1 ? ErrnoError(EMLINK)
+                           : std::error_code();
   if (error) file->Close();
   return error;
 }
@@ -108,9 +123,9 @@ std::error_code MakeWritableForOwner(const std::string& path) {
 }
 
 std::error_code FileSize(const FileDescriptor& file, std::int64_t* size) {
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0) return LastError();
-  *size = info.st_size;
+  FileIdentity identity;
+  if (const std::error_code error = IdentifyFile(file, &identity)) return error;
+  *size = identity.size;
   return {};
 }
 
@@ -122,17 +137,11 @@ std::error_code FileMode(const FileDescriptor& file, unsigned* mode) {
 }
 
 std::error_code IdentifyFile(const FileDescriptor& file, FileIdentity* identity) {
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0) return LastError();
-  *identity = IdentityOf(info);
-  return {};
+  return FreshIdentity(file.get(), "", AT_EMPTY_PATH, identity);
 }
 
 std::error_code IdentifyPath(const std::string& path, FileIdentity* identity) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return LastError();
-  *identity = IdentityOf(info);
-  return {};
+  return FreshIdentity(AT_FDCWD, path.c_str(), 0, identity);
 }
 
 std::error_code CheckRemovable(const std::string& path) {

@@ -47,9 +47,19 @@ MemoryFlags FlagsOf(const void* address) {
   return flags;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Locking is asked for where the limits allow it: they allow at least a
-// page almost everywhere, but not necessarily.
+// page almost everywhere, but not necessarily. The sanitizers make mlock a
+// no-op.
 bool MayLock() {
+  if (kSanitized) return false;
   rlimit limit{};
   return getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur >= (rlim_t{1} << 20);
 }

@@ -125,8 +125,9 @@ class Configuration:
         """Times each operation (best of two), unkilled, so that kills land within the runs."""
         def timed(arguments: list[str]) -> float:
             began = time.monotonic()
-            if self.run(arguments).returncode != 0:
-                raise RuntimeError(f"calibrating {arguments[0]} failed")
+            done = self.run(arguments)
+            if done.returncode != 0:
+                raise RuntimeError(f"calibrating {arguments[0]} failed: {done.stderr.decode()}")
             return time.monotonic() - began
 
         small, large = os.path.join(self.folder, "c.bin"), os.path.join(self.folder, "l.bin")
