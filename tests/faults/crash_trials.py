@@ -17,9 +17,10 @@ run is expected to take. Afterwards it checks that
     be handled, so the hidden part it leaves is allowed only until the next
     operation in the folder, which this script then runs and checks.
 
-Configurations: each --folder runs lockwren-cli as it is; each
---fallback-folder runs lockwren-cli-faults with unnamed files switched off
-(the path taken on FUSE, network and removable-media file systems).
+Configurations: each --folder runs lockwren-cli as it is (a folder on a FUSE
+mount takes the hidden-file path by itself); each --fallback-folder runs
+lockwren-cli-faults with unnamed files switched off, which plays that path
+on any file system.
 
   crash_trials.py --cli build/cli/lockwren-cli \\
       --faults-cli build/tests/faults/lockwren-cli-faults \\
@@ -100,12 +101,23 @@ def hidden_parts(folder: str) -> list[str]:
                   if name.startswith(".lockwren-") and name.endswith(".part"))
 
 
+def supports_unnamed_files(folder: str) -> bool:
+    try:
+        os.close(os.open(folder, os.O_TMPFILE | os.O_RDWR, 0o600))
+        return True
+    except OSError:
+        return False
+
+
 class Configuration:
     def __init__(self, name: str, folder: str, cli: str, fallback: bool):
         self.name, self.folder, self.cli, self.fallback = name, folder, cli, fallback
         self.env = dict(os.environ)
         if fallback:
             self.env["LOCKWREN_FAULTS"] = "unnamed-file:EOPNOTSUPP"
+        # Hidden files beside the target: played, or a file system that
+        # cannot make unnamed files (FUSE mounts, for one).
+        self.hidden_files = fallback or not supports_unnamed_files(folder)
         self.seconds_per_byte = {operation: 2e-9 for operation in OPERATIONS}
         self.startup = 0.01
 
@@ -240,7 +252,7 @@ def run_trial(config: Configuration, number: int, rng: random.Random, tally: Tal
     # Temporary files, and anything else new.
     parts = hidden_parts(folder)
     if parts:
-        if config.fallback and sig == signal.SIGKILL and status == -sig and len(parts) == 1:
+        if config.hidden_files and sig == signal.SIGKILL and status == -sig and len(parts) == 1:
             # What a kill leaves goes with the next operation in the folder.
             probe = os.path.join(folder, "sweep.txt")
             with open(probe, "w") as out:
@@ -304,9 +316,11 @@ def main() -> int:
         fallback = index >= len(options.folder)
         os.makedirs(parent, exist_ok=True)
         folder = tempfile.mkdtemp(prefix="lockwren-trials-", dir=parent)
-        name = f"{parent}{' (no O_TMPFILE)' if fallback else ''}"
         cli = os.path.abspath(options.faults_cli if fallback else options.cli)
-        configurations.append(Configuration(name, folder, cli, fallback))
+        config = Configuration(parent, folder, cli, fallback)
+        if config.hidden_files:
+            config.name += " (no O_TMPFILE" + (", played)" if fallback else ")")
+        configurations.append(config)
 
     failed = False
     rng = random.Random(seed)
