@@ -119,6 +119,7 @@ class Configuration:
         # cannot make unnamed files (FUSE mounts, for one).
         self.hidden_files = fallback or not supports_unnamed_files(folder)
         self.seconds_per_byte = {operation: 2e-9 for operation in OPERATIONS}
+        self.scale = {operation: 1.0 for operation in OPERATIONS}
         self.startup = 0.01
 
     def run(self, arguments: list[str]) -> subprocess.CompletedProcess:
@@ -129,8 +130,11 @@ class Configuration:
         process = subprocess.Popen([self.cli, *arguments], stdin=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                    env=self.env, cwd=self.folder, start_new_session=True)
-        process.stdin.write((PASSWORD + "\n").encode())
-        process.stdin.close()
+        try:
+            process.stdin.write((PASSWORD + "\n").encode())
+            process.stdin.close()
+        except BrokenPipeError:
+            pass  # a wipe reads no password, and may be over already
         return process
 
     def calibrate(self, rng: random.Random) -> None:
@@ -165,7 +169,13 @@ class Configuration:
             os.unlink(os.path.join(self.folder, name))
 
     def expected_seconds(self, operation: str, size: int, passes: int) -> float:
-        return self.startup + size * self.seconds_per_byte[operation] * passes
+        return (self.startup + size * self.seconds_per_byte[operation] * passes) * \
+            self.scale[operation]
+
+    def learn(self, operation: str, finished_first: bool) -> None:
+        """Keeps about one run in five finishing before its kill as the machine's load changes."""
+        factor = 0.85 if finished_first else 1.04
+        self.scale[operation] = min(max(self.scale[operation] * factor, 0.05), 4.0)
 
 
 class Tally:
@@ -213,6 +223,7 @@ def run_trial(config: Configuration, number: int, rng: random.Random, tally: Tal
     process.send_signal(sig)
     messages = process.stderr.read().decode(errors="replace")
     status = process.wait()
+    config.learn(operation, status == 0)
     if status == 0:
         tally.finished += 1
     elif status == 130:
