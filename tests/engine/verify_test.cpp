@@ -1,6 +1,7 @@
 // Verifying an encrypted file: every tag is checked with the operation's key,
 // the crypt messages report it, and nothing is written anywhere.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine_test_support.h"
@@ -74,14 +75,21 @@ TEST_F(VerifyTest, DamageAnywhereOrAWrongPasswordFails) {
   EXPECT_EQ(m_reports[0].code, kTagMismatch);
 }
 
+// Root is not stopped by permissions, so it verifies as nobody instead.
 TEST_F(VerifyTest, WorksInAFolderNobodyMayWriteTo) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   MakeEncrypted(70000);
-  std::filesystem::permissions(
-      m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  Verify("file.lwx");
+  std::filesystem::permissions(Path("file.lwx"), std::filesystem::perms(0644));
+  std::filesystem::permissions(m_folder, std::filesystem::perms(0555));
+  const int status = RunInChild([this] {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 2;
+    Verify("file.lwx");
+    const bool finished =
+        m_target.Milestones() == std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}};
+    return finished && m_reports.empty() ? 0 : 1;
+  });
   std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(VerifyTest, CancelAndBadInput) {
