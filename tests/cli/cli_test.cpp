@@ -252,9 +252,9 @@ TEST_F(CliTest, HashPrintsDigitsTwoSpacesAndThePath) {
   EXPECT_EQ(result.out, line + line);
   result = RunCli({"hash", P("abc"), P("empty")});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
-            line + "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855  " +
-                P("empty") + "\n");
+  EXPECT_EQ(result.out, line +
+                            "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855  " +
+                            P("empty") + "\n");
 }
 
 TEST_F(CliTest, WipeRemovesFilesInEveryMode) {
