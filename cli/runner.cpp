@@ -7,6 +7,7 @@
 
 #include "cli/report_lines.h"
 #include "engine/file_names.h"
+#include "engine/wipe_warning.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -57,8 +58,10 @@ ExitStatus CliRunner::Run() {
       m_record.nOperation = OPERATION_ENCRYPT;
       break;
     case CliCommand::Decrypt:
-    case CliCommand::Verify:
       m_record.nOperation = OPERATION_DECRYPT;
+      break;
+    case CliCommand::Verify:
+      m_record.nOperation = OPERATION_VERIFY;
       break;
     case CliCommand::Hash:
       m_record.nOperation = OPERATION_HASH;
@@ -114,10 +117,18 @@ bool CliRunner::RemoveEmptiedFolders() {
   return ok;
 }
 
+void CliRunner::WarnWhereOverwritingCannotReach(const std::string& path) {
+  // Overwriting passes only; removing without overwriting promises nothing more.
+  if (m_options.passes == 0) return;
+  if (const std::optional<WipeWarning> warning = CheckWipeReach(path))
+    PrintLine("lockwren-cli: " + path + ": warning: " + warning->text);
+}
+
 CliRunner::Outcome CliRunner::RunFile(const std::string& path, std::size_t index) {
   m_record.strSource = path;
   m_outcome = Outcome::None;
   m_reported = false;
+  if (m_options.command == CliCommand::Wipe) WarnWhereOverwritingCannotReach(path);
   m_progress.StartFile(path, platform::FileSizeAt(path), index, m_work.fileCount);
   switch (m_options.command) {
     case CliCommand::Encrypt:
@@ -129,9 +140,9 @@ CliRunner::Outcome CliRunner::RunFile(const std::string& path, std::size_t index
       m_operation.RunWorker(WorkerKind::Crypt, &m_record);
       break;
     case CliCommand::Verify:
-      // Waits for the engine's check that reads every tag without writing.
-      std::fprintf(stderr, "lockwren-cli: %s: verify is not available yet\n", path.c_str());
-      return Outcome::Failed;
+      m_record.strTarget.clear();  // every tag is checked, nothing is written
+      m_operation.RunWorker(WorkerKind::Crypt, &m_record);
+      break;
     case CliCommand::Hash:
       m_operation.RunWorker(WorkerKind::Hash, &m_record);
       break;

@@ -36,6 +36,8 @@ class CliRunner : public platform::MessageTarget {
  private:
   enum class Outcome { None, Finished, Failed, Cancelled };
 
+  // A warning line before wiping a file whose old blocks overwriting cannot reach.
+  void WarnWhereOverwritingCannotReach(const std::string& path);
   Outcome RunFile(const std::string& path, std::size_t index);
   // After a wipe with -r: the folders that it emptied go too.
   bool RemoveEmptiedFolders();

@@ -325,6 +325,42 @@ TEST_F(CliTest, KeepGoingRunsEveryFileAndCountsTheFailures) {
   EXPECT_EQ(result.err, "");
 }
 
+TEST_F(CliTest, VerifyChecksEveryTagAndWritesNothing) {
+  WriteFile(P("big.bin"), RandomText(300000));  // several blocks: a tag for each part
+  WriteFile(P("small.txt"), "small");
+  ASSERT_EQ(RunCli({"encrypt", "-s", P("big.bin"), P("small.txt")}, "pw\n").status, 0);
+  fs::remove(P("big.bin"));
+  fs::remove(P("small.txt"));
+  std::string damaged = ReadFile(P("big_bin.lwx"));
+  damaged[200000] = static_cast<char>(damaged[200000] ^ 1);  // a bit in a later block
+  WriteFile(P("damaged.lwx"), damaged);
+  const std::vector<std::string> before = Entries();
+
+  Result result = RunCli({"verify", "-s", P("big_bin.lwx"), P("small_txt.lwx")}, "pw\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+
+  result = RunCli({"verify", "-s", "-k", P("big_bin.lwx"), P("damaged.lwx"), P("small_txt.lwx")},
+                  "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("damaged.lwx") +
+                            ": The password is wrong, or the file is damaged (Error Code "
+                            "C000A002, BCryptDecrypt)\n"
+                            "lockwren-cli: 1 of 3 files failed\n");
+
+  result = RunCli({"verify", "--password-stdin", P("small_txt.lwx")}, "wrong\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("The password is wrong"), std::string::npos) << result.err;
+
+  // With -r, the encrypted files of a folder; nothing else is opened.
+  WriteFile(P("notes.txt"), "plain");
+  result = RunCli({"verify", "-s", "-r", "-k", m_folder.string()}, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("1 of 3 files failed"), std::string::npos) << result.err;
+  fs::remove(P("notes.txt"));
+  EXPECT_EQ(Entries(), before) << "verifying writes nothing";
+}
+
 // A small tree: files at two depths, an encrypted file already there, a
 // symbolic link to a file outside it.
 class CliTreeTest : public CliTest {
