@@ -103,11 +103,32 @@ void CStatusBar::SetClockText(const QString& text) {
 }
 
 void CStatusBar::SetInformation(const QString& text) {
-  const bool show = !text.isEmpty();
-  m_info->setText(text);
-  m_info->setVisible(show);
-  m_ready->setVisible(!show);
-  m_clock->setVisible(!show);
+  m_strInformation = text;
+  Show();
+}
+
+void CStatusBar::SetPaneText(const QString& text) {
+  m_strPane = text;
+  Show();
+}
+
+void CStatusBar::SetPrompt(const QString& text) {
+  m_strPrompt = text;
+  Show();
+}
+
+void CStatusBar::Show() {
+  // The bar's own temporary message is never used: it would be drawn over
+  // the panes.
+  if (!currentMessage().isEmpty()) clearMessage();
+  const bool information = !m_strInformation.isEmpty();
+  m_info->setText(m_strInformation);
+  m_ready->setText(!m_strPrompt.isEmpty() ? m_strPrompt
+                   : !m_strPane.isEmpty() ? m_strPane
+                                          : res::LoadString(res::AFX_IDS_IDLEMESSAGE));
+  m_info->setVisible(information);
+  m_ready->setVisible(!information);
+  m_clock->setVisible(!information);
 }
 
 QString FormatClock(const QDateTime& when) {

@@ -47,22 +47,33 @@ class COutlookBar : public QDockWidget {
 };
 
 // The status bar: an information pane ("Ready") and a clock pane. An
-// information text, while set, replaces both across the whole bar.
+// information text, while set, replaces both across the whole bar. Every
+// text the bar shows goes through it, so two never lie over each other: the
+// information text wins, then a command's prompt while the pointer rests on
+// the command, then the pane's own text.
 class CStatusBar : public QStatusBar {
   Q_OBJECT
  public:
   explicit CStatusBar(QWidget* parent = nullptr);
   void SetInformation(const QString& text);
-  QString Information() const { return m_info->text(); }
-  bool HasInformation() const { return !m_info->isHidden(); }
+  QString Information() const { return m_strInformation; }
+  bool HasInformation() const { return !m_strInformation.isEmpty(); }
+  // The information pane's text when no prompt shows; empty: "Ready".
+  void SetPaneText(const QString& text);
+  // What the information pane shows now.
   QString PaneText() const { return m_ready->text(); }
+  // A command's prompt; empty when the pointer has left the command.
+  void SetPrompt(const QString& text);
   QString ClockText() const { return m_clock->text(); }
   void SetClockText(const QString& text);
 
  private:
+  void Show();
+
   QLabel* m_ready;
   QLabel* m_clock;
   QLabel* m_info;
+  QString m_strInformation, m_strPrompt, m_strPane;
 };
 
 // The clock pane's text for a moment: the locale's short date and its time

@@ -15,12 +15,15 @@
 #include <QVBoxLayout>
 
 #include "app/bars.h"
+#include "app/dialog_centring.h"
 #include "app/ribbon.h"
+#include "app/ribbon_panel_area.h"
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_tree_ctrl.h"
+#include "platform/error.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
@@ -214,9 +217,54 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
 
   connect(m_folderTree, &panes::CShellTreeCtrl::SelectionChanged, this,
           &CMainFrame::UpdateCommandUI);
-  connect(m_navigationBar, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandUI);
+  connect(m_navigationBar, &QDockWidget::visibilityChanged, this, [this] {
+    UpdateCommandUI();
+    UpdateMinimumSize();
+  });
+  connect(FilesList(), &panes::ShellListView::FolderDisplayed, this, [this] {
+    KeepTreeWithLists();
+    ShowFolderState();
+  });
+  connect(FilesList(), &panes::ShellListView::EntriesChanged, this, &CMainFrame::ShowFolderState);
+  connect(m_ribbon->PanelArea(), &RibbonPanelArea::CollapsedChanged, this,
+          &CMainFrame::UpdateMinimumSize);
+  new DialogCentring(this);
+  FilesList()->SetActiveSelection(m_nActiveRow == 0);
+  EncryptedList()->SetActiveSelection(m_nActiveRow == 1);
+  ShowFolderState();
+  UpdateMinimumSize();
   m_bCreated = true;
   UpdateCommandUI();
+}
+
+void CMainFrame::UpdateMinimumSize() {
+  const int ribbon = m_ribbon ? m_ribbon->minimumSizeHint().width() : 0;
+  const int bars = layout() ? layout()->totalMinimumSize().width() : 0;
+  setMinimumWidth(std::max(ribbon, bars));
+}
+
+void CMainFrame::KeepTreeWithLists() {
+  const QByteArray folder = FilesList()->CurrentFolder();
+  if (folder.isEmpty() || m_folderTree->SelectedPath() == folder) return;
+  m_folderTree->SelectPath(folder, true);
+}
+
+void CMainFrame::ShowFolderState() {
+  const int error = FilesList()->HasFolder() ? FilesList()->ReadError() : 0;
+  m_statusBar->SetPaneText(
+      error == 0
+          ? QString()
+          : QString::asprintf(res::LoadString(res::IDS_FOLDER_UNREADABLE).toUtf8().constData(),
+                              platform::SystemText(platform::ErrnoError(error)).c_str()));
+}
+
+bool CMainFrame::event(QEvent* event) {
+  // Prompts go to the information pane, not over it.
+  if (event->type() == QEvent::StatusTip) {
+    if (m_statusBar) m_statusBar->SetPrompt(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
 }
 
 CMainFrame::~CMainFrame() {
@@ -320,6 +368,8 @@ void CMainFrame::SetActivePane(int row) {
   if (row != 0 && row != 1) return;
   if (row == m_nActiveRow) return;
   m_nActiveRow = row;
+  FilesList()->SetActiveSelection(row == 0);
+  EncryptedList()->SetActiveSelection(row == 1);
   UpdateCommandUI();
 }
 
@@ -415,10 +465,11 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
       }
       return true;
     case ID_STARTUP_FOLDER:
+      // The folder the lists show, which the tree shows too.
       if (pUI) {
-        pUI->enabled = m_folderTree->GetSelectedCount() != 0;
+        pUI->enabled = files->HasFolder();
       } else {
-        const QByteArray folder = m_folderTree->SelectedPath();
+        const QByteArray folder = files->CurrentFolder();
         if (!folder.isEmpty()) settings::WriteInitialFolder(folder);
       }
       return true;
@@ -433,10 +484,11 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
         pUI->image = chosen ? kWipeImage : -1;
         pUI->enabled = !OperationRunning();
       } else {
+        // The mode is stored first; then, with files selected in the active
+        // pane, the wipe question asks about wiping them in that mode.
         SetWipingPasses(n);
-        // With files selected in the active pane, choosing a mode wipes them in it.
         if (panes::FileView* view = ActiveView(); view && view->List()->GetSelectedCount() > 0)
-          view->List()->WipeSelection();
+          view->List()->WipeSelection(panes::WipeOrigin::kWindow);
       }
       return true;
     }

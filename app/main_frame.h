@@ -115,6 +115,10 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   // True while an operation runs.
   bool OperationRunning() const;
 
+  // The narrowest the window gets: the ribbon with every group collapsed,
+  // or what the bars and lists need, whichever is wider.
+  void UpdateMinimumSize();
+
   // A text shown across the status bar in place of its panes; empty: none.
   void SetInformation(const QString& text);
 
@@ -132,6 +136,7 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   QMenu* createPopupMenu() override { return nullptr; }
 
  private:
@@ -141,6 +146,10 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   bool CreateFilesCaptionBar();
   void ApplyCommandUI(int id, const panes::CmdUI& ui);
   void ShowForwardedPath(const QByteArray& path);
+  // The tree shows the folder the lists show, whatever changed it.
+  void KeepTreeWithLists();
+  // The information pane says when the folder shown cannot be read.
+  void ShowFolderState();
 
   SplitterWnd* m_splitter = nullptr;
   Ribbon* m_ribbon = nullptr;

@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ribbon_panel_area.h"
+#include "app/ribbon_split_button.h"
+#include "panes/palette_colors.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
 
@@ -21,18 +24,21 @@ using res::ElementKind;
 
 namespace {
 
+// Every colour but the key tips' comes from the palette, so that the ribbon
+// reads under a dark theme as under a light one. The key tips carry their
+// own colours on both sides, like tooltips.
 const char* kStyle = R"(
 app--Ribbon { background: palette(window); }
 QWidget#RibbonTabRow { background: palette(window); }
-QToolButton#RibbonAppButton { background: #2d6a9f; color: white; font-weight: bold;
-  border: 1px solid #1f4f78; border-radius: 2px; padding: 3px 12px; }
+QToolButton#RibbonAppButton { background: palette(highlight); color: palette(highlighted-text);
+  font-weight: bold; border: 1px solid palette(dark); border-radius: 2px; padding: 3px 12px; }
 QToolButton#RibbonAppButton::menu-indicator { image: none; }
 QToolButton#RibbonTab { border: 1px solid palette(mid); border-bottom: none; padding: 3px 14px;
-  background: palette(base); }
+  background: palette(base); color: palette(text); }
 QWidget#RibbonPanelArea { background: palette(base); border-top: 1px solid palette(mid);
   border-bottom: 1px solid palette(mid); }
+QFrame#RibbonPanelPopup { background: palette(base); }
 QFrame#RibbonPanel { border-right: 1px solid palette(midlight); }
-QLabel#RibbonPanelCaption { color: palette(dark); }
 QLabel#KeyTip { background: #fdfdf0; color: black; border: 1px solid #555; padding: 0px 3px;
   font-size: 8pt; }
 )";
@@ -127,25 +133,51 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
             [help] { help->defaultAction()->trigger(); });
   outer->addWidget(tabRow);
 
-  // The panels of the tab.
-  m_panelArea = new QWidget(this);
-  m_panelArea->setObjectName(QStringLiteral("RibbonPanelArea"));
-  m_panelArea->setAttribute(Qt::WA_StyledBackground);
-  auto* panelLayout = new QHBoxLayout(m_panelArea);
-  panelLayout->setContentsMargins(2, 2, 2, 0);
-  panelLayout->setSpacing(0);
-  for (const res::RibbonPanel& panel : def.panels) panelLayout->addWidget(BuildPanel(panel));
-  panelLayout->addStretch(1);
+  // The panels of the tab; they collapse into drop-down buttons when the
+  // window is too narrow for all of them.
+  m_panelArea = new RibbonPanelArea(this);
+  for (const res::RibbonPanel& panel : def.panels) {
+    QFrame* frame = BuildPanel(panel);
+    QIcon icon;
+    for (const res::RibbonElement& element : panel.elements)
+      if (icon.isNull() && element.id != 0 && m_actionOf(element.id))
+        icon = m_actionOf(element.id)->icon();
+    const int index = m_panelArea->PanelCount();
+    m_panelArea->AddPanel(frame, QString::fromUtf8(panel.name), icon);
+    AddKeyTip(2, QString::fromLatin1(panel.keyTip), m_panelArea->CollapsedButton(index),
+              [this, index] { m_panelArea->ShowPopup(index); });
+  }
   outer->addWidget(m_panelArea);
+  ApplyPaletteColors();
 
   qApp->installEventFilter(this);
+}
+
+void Ribbon::ApplyPaletteColors() {
+  // The captions sit on the panel area, whose background is the base colour.
+  const QPalette& palette = m_panelArea->palette();
+  const QColor caption =
+      panes::CaptionColor(palette.color(QPalette::Text), palette.color(QPalette::Base));
+  for (QLabel* label : m_captions) {
+    QPalette own = label->palette();
+    own.setColor(QPalette::WindowText, caption);
+    label->setPalette(own);
+  }
+}
+
+void Ribbon::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The style sheet is set while the ribbon is being built.
+  if (m_panelArea &&
+      (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+    ApplyPaletteColors();
 }
 
 Ribbon::~Ribbon() {
   if (qApp) qApp->removeEventFilter(this);
 }
 
-QWidget* Ribbon::BuildPanel(const res::RibbonPanel& panel) {
+QFrame* Ribbon::BuildPanel(const res::RibbonPanel& panel) {
   auto* frame = new QFrame(m_panelArea);
   frame->setObjectName(QStringLiteral("RibbonPanel"));
   auto* layout = new QVBoxLayout(frame);
@@ -184,11 +216,14 @@ QWidget* Ribbon::BuildPanel(const res::RibbonPanel& panel) {
   caption->setObjectName(QStringLiteral("RibbonPanelCaption"));
   caption->setAlignment(Qt::AlignHCenter);
   layout->addWidget(caption);
+  m_captions << caption;
   return frame;
 }
 
-QMenu* Ribbon::BuildMenu(const res::RibbonElement& element, QWidget* parent) {
-  auto* menu = new QMenu(parent);
+QMenu* Ribbon::BuildMenu(const res::RibbonElement& element) {
+  // The menu belongs to the ribbon, not to its button: it must not take on
+  // the state of the button's command.
+  auto* menu = new QMenu(this);
   for (const res::RibbonElement& item : element.menu) {
     QAction* action = m_actionOf(item.id);
     action->setProperty("keyTip", QString::fromLatin1(item.keyTip));
@@ -236,8 +271,13 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
       element.kind == ElementKind::LargeButton || element.kind == ElementKind::LargeSplitButton;
   const bool split =
       element.kind == ElementKind::SplitButton || element.kind == ElementKind::LargeSplitButton;
-  auto* button = new QToolButton(parent);
-  button->setDefaultAction(m_actionOf(element.id));
+  QToolButton* button = nullptr;
+  if (split) {
+    button = new RibbonSplitButton(m_actionOf(element.id), BuildMenu(element), parent);
+  } else {
+    button = new QToolButton(parent);
+    button->setDefaultAction(m_actionOf(element.id));
+  }
   button->setAutoRaise(true);
   if (large) {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -250,8 +290,6 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
   if (split) {
-    button->setMenu(BuildMenu(element, button));
-    button->setPopupMode(QToolButton::MenuButtonPopup);
     AddKeyTip(2, keyTip, button, [button] { button->showMenu(); });
   } else {
     AddKeyTip(2, keyTip, button, [button] {

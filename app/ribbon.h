@@ -14,11 +14,14 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QMenu;
 class QToolButton;
 
 namespace app {
+
+class RibbonPanelArea;
 
 class Ribbon : public QWidget {
   Q_OBJECT
@@ -32,7 +35,9 @@ class Ribbon : public QWidget {
   QMenu* MenuOf(int id) const { return m_menus.value(id); }
   QToolButton* ApplicationButton() const { return m_appButton; }
   QToolButton* CategoryTab() const { return m_homeTab; }
-  QWidget* PanelArea() const { return m_panelArea; }
+  RibbonPanelArea* PanelArea() const { return m_panelArea; }
+  // The captions under the groups.
+  QList<QLabel*> PanelCaptions() const { return m_captions; }
 
   void SetMinimized(bool minimized);
   bool IsMinimized() const;
@@ -52,6 +57,7 @@ class Ribbon : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct KeyTip {
@@ -61,16 +67,18 @@ class Ribbon : public QWidget {
     QLabel* badge = nullptr;
   };
 
-  QWidget* BuildPanel(const res::RibbonPanel& panel);
+  QFrame* BuildPanel(const res::RibbonPanel& panel);
+  void ApplyPaletteColors();
   QWidget* BuildElement(const res::RibbonElement& element, QWidget* parent);
-  QMenu* BuildMenu(const res::RibbonElement& element, QWidget* parent);
+  QMenu* BuildMenu(const res::RibbonElement& element);
   void AddKeyTip(int level, const QString& tip, QWidget* target, std::function<void()> run);
   void PlaceBadges();
 
   ActionLookup m_actionOf;
   QToolButton* m_appButton = nullptr;
   QToolButton* m_homeTab = nullptr;
-  QWidget* m_panelArea = nullptr;
+  RibbonPanelArea* m_panelArea = nullptr;
+  QList<QLabel*> m_captions;
   QHash<int, QToolButton*> m_buttons;
   QHash<int, QCheckBox*> m_checkBoxes;
   QHash<int, QMenu*> m_menus;

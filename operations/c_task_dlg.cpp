@@ -22,7 +22,9 @@ CTaskDlg::CTaskDlg(QWidget* parent) : TaskDialog(parent) {
 
 void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, int passes) {
   SetContent(DisplayName(path));
-  SetExpansionArea(DisplayPath(path), res::LoadString(res::IDS_MORE_DETAILS),
+  m_path = DisplayPath(path);
+  m_bCopyOnWrite = false;
+  SetExpansionArea(m_path, res::LoadString(res::IDS_MORE_DETAILS),
                    res::LoadString(res::IDS_FEWER_DETAILS));
   SetExpanded(false);
   SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
@@ -63,7 +65,9 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
 
 void CTaskDlg::SetupNextFile(const QByteArray& path) {
   SetContent(DisplayName(path));
-  SetExpandedInformation(DisplayPath(path));
+  m_path = DisplayPath(path);
+  m_bCopyOnWrite = false;
+  ShowDetails();
   SetProgress(0);
   SetProgressBarState(PBST_NORMAL);
 }
@@ -71,6 +75,17 @@ void CTaskDlg::SetupNextFile(const QByteArray& path) {
 void CTaskDlg::SetProgress(int percent) {
   SetProgressBarPosition(percent);
   SetFooterText(FormatString(res::IDS_PERCENT_COMPLETE, percent));
+}
+
+void CTaskDlg::SetCopyOnWriteWarning(bool show) {
+  m_bCopyOnWrite = show;
+  ShowDetails();
+}
+
+void CTaskDlg::ShowDetails() {
+  SetExpandedInformation(m_bCopyOnWrite ? m_path + QStringLiteral("\n\n") +
+                                              res::LoadString(res::IDS_COPY_ON_WRITE_ONE)
+                                        : m_path);
 }
 
 void CTaskDlg::FinishButtons() {

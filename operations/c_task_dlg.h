@@ -21,9 +21,18 @@ class CTaskDlg : public TaskDialog {
   void SetProgress(int percent);
   // Enables Close and disables Cancel.
   void FinishButtons();
+  // Adds to the file's details that overwriting it cannot reach its old
+  // blocks; the next file starts without the warning.
+  void SetCopyOnWriteWarning(bool show);
 
  protected:
   void OnVerificationClicked(bool checked) override;
+
+ private:
+  void ShowDetails();
+
+  QString m_path;
+  bool m_bCopyOnWrite = false;
 };
 
 // The name part of a path, and the path, as the user should read them.

@@ -12,10 +12,29 @@
 
 namespace operations {
 
+QString ErrorCodeText(const std::error_code& code) {
+  // Status codes keep the hexadecimal form they are documented in; errno
+  // values are read in decimal, so "11" is not mistaken for EAGAIN.
+  if (platform::IsStatus(code))
+    return FormatString(res::IDS_ERROR_CODE, platform::CodeNumber(code));
+  const std::string name = platform::ErrnoName(code);
+  if (name.empty()) return FormatString(res::IDS_ERRNO_CODE_UNNAMED, code.value());
+  return FormatString(res::IDS_ERRNO_CODE, code.value(), name.c_str());
+}
+
+QString ErrorContent(const FailureReport& report) {
+  QString text = QString::fromLocal8Bit(report.text);
+  if (report.code == platform::StatusError(platform::kStatusAuthTagMismatch)) {
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += res::LoadString(res::IDS_WRONG_PASSWORD_OR_DAMAGED);
+  }
+  return text;
+}
+
 void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report) {
   dialog.SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
-  dialog.SetMainInstruction(FormatString(res::IDS_ERROR_CODE, platform::CodeNumber(report.code)));
-  dialog.SetContent(QString::fromLocal8Bit(report.text));
+  dialog.SetMainInstruction(ErrorCodeText(report.code));
+  dialog.SetContent(ErrorContent(report));
   dialog.SetExpansionArea(FormatString(res::IDS_FUNCTION_FAILED, report.function.c_str()),
                           res::LoadString(res::IDS_MORE_INFORMATION),
                           res::LoadString(res::IDS_HIDE_INFORMATION));

@@ -12,8 +12,16 @@ namespace operations {
 class TaskDialog;
 class UiBridge;
 
-// Fills a task dialog with a report: "Error Code C000A002", the system's
-// text, and the function's name behind the expander.
+// How a failure's code is shown: "Error Code C000A002" for a status code,
+// "Error Code 17 (EEXIST)" for an errno value.
+QString ErrorCodeText(const std::error_code& code);
+
+// The content of the error dialog: the system's text, and for a tag that
+// did not match, what that means for the user.
+QString ErrorContent(const FailureReport& report);
+
+// Fills a task dialog with a report: the code as ErrorCodeText gives it,
+// the content, and the function's name behind the expander.
 void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report);
 
 // A presenter that shows each report in the error dialog over mainWindow,

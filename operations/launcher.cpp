@@ -8,6 +8,7 @@
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
 #include "operations/texts.h"
+#include "operations/wipe_question.h"
 #include "panes/shell_list_ctrls.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -100,7 +101,7 @@ void GuiOperationLauncher::StartWorker(ListState& state, WorkerKind worker) {
   record.hWndNotify = state.target.get();
   if (!m_operation->StartWorker(worker, &record)) {
     ReportFailure(m_presenter, platform::ErrnoError(EAGAIN), "CreateThread");
-    Failure(state, worker == WorkerKind::Wipe);
+    Failure(state, worker);
   }
 }
 
@@ -108,6 +109,20 @@ bool GuiOperationLauncher::AnotherFileLeft() const {
   for (auto next = static_cast<std::size_t>(m_nNextItem); next < m_pending.size(); ++next)
     if (FileExists(m_pending[next])) return true;
   return false;
+}
+
+std::vector<QByteArray> GuiOperationLauncher::ExistingPendingFiles() const {
+  std::vector<QByteArray> files;
+  for (auto next = static_cast<std::size_t>(m_nNextItem > 0 ? m_nNextItem - 1 : 0);
+       next < m_pending.size(); ++next)
+    if (FileExists(m_pending[next])) files.push_back(m_pending[next]);
+  return files;
+}
+
+void GuiOperationLauncher::ShowCopyOnWriteWarning(ListState& state, const QByteArray& path) {
+  const bool missesOldBlocks =
+      m_operation->WipingPasses() > 0 && m_copyOnWrite && m_copyOnWrite(path);
+  state.dialog->SetCopyOnWriteWarning(missesOldBlocks);
 }
 
 void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray& path,
@@ -122,6 +137,7 @@ void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray&
 void GuiOperationLauncher::StartFirstFile(ListState& state, const QByteArray& path, int operation,
                                           int passes, unsigned statusText, WorkerKind worker) {
   state.dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
+  if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(state, path);
   m_host.setInformation(res::LoadString(statusText));
   SetBusy(true);
   m_operation->ClearCancel();
@@ -174,13 +190,26 @@ void GuiOperationLauncher::HashSelection(panes::ShellListView& list) {
   EndLaunch(list, true);
 }
 
-void GuiOperationLauncher::WipeSelection(panes::ShellListView& list) {
+void GuiOperationLauncher::WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) {
   if (m_busy) return;
   Operation& operation = NewOperation();
   const QByteArray path = FirstSelectedFile(list);
   if (path.isEmpty()) return;
   const int mode = m_host.wipingPasses ? m_host.wipingPasses() : Operation::kDefaultWipingPasses;
   operation.SetWipingPasses(mode);
+
+  // Nothing is destroyed without a question: the files as they are now,
+  // the mode as it is now, and whether overwriting can reach their blocks.
+  WipeQuestion question;
+  question.paths = ExistingPendingFiles();
+  question.passes = mode;
+  question.origin = origin;
+  for (const QByteArray& file : question.paths)
+    if (mode > 0 && m_copyOnWrite && m_copyOnWrite(file)) question.copyOnWrite = true;
+  if (!ConfirmWipe(list.window(), question)) {
+    m_pending.clear();
+    return;
+  }
 
   ListState& state = StateOf(list);
   FillRecord(list.m_operationRecord, path, false);
@@ -210,7 +239,6 @@ void GuiOperationLauncher::EndLaunch(panes::ShellListView& list, bool giveFocus)
 }
 
 void GuiOperationLauncher::OnEvent(ListState& state, const WorkerEvent& event) {
-  const bool wipe = event.worker == WorkerKind::Wipe;
   switch (event.kind) {
     case WorkerEventKind::Progress:
       return Progress(state, event.percent);
@@ -219,9 +247,9 @@ void GuiOperationLauncher::OnEvent(ListState& state, const WorkerEvent& event) {
           FormatString(res::IDS_WIPING_PASS, event.pass, m_operation->WipingPasses()));
       return;
     case WorkerEventKind::Failed:
-      return Failure(state, wipe);
+      return Failure(state, event.worker);
     case WorkerEventKind::Cancelled:
-      return Cancelled(state, wipe);
+      return Cancelled(state, event.worker);
     case WorkerEventKind::Finished:
       switch (event.worker) {
         case WorkerKind::Crypt:
@@ -239,8 +267,22 @@ void GuiOperationLauncher::Progress(ListState& state, int percent) {
   m_taskbar.SetProgressValue(percent);
 }
 
-void GuiOperationLauncher::Failure(ListState& state, bool wipe) {
-  if (wipe) state.list->Refresh();
+void GuiOperationLauncher::RefreshAfterEarlyStop(ListState& state, WorkerKind worker) {
+  switch (worker) {
+    case WorkerKind::Wipe:
+      state.list->Refresh();  // the files removed so far
+      break;
+    case WorkerKind::Crypt:
+      if (panes::ShellListView* other = m_host.otherList ? m_host.otherList(state.list) : nullptr)
+        other->Refresh();  // the files made so far
+      break;
+    case WorkerKind::Hash:
+      break;
+  }
+}
+
+void GuiOperationLauncher::Failure(ListState& state, WorkerKind worker) {
+  RefreshAfterEarlyStop(state, worker);
   state.dialog->FinishButtons();
   state.dialog->SetProgressBarState(PBST_ERROR);
   m_taskbar.SetProgressState(TBPF_ERROR);
@@ -264,14 +306,15 @@ bool GuiOperationLauncher::StartNextFile(ListState& state, WorkerKind worker) {
   if (!TakeNextFile(&path)) return false;
   FillRecord(state.list->m_operationRecord, path, worker == WorkerKind::Crypt);
   state.dialog->SetupNextFile(path);
+  if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(state, path);
   StartWorker(state, worker);
   return true;
 }
 
-void GuiOperationLauncher::Cancelled(ListState& state, bool wipe) {
-  if (wipe) {
+void GuiOperationLauncher::Cancelled(ListState& state, WorkerKind worker) {
+  RefreshAfterEarlyStop(state, worker);
+  if (worker == WorkerKind::Wipe) {
     // The cancelled file is gone all the same; the dialog stays until closed.
-    state.list->Refresh();
     m_taskbar.SetProgressState(TBPF_NOPROGRESS);
     return EndChain();
   }

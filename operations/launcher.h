@@ -11,6 +11,7 @@
 
 #include "engine/operation.h"
 #include "operations/c_task_dlg.h"
+#include "operations/copy_on_write.h"
 #include "operations/qt_message_target.h"
 #include "operations/taskbar_progress.h"
 #include "operations/ui_bridge.h"
@@ -44,7 +45,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void EncryptSelection(panes::ShellListView& list) override;
   void DecryptSelection(panes::ShellListView& list) override;
   void HashSelection(panes::ShellListView& list) override;
-  void WipeSelection(panes::ShellListView& list) override;
+  // Asks first (unless the user chose not to be asked about the window's
+  // own wipes), then wipes in the current mode.
+  void WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) override;
   // From the start of an operation until its last file has reported.
   bool IsBusy() const override { return m_busy; }
 
@@ -60,6 +63,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
 
   // The pause before a finished state, for operations started from now on.
   void SetWorkerPause(int milliseconds) { m_nWorkerPauseMs = milliseconds; }
+  // What tells whether overwriting a file can reach its old blocks; the
+  // engine's answer unless replaced.
+  void SetCopyOnWriteProbe(CopyOnWriteProbe probe) { m_copyOnWrite = std::move(probe); }
 
  private:
   struct ListState {
@@ -80,6 +86,10 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // Whether a file still waits after the one just taken.
   bool AnotherFileLeft() const;
   void FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget) const;
+  // The files of the running operation that still exist.
+  std::vector<QByteArray> ExistingPendingFiles() const;
+  // Tells the progress dialog whether a wipe can reach the file's old blocks.
+  void ShowCopyOnWriteWarning(ListState& state, const QByteArray& path);
   // Prepares the dialog and the status bar and starts the first worker.
   void StartFirstFile(ListState& state, const QByteArray& path, int operation, int passes,
                       unsigned statusText, WorkerKind worker);
@@ -93,11 +103,14 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void OnHashFinished(ListState& state, std::u16string_view digest);
   void OnWipeFinished(ListState& state);
   void Progress(ListState& state, int percent);
-  void Failure(ListState& state, bool wipe);
+  void Failure(ListState& state, WorkerKind worker);
   void CloseDialog(ListState& state);
   // Starts the worker of the operation's next file; false when none is left.
   bool StartNextFile(ListState& state, WorkerKind worker);
-  void Cancelled(ListState& state, bool wipe);
+  void Cancelled(ListState& state, WorkerKind worker);
+  // After an operation that stopped early, the files made before it stopped
+  // show in the other list.
+  void RefreshAfterEarlyStop(ListState& state, WorkerKind worker);
   void LastFileDone(ListState& state, panes::ShellListView* listToRefresh);
   void SetBusy(bool busy);
   void EndChain();
@@ -112,6 +125,7 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   std::vector<QByteArray> m_pending;  // the files of the running operation, in list order
   int m_nNextItem = 0;                // the next of them still to be processed
   int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
+  CopyOnWriteProbe m_copyOnWrite = OverwriteMayMissOldBlocks;
   bool m_busy = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "operations/wrapping_text.h"
+#include "panes/palette_colors.h"
 
 namespace operations {
 
@@ -27,7 +28,6 @@ TaskDialog::TaskDialog(QWidget* parent) : QDialog(parent) {
   QFont instructionFont = m_instruction->font();
   instructionFont.setPointSizeF(instructionFont.pointSizeF() * 1.25);
   m_instruction->setFont(instructionFont);
-  m_instruction->setStyleSheet("color: #1a3d8f;");
   m_instruction->setWordWrap(true);
   m_content = new WrappingText;
   m_progress = new QProgressBar;
@@ -87,6 +87,23 @@ TaskDialog::TaskDialog(QWidget* parent) : QDialog(parent) {
     emit VerificationClicked(checked);
   });
   UpdateExpander();
+  ApplyPaletteColors();
+}
+
+void TaskDialog::ApplyPaletteColors() {
+  QPalette instruction = m_instruction->palette();
+  instruction.setColor(QPalette::WindowText, panes::InstructionColor(palette()));
+  m_instruction->setPalette(instruction);
+}
+
+QColor TaskDialog::InstructionColor() const {
+  return m_instruction->palette().color(QPalette::WindowText);
+}
+
+void TaskDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    ApplyPaletteColors();
 }
 
 void TaskDialog::SetMainIcon(const QIcon& icon) {
@@ -156,6 +173,7 @@ bool TaskDialog::GetVerificationCheckboxState() const { return m_verification->i
 void TaskDialog::SetCommonButtons(int buttons) {
   m_buttonBox->clear();
   m_buttons.clear();
+  m_defaultButton = 0;
   const auto add = [this](int id, QDialogButtonBox::StandardButton standard) {
     QPushButton* button = m_buttonBox->addButton(standard);
     m_buttons.insert(id, button);
@@ -166,10 +184,30 @@ void TaskDialog::SetCommonButtons(int buttons) {
   if (buttons & TDCBF_CLOSE_BUTTON) add(IDCLOSE, QDialogButtonBox::Close);
 }
 
+void TaskDialog::AddButton(int id, const QString& text) {
+  QPushButton* button = m_buttonBox->addButton(text, QDialogButtonBox::AcceptRole);
+  m_buttons.insert(id, button);
+  connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+}
+
+void TaskDialog::SetDefaultButton(int id) {
+  m_defaultButton = id;
+  if (QPushButton* button = ButtonOf(id)) {
+    button->setDefault(true);
+    button->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+int TaskDialog::DefaultButton() const {
+  for (auto it = m_buttons.constBegin(); it != m_buttons.constEnd(); ++it)
+    if (it.value()->isDefault()) return it.key();
+  return 0;
+}
+
 void TaskDialog::EnableButton(int id, bool enable) {
   if (QPushButton* button = ButtonOf(id)) {
     button->setEnabled(enable);
-    if (enable) button->setDefault(true);
+    if (enable && m_defaultButton == 0) button->setDefault(true);
   }
 }
 
@@ -221,6 +259,13 @@ void TaskDialog::SetDialogWidth(int dialogUnits) {
   m_widthUnits = dialogUnits;
   const int width = dialogUnits > 0 ? HorizontalDialogUnits(this, dialogUnits) : 0;
   m_content->SetFixedTextWidth(width);
+}
+
+void TaskDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The default button has the keyboard: a stray Space or Enter answers
+  // with it and nothing else.
+  if (QPushButton* button = ButtonOf(m_defaultButton)) button->setFocus(Qt::OtherFocusReason);
 }
 
 int TaskDialog::DoModal(QWidget* owner) {

@@ -64,7 +64,14 @@ class TaskDialog : public QDialog {
   void SetVerificationCheckbox(bool checked);
   bool GetVerificationCheckboxState() const;
 
+  // Removes every button, then adds the common buttons named by the flags.
   void SetCommonButtons(int buttons);
+  // A button of the dialog's own, ending it with id (not one of the common
+  // identifiers); added after the common ones.
+  void AddButton(int id, const QString& text);
+  // The button that Enter presses and that has the focus when the dialog opens.
+  void SetDefaultButton(int id);
+  int DefaultButton() const;
   void EnableButton(int id, bool enable);
   bool IsButtonEnabled(int id) const;
   // Ends the dialog as if the button had been pressed (when it is enabled).
@@ -80,6 +87,8 @@ class TaskDialog : public QDialog {
   bool IsExpanded() const { return m_expanded; }
   void SetExpanded(bool expanded);
   QString ExpanderLabel() const;
+  // The colour the main instruction is drawn in.
+  QColor InstructionColor() const;
 
   // 0 lets the dialog choose its width.
   void SetDialogWidth(int dialogUnits);
@@ -94,11 +103,14 @@ class TaskDialog : public QDialog {
  protected:
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   virtual void OnVerificationClicked(bool checked);
 
  private:
   QPushButton* ButtonOf(int id) const { return m_buttons.value(id); }
   void UpdateExpander();
+  void ApplyPaletteColors();
 
   QLabel* m_icon;
   QLabel* m_instruction;
@@ -116,6 +128,7 @@ class TaskDialog : public QDialog {
   bool m_expanded = false;
   int m_progressState = PBST_NORMAL;
   int m_widthUnits = 0;
+  int m_defaultButton = 0;  // 0: the last enabled button
 };
 
 // Pixels of a horizontal dialog unit count in the widget's font.

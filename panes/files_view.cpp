@@ -34,6 +34,7 @@ FileView::FileView(ShellListView* list, QWidget* parent) : QWidget(parent), m_pL
   connect(m_pList, &ShellListView::Activated, this, &FileView::Activated);
   connect(m_pList, &ShellListView::SelectionChanged, this, &FileView::CommandUIChanged);
   connect(m_pList, &ShellListView::FolderDisplayed, this, &FileView::CommandUIChanged);
+  connect(m_pList, &ShellListView::EntriesChanged, this, &FileView::CommandUIChanged);
   connect(m_pList, &ShellListView::ContextMenuRequested, this, &FileView::ShowContextMenu);
 }
 
@@ -54,7 +55,10 @@ int FileView::ScrollBarWidth() const {
 void FileView::LayoutColumns(int cx) {
   if (m_pList->GetLayout() != LVS_REPORT) return;
   const int n = m_pList->GetHeaderItemCount();
-  const std::vector<int> widths = ComputeColumnWidths(cx, ScrollBarWidth(), n);
+  // The width inside the list's frame: the columns then fit beside a
+  // vertical scroll bar and no horizontal one is ever needed.
+  const int inside = cx - 2 * m_pList->DetailsView()->frameWidth();
+  const std::vector<int> widths = ComputeColumnWidths(inside, ScrollBarWidth(), n);
   for (int i = 0; i < n; ++i) m_pList->SetColumnWidth(i, widths[static_cast<std::size_t>(i)]);
 }
 

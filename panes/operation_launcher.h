@@ -6,13 +6,19 @@ namespace panes {
 
 class ShellListView;
 
+// Where a wipe comes from: one of the window's own commands, or files handed
+// over from outside (another start of the program, a file manager, a drop),
+// which are asked about every time.
+enum class WipeOrigin { kWindow, kHandedOver };
+
 class OperationLauncher {
  public:
   virtual ~OperationLauncher() = default;
   virtual void EncryptSelection(ShellListView& list) = 0;
   virtual void DecryptSelection(ShellListView& list) = 0;
   virtual void HashSelection(ShellListView& list) = 0;
-  virtual void WipeSelection(ShellListView& list) = 0;
+  // Asks before it wipes (see the wipe question), then wipes in the current mode.
+  virtual void WipeSelection(ShellListView& list, WipeOrigin origin) = 0;
   // True while an operation runs; its commands stay disabled meanwhile.
   virtual bool IsBusy() const { return false; }
   // Asks the running operation to stop after its current block.

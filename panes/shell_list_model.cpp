@@ -8,12 +8,15 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QStyle>
 #include <algorithm>
 #include <numeric>
 
 #include "engine/file_names.h"
+#include "panes/palette_colors.h"
 #include "panes/path_bytes.h"
+#include "panes/shell_list_view.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
 
@@ -59,6 +62,17 @@ int CompareNames(const QString& a, const QString& b) {
   if (p != pe) return 1;
   if (q != qe) return -1;
   return a.compare(b);
+}
+
+QStringList ModifiedTexts(std::int64_t modifiedMs) {
+  const QLocale locale;
+  const QDateTime when = QDateTime::fromMSecsSinceEpoch(modifiedMs);
+  QString minutes = locale.timeFormat(QLocale::ShortFormat);
+  minutes.remove(QRegularExpression(QStringLiteral("[:.]?s+|\\s*\\(?t+\\)?")));
+  return {locale.toString(when, QLocale::ShortFormat),
+          locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+              locale.toString(when.time(), minutes.trimmed()),
+          when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))};
 }
 
 ShellListModel::ShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -112,9 +126,16 @@ QString ShellListModel::TypeText(const ListEntry& entry) {
   static QHash<QString, QString> comments;
   ResolveMime(entry);
   QString text;
-  if (::HasEncryptedExtension(ByteView(entry.name)) &&
-      entry.mimeName == QLatin1String("application/octet-stream")) {
+  const bool unknown = entry.mimeName == QLatin1String("application/octet-stream");
+  if (::HasEncryptedExtension(ByteView(entry.name)) && unknown) {
     text = res::DocumentField(6);  // the file type name of encrypted files
+  } else if (unknown) {
+    // As file managers name a type nobody registered: by its extension.
+    const QByteArray extension = ShellListView::GetPathExtension(entry.name).mid(1);
+    text = extension.isEmpty()
+               ? res::LoadString(res::IDS_UNKNOWN_TYPE_NO_EXTENSION)
+               : QString::asprintf(res::LoadString(res::IDS_UNKNOWN_TYPE).toUtf8().constData(),
+                                   QString::fromUtf8(extension).toUpper().toUtf8().constData());
   } else {
     auto it = comments.constFind(entry.mimeName);
     if (it == comments.constEnd())
@@ -141,8 +162,7 @@ QVariant ShellListModel::data(const QModelIndex& index, int role) const {
           return TypeText(entry);
         case kColModified:
           if (entry.modifiedText.isNull())
-            entry.modifiedText = QLocale().toString(
-                QDateTime::fromMSecsSinceEpoch(entry.modifiedMs), QLocale::ShortFormat);
+            entry.modifiedText = ModifiedTexts(entry.modifiedMs).front();
           return entry.modifiedText;
       }
       return {};
@@ -153,13 +173,14 @@ QVariant ShellListModel::data(const QModelIndex& index, int role) const {
       if (index.column() == kColSize) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     case Qt::BackgroundRole:
-      if (m_bMarkSortedColumn && IsSortedColumn(index.column())) {
-        QColor tint = qApp ? qApp->palette().color(QPalette::Base) : QColor(Qt::white);
-        return QBrush(tint.darker(104));
-      }
+      if (m_bMarkSortedColumn && IsSortedColumn(index.column()))
+        return QBrush(SortedColumnTint(qApp ? qApp->palette() : QPalette()));
       return {};
     case Qt::ToolTipRole:
       if (index.column() == kColName) return entry.display;
+      return {};
+    case kShorterTextsRole:
+      if (index.column() == kColModified) return ModifiedTexts(entry.modifiedMs).mid(1);
       return {};
     default:
       return {};

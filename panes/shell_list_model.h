@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,14 @@ struct SortKey {
 
 // Column numbers.
 enum Column { kColName = 0, kColSize = 1, kColType = 2, kColModified = 3, kColumnCount = 4 };
+
+// Shorter forms of a cell's text, longest first, for a column too narrow
+// for the whole (a QStringList; only the Modified column has them).
+constexpr int kShorterTextsRole = Qt::UserRole + 1;
+
+// The Modified column's text: the locale's short date and time, then shorter
+// forms of it that still give the whole date and the time to the minute.
+QStringList ModifiedTexts(std::int64_t modifiedMs);
 
 // The size of a file as a file manager shows it: whole kilobytes rounded up,
 // thousands grouped by the locale, " KB" after it.
@@ -63,7 +72,8 @@ class ShellListModel : public QAbstractTableModel {
   bool MarkSortedColumn() const { return m_bMarkSortedColumn; }
   bool IsSortedColumn(int column) const;
 
-  // The description of a file's type, from its name.
+  // The description of a file's type, from its name; for a type the system
+  // does not know, its extension in capitals and "File" ("DAT File").
   static QString TypeText(const ListEntry& entry);
 
  private:

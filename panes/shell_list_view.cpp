@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSet>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 
+#include "panes/folder_watch.h"
+#include "panes/palette_colors.h"
 #include "panes/pane_services.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_tree_ctrl.h"
@@ -21,10 +26,29 @@ namespace panes {
 
 namespace {
 
-// Draws the grid lines of the details layout after each cell.
+// Draws the grid lines of the details layout after each cell, and a
+// shorter form of a cell's text when the whole does not fit.
 class GridDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant shorter = index.data(kShorterTextsRole);
+    if (!shorter.isValid() || option->rect.width() <= 0) return;
+    const QWidget* widget = option->widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int room = option->rect.width() - 2 * margin;
+    if (option->fontMetrics.horizontalAdvance(option->text) <= room) return;
+    for (const QString& text : shorter.toStringList()) {
+      option->text = text;
+      if (option->fontMetrics.horizontalAdvance(text) <= room) return;
+    }
+  }
+
+ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
@@ -36,10 +60,40 @@ class GridDelegate : public QStyledItemDelegate {
   }
 };
 
+// Keeps each entry of the icon layouts inside its cell of the grid: names
+// are cut short and the selection drawn within the cell, never into the next.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  explicit CellDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return Bounded(QStyledItemDelegate::sizeHint(option, index));
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem inCell = option;
+    inCell.rect.setSize(Bounded(option.rect.size()));
+    QStyledItemDelegate::paint(painter, inCell, index);
+  }
+
+ private:
+  QSize Bounded(QSize size) const {
+    const QSize grid = m_view->gridSize();
+    if (!grid.isValid()) return size;
+    // A gap between neighbours keeps two selected entries apart.
+    return size.boundedTo(grid - QSize(kCellGap, kCellGap));
+  }
+
+  static constexpr int kCellGap = 4;
+  QListView* m_view;
+};
+
 }  // namespace
 
-ShellListView::ShellListView(QWidget* parent) : QWidget(parent) {
+ShellListView::ShellListView(QWidget* parent) : QWidget(parent), m_pWatch(new FolderWatch(this)) {
   m_model = new ShellListModel(this);
+  connect(m_pWatch, &FolderWatch::FolderRead, this, &ShellListView::OnFolderRead);
 
   m_details = new QTreeView(this);
   m_details->setModel(m_model);
@@ -77,6 +131,7 @@ ShellListView::ShellListView(QWidget* parent) : QWidget(parent) {
   m_icons->setLayoutMode(QListView::Batched);
   m_icons->setBatchSize(2000);
   m_icons->setTextElideMode(Qt::ElideRight);
+  m_icons->setItemDelegate(new CellDelegate(m_icons));
 
   m_selection = new QItemSelectionModel(m_model, this);
   QItemSelectionModel* oldDetails = m_details->selectionModel();
@@ -102,9 +157,37 @@ ShellListView::ShellListView(QWidget* parent) : QWidget(parent) {
   m_stack->addWidget(m_icons);
   ApplyLayoutToViews();
   setFocusProxy(m_details);
+  ApplySelectionColors();
 }
 
 ShellListView::~ShellListView() = default;
+
+void ShellListView::SetActiveSelection(bool active) {
+  if (active == m_bActiveSelection) return;
+  m_bActiveSelection = active;
+  ApplySelectionColors();
+}
+
+void ShellListView::ApplySelectionColors() {
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
+    QPalette own = palette();
+    if (!m_bActiveSelection) {
+      const QColor highlight = InactiveSelectionColor(own);
+      const QColor text = own.color(QPalette::Text);
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        own.setColor(group, QPalette::Highlight, highlight);
+        own.setColor(group, QPalette::HighlightedText, text);
+      }
+    }
+    view->setPalette(own);
+  }
+}
+
+void ShellListView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) ApplySelectionColors();
+}
 
 CShellTreeCtrl* ShellListView::ShellTree() const { return m_pShellTree; }
 void ShellListView::SetShellTree(CShellTreeCtrl* tree) { m_pShellTree = tree; }
@@ -125,20 +208,7 @@ QByteArray ShellListView::GetPathExtension(const QByteArray& name) {
   return dot < 0 ? QByteArray() : name.mid(dot);
 }
 
-int ShellListView::DisplayFolder(const QByteArray& path) {
-  const int bindError = CheckFolder(path);
-  if (bindError != 0) {
-    m_bHasFolder = false;
-    m_folder.clear();
-    emit FolderDisplayed();
-    return bindError;
-  }
-  m_folder = path;
-  m_bHasFolder = true;
-  std::vector<FolderEntry> entries;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  setUpdatesEnabled(false);
-  const int error = ReadFolder(path, &entries);
+std::vector<ListEntry> ShellListView::Admit(std::vector<FolderEntry> entries) const {
   std::vector<ListEntry> admitted;
   admitted.reserve(entries.size());
   for (FolderEntry& e : entries) {
@@ -153,7 +223,28 @@ int ShellListView::DisplayFolder(const QByteArray& path) {
   // Each entry goes in at the top, so an unsorted list shows the folder's
   // own order backwards.
   std::reverse(admitted.begin(), admitted.end());
-  m_model->SetEntries(std::move(admitted));
+  return admitted;
+}
+
+int ShellListView::DisplayFolder(const QByteArray& path) {
+  const int bindError = CheckFolder(path);
+  if (bindError != 0) {
+    m_bHasFolder = false;
+    m_folder.clear();
+    m_nReadError = bindError;
+    m_pWatch->Watch(QByteArray());
+    emit FolderDisplayed();
+    return bindError;
+  }
+  m_folder = path;
+  m_bHasFolder = true;
+  m_pWatch->Watch(path);
+  std::vector<FolderEntry> entries;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  setUpdatesEnabled(false);
+  const int error = ReadFolder(path, &entries);
+  m_nReadError = error;
+  m_model->SetEntries(Admit(std::move(entries)));
   if (m_layout & LVS_REPORT) {
     m_model->SortBy({SortKey{kColName, true}});
   } else {
@@ -165,6 +256,70 @@ int ShellListView::DisplayFolder(const QByteArray& path) {
   emit FolderDisplayed();
   if (error == 0 && m_pShellTree && !m_bNoNotify) m_pShellTree->SelectPath(m_folder, true);
   return error;
+}
+
+void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<FolderEntry>& entries,
+                                 int error) {
+  if (!m_bHasFolder || folder != m_folder) return;
+  // Not under the user's hand: a drag that selects entries goes on undisturbed.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    m_pWatch->Poke();
+    return;
+  }
+  if (error != 0) {
+    if (error == m_nReadError && GetItemCount() == 0) return;
+    m_nReadError = error;
+    m_model->Clear();
+    emit EntriesChanged();
+    return;
+  }
+  std::vector<ListEntry> admitted = Admit(entries);
+  if (m_nReadError == 0 && SameEntries(admitted)) return;
+  m_nReadError = 0;
+  ReplaceKeepingView(std::move(admitted));
+  emit EntriesChanged();
+}
+
+bool ShellListView::SameEntries(const std::vector<ListEntry>& entries) const {
+  if (static_cast<int>(entries.size()) != GetItemCount()) return false;
+  QHash<QByteArray, const ListEntry*> shown;
+  shown.reserve(GetItemCount());
+  for (int row = 0; row < GetItemCount(); ++row)
+    shown.insert(m_model->Entry(row).name, &m_model->Entry(row));
+  for (const ListEntry& entry : entries) {
+    const ListEntry* old = shown.value(entry.name);
+    if (!old || old->size != entry.size || old->modifiedMs != entry.modifiedMs) return false;
+  }
+  return true;
+}
+
+void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries) {
+  QSet<QByteArray> selected;
+  for (int row : GetSelectedRows()) selected.insert(m_model->Entry(row).name);
+  const int focused = GetFocusedRow();
+  const QByteArray focusedName = focused >= 0 ? m_model->Entry(focused).name : QByteArray();
+  QAbstractItemView* view = CurrentItemView();
+  const int vertical = view->verticalScrollBar()->value();
+  const int horizontal = view->horizontalScrollBar()->value();
+
+  setUpdatesEnabled(false);
+  const QList<SortKey> keys = m_model->SortKeys();
+  m_model->SetEntries(std::move(entries));
+  m_model->SortBy(keys);
+  QItemSelection selection;
+  int newFocus = -1;
+  for (int row = 0; row < GetItemCount(); ++row) {
+    const QByteArray& name = m_model->Entry(row).name;
+    if (selected.contains(name))
+      selection.select(m_model->index(row, 0), m_model->index(row, kColumnCount - 1));
+    if (!focusedName.isEmpty() && name == focusedName) newFocus = row;
+  }
+  m_selection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (newFocus >= 0) SetFocusedRow(newFocus);
+  view->doItemsLayout();
+  view->verticalScrollBar()->setValue(vertical);
+  view->horizontalScrollBar()->setValue(horizontal);
+  setUpdatesEnabled(true);
 }
 
 int ShellListView::Refresh() {
@@ -399,8 +554,8 @@ void ShellListView::DecryptSelection() {
 void ShellListView::HashSelection() {
   if (OperationLauncher* launcher = Launcher()) launcher->HashSelection(*this);
 }
-void ShellListView::WipeSelection() {
-  if (OperationLauncher* launcher = Launcher()) launcher->WipeSelection(*this);
+void ShellListView::WipeSelection(WipeOrigin origin) {
+  if (OperationLauncher* launcher = Launcher()) launcher->WipeSelection(*this, origin);
 }
 
 void ShellListView::OpenFocusedEntry() {
@@ -412,6 +567,11 @@ void ShellListView::OpenFocusedEntry() {
 bool ShellListView::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
+      emit Activated();
+      break;
+    case QEvent::MouseButtonPress:
+      // Also when the list had the keyboard focus already: a click makes it
+      // the list that commands act on.
       emit Activated();
       break;
     case QEvent::KeyPress: {

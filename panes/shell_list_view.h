@@ -10,6 +10,7 @@
 
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
+#include "panes/operation_launcher.h"
 #include "panes/path_bytes.h"
 #include "panes/shell_list_model.h"
 
@@ -22,6 +23,7 @@ class QAbstractItemView;
 namespace panes {
 
 class CShellTreeCtrl;
+class FolderWatch;
 class OperationLauncher;
 struct PaneServices;
 
@@ -49,6 +51,18 @@ class ShellListView : public QWidget {
 
   bool HasFolder() const { return m_bHasFolder; }
   QByteArray CurrentFolder() const { return m_bHasFolder ? m_folder : QByteArray(); }
+  // 0 when the folder shown was read; else the errno value that kept it
+  // from being read (the list is then empty).
+  int ReadError() const { return m_nReadError; }
+
+  // Follows changes that other programs make to the folder (on unless
+  // turned off); see FolderWatch.
+  FolderWatch* Watch() const { return m_pWatch; }
+
+  // Whether commands act on this list. The other list draws its selection
+  // in the quieter colour of an inactive selection.
+  void SetActiveSelection(bool active);
+  bool IsActiveSelection() const { return m_bActiveSelection; }
   // True at the top of the folder hierarchy (or with no folder), where Up
   // has nowhere to go.
   bool IsDesktop() const;
@@ -106,7 +120,7 @@ class ShellListView : public QWidget {
   void EncryptSelection();
   void DecryptSelection();
   void HashSelection();
-  void WipeSelection();
+  void WipeSelection(WipeOrigin origin = WipeOrigin::kWindow);
 
   // Opens the focused entry with its default application (Enter).
   void OpenFocusedEntry();
@@ -122,15 +136,26 @@ class ShellListView : public QWidget {
  signals:
   void SelectionChanged();
   void FolderDisplayed();
+  // The folder shown changed on disk and the entries follow it.
+  void EntriesChanged();
   void ContextMenuRequested(const QPoint& globalPos);
   void Activated();  // the list or one of its entries got the focus
 
  protected:
   virtual void OnDoubleClick() = 0;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  void Enumerate();
+  // The entries this list admits, in the order a folder is listed in.
+  std::vector<ListEntry> Admit(std::vector<FolderEntry> entries) const;
+  // The folder as a reading in the background found it.
+  void OnFolderRead(const QByteArray& folder, const std::vector<FolderEntry>& entries, int error);
+  bool SameEntries(const std::vector<ListEntry>& entries) const;
+  // Puts new entries in place keeping the selection, the focused entry, the
+  // sort order and the scroll position.
+  void ReplaceKeepingView(std::vector<ListEntry> entries);
+  void ApplySelectionColors();
   void ApplyLayoutToViews();
   void UpdateSortIndicator();
   void SetRangeSelected(int first, int last, bool selected);
@@ -143,6 +168,9 @@ class ShellListView : public QWidget {
   Layout m_layout = LVS_REPORT;
   bool m_bMultipleSort = false;
   bool m_bHasFolder = false;
+  bool m_bActiveSelection = true;
+  int m_nReadError = 0;
+  FolderWatch* m_pWatch;
   bool m_bNoNotify = false;
   QByteArray m_folder;
   QPointer<CShellTreeCtrl> m_pShellTree;

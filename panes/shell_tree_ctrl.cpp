@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 #include "panes/folder_reader.h"
@@ -55,6 +57,7 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setUniformRowHeights(true);
   setExpandsOnDoubleClick(true);
   setAnimated(false);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setContextMenuPolicy(Qt::DefaultContextMenu);
   header()->setStretchLastSection(false);
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -114,6 +117,19 @@ void CShellTreeCtrl::EnumObjects(QTreeWidgetItem* item) {
   if (item->childCount() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
+QTreeWidgetItem* CShellTreeCtrl::InsertLateChild(QTreeWidgetItem* item, const QByteArray& name) {
+  const QByteArray path = JoinPath(PathOf(item), name);
+  if (CheckFolder(path) != 0) return nullptr;
+  QTreeWidgetItem* child = AddFolderItem(item, name, path);
+  item->takeChild(item->indexOfChild(child));
+  int at = 0;
+  while (at < item->childCount() && CompareNames(item->child(at)->text(0), child->text(0)) < 0)
+    ++at;
+  item->insertChild(at, child);
+  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  return child;
+}
+
 void CShellTreeCtrl::OnItemExpanded(QTreeWidgetItem* item) { EnumObjects(item); }
 
 void CShellTreeCtrl::OnItemCollapsed(QTreeWidgetItem* item) {
@@ -147,16 +163,31 @@ void CShellTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetI
     }
   }
   if (m_bCollapsing || !current) return;
-  // One branch open at a time: the branch that held the old selection closes
-  // unless it leads to the new one; the new item opens.
-  if (previous && previous != current) {
-    QTreeWidgetItem* top = nullptr;
-    for (QTreeWidgetItem* item = previous; item && !IsAncestorOrSelf(item, current);
-         item = item->parent())
-      top = item;
-    if (top && top->isExpanded()) collapseItem(top);
-  }
   if (!current->isExpanded()) expandItem(current);
+  // The old branch closes once the click or key that changed the selection
+  // has been handled: rows that move while the view still works on them
+  // would have it select another folder than the one the lists show.
+  if (previous && previous != current && !m_tidyFrom.isValid()) {
+    m_tidyFrom = indexFromItem(previous);
+    QTimer::singleShot(0, this, &CShellTreeCtrl::TidyBranches);
+  }
+}
+
+void CShellTreeCtrl::TidyBranches() {
+  QTreeWidgetItem* previous = m_tidyFrom.isValid() ? itemFromIndex(m_tidyFrom) : nullptr;
+  m_tidyFrom = QPersistentModelIndex();
+  QTreeWidgetItem* current = currentItem();
+  if (!previous || !current || previous == current) return;
+  QTreeWidgetItem* top = nullptr;
+  for (QTreeWidgetItem* item = previous; item && !IsAncestorOrSelf(item, current);
+       item = item->parent())
+    top = item;
+  if (!top || !top->isExpanded()) return;
+  // The selected folder stays where the user sees it.
+  const int before = visualItemRect(current).top();
+  collapseItem(top);
+  const int after = visualItemRect(current).top();
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + after - before);
 }
 
 QTreeWidgetItem* CShellTreeCtrl::RootFor(const QByteArray& path) const {
@@ -182,6 +213,7 @@ bool CShellTreeCtrl::SelectPath(const QByteArray& rawPath, bool expand) {
     QTreeWidgetItem* next = nullptr;
     for (int i = 0; i < item->childCount() && !next; ++i)
       if (PathOf(item->child(i)) == JoinPath(PathOf(item), part)) next = item->child(i);
+    if (!next) next = InsertLateChild(item, part);
     if (!next) return false;
     expandItem(item);
     item = next;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -22,8 +23,9 @@ class CShellTreeCtrl : public QTreeWidget {
   // Builds them again from scratch.
   void Refresh();
 
-  // Selects the item of a folder, expanding the way to it. Such a selection
-  // does not reach the lists. False when the folder is not in the tree.
+  // Selects the item of a folder, expanding the way to it; a folder made
+  // since its parent was read is added on the way. Such a selection does not
+  // reach the lists. False when the path names no folder.
   bool SelectPath(const QByteArray& path, bool expand = true);
 
   // The folder of the selected item; empty when nothing is selected.
@@ -56,14 +58,21 @@ class CShellTreeCtrl : public QTreeWidget {
   void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void OnItemExpanded(QTreeWidgetItem* item);
   void OnItemCollapsed(QTreeWidgetItem* item);
+  // One branch open at a time: closes the branch that held the selection
+  // before, unless it leads to the new one.
+  void TidyBranches();
   QTreeWidgetItem* AddFolderItem(QTreeWidgetItem* parent, const QByteArray& name,
                                  const QByteArray& path);
+  // The child of item for a folder that exists but was made after item was
+  // read, inserted in its place in the order.
+  QTreeWidgetItem* InsertLateChild(QTreeWidgetItem* item, const QByteArray& name);
   QTreeWidgetItem* RootFor(const QByteArray& path) const;
 
   QPointer<CShellListCtrlEncryptedFiles> m_pEncryptedList;
   QPointer<CShellListCtrlFiles> m_pFilesList;
   bool m_bNoNotify = false;
   bool m_bCollapsing = false;
+  QPersistentModelIndex m_tidyFrom;  // the item selected before, while a tidy waits
 };
 
 // The home folder's path as the file system stores it.

@@ -50,6 +50,43 @@ constexpr unsigned IDS_ERROR_CODE = 120;
 constexpr unsigned IDS_HASHING_FILE = 121;
 constexpr unsigned IDS_HASH_RESULT = 124;
 
+// Texts of our own, numbered from 400 on.
+constexpr unsigned IDS_ERRNO_CODE = 400;          // "Error Code 17 (EEXIST)"
+constexpr unsigned IDS_ERRNO_CODE_UNNAMED = 401;  // an errno value without a name
+constexpr unsigned IDS_WRONG_PASSWORD_OR_DAMAGED = 402;
+constexpr unsigned IDS_WIPE_ONE_FILE = 403;
+constexpr unsigned IDS_WIPE_FILES = 404;
+constexpr unsigned IDS_WIPE_DELETE_ONE = 405;
+constexpr unsigned IDS_WIPE_DELETE_MANY = 406;
+constexpr unsigned IDS_WIPE_OVERWRITE_ONE = 407;
+constexpr unsigned IDS_WIPE_OVERWRITE_MANY = 408;
+constexpr unsigned IDS_WIPE_ONCE = 409;
+constexpr unsigned IDS_WIPE_TWICE = 410;
+constexpr unsigned IDS_WIPE_THREE_TIMES = 411;
+constexpr unsigned IDS_WIPE_N_TIMES = 412;
+constexpr unsigned IDS_WIPE_BUTTON = 413;
+constexpr unsigned IDS_DO_NOT_ASK_AGAIN = 414;
+constexpr unsigned IDS_COPY_ON_WRITE_ONE = 415;
+constexpr unsigned IDS_COPY_ON_WRITE_SOME = 416;
+constexpr unsigned IDS_AND_MORE_FILES = 417;
+constexpr unsigned IDS_FOLDER_UNREADABLE = 418;
+constexpr unsigned IDS_UNKNOWN_TYPE = 419;  // "DAT File"
+constexpr unsigned IDS_UNKNOWN_TYPE_NO_EXTENSION = 420;
+constexpr unsigned IDS_NO_APPLICATION_FOR_FILE = 421;
+constexpr unsigned IDS_NO_APPLICATION_FOR_ADDRESS = 422;
+constexpr unsigned IDS_OPENER_FAILED = 423;
+constexpr unsigned IDS_OPENER_MISSING = 424;
+constexpr unsigned IDS_PROPERTIES_TITLE = 425;
+constexpr unsigned IDS_PROPERTY_NAME = 426;
+constexpr unsigned IDS_PROPERTY_FOLDER = 427;
+constexpr unsigned IDS_PROPERTY_SIZE = 428;
+constexpr unsigned IDS_PROPERTY_TYPE = 429;
+constexpr unsigned IDS_PROPERTY_MODIFIED = 430;
+constexpr unsigned IDS_PROPERTY_PERMISSIONS = 431;
+constexpr unsigned IDS_PROPERTY_OWNER = 432;
+constexpr unsigned IDS_SIZE_IN_BYTES = 433;
+constexpr unsigned IDS_PROPERTIES_UNREADABLE = 434;
+
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);
 

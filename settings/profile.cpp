@@ -95,4 +95,14 @@ void WriteWipingPasses(int passes) {
   WriteSectionInt(QStringLiteral("Options"), QStringLiteral("WipingPasses"), passes);
 }
 
+bool ReadConfirmWipe() {
+  // Only a stored 0 turns the question off: anything else, garbage
+  // included, keeps asking.
+  return GetSectionInt(QStringLiteral("Options"), QStringLiteral("ConfirmWipe"), 1) != 0;
+}
+
+void WriteConfirmWipe(bool confirm) {
+  WriteSectionInt(QStringLiteral("Options"), QStringLiteral("ConfirmWipe"), confirm ? 1 : 0);
+}
+
 }  // namespace settings

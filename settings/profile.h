@@ -29,6 +29,11 @@ void WriteTaskDlgAutoClose(bool autoClose);
 int ReadWipingPasses();
 void WriteWipingPasses(int passes);
 
+// Whether a wipe started from the window asks first; on unless the user
+// ticked "Do not ask again" (Options\ConfirmWipe, 0 or 1).
+bool ReadConfirmWipe();
+void WriteConfirmWipe(bool confirm);
+
 // The organisation and application names the settings live under.
 void SetSettingsIdentity();
 

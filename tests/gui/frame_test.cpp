@@ -127,10 +127,13 @@ TEST_F(FrameTest, StartupFolderSurvivesARestart) {
   // A path on the command line wins over the stored folder.
   auto withPath = Start(dir.File("other.lwx"));
   EXPECT_EQ(withPath->GetFolderTree()->SelectedPath(), dir.Path());
-  // Nothing selected in the tree: nothing to store.
+  // What is stored is the folder the lists show, also when the tree has
+  // lost its selection (a right-click on its empty space).
   again->GetFolderTree()->clearSelection();
   again->GetFolderTree()->setCurrentItem(nullptr);
-  EXPECT_FALSE(Enabled(*again, ID_STARTUP_FOLDER));
+  ASSERT_TRUE(Enabled(*again, ID_STARTUP_FOLDER));
+  EXPECT_TRUE(again->ExecuteCommand(ID_STARTUP_FOLDER));
+  EXPECT_EQ(Stored("Workspace/Options/InitialFolder").toByteArray(), folder + '\0');
 }
 
 TEST_F(FrameTest, WipeModeIsStoredMarkedAndWipesTheActivePanesSelection) {

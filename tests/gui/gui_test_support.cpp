@@ -51,11 +51,14 @@ class GuiTest::Launcher : public panes::OperationLauncher {
   void EncryptSelection(panes::ShellListView& list) override { Record("encrypt", list); }
   void DecryptSelection(panes::ShellListView& list) override { Record("decrypt", list); }
   void HashSelection(panes::ShellListView& list) override { Record("hash", list); }
-  void WipeSelection(panes::ShellListView& list) override { Record("wipe", list); }
+  void WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) override {
+    Record("wipe", list, origin);
+  }
 
  private:
-  void Record(const char* op, panes::ShellListView& list) {
-    m_log->push_back(Launch{op, &list, list.GetSelectedPaths()});
+  void Record(const char* op, panes::ShellListView& list,
+              panes::WipeOrigin origin = panes::WipeOrigin::kWindow) {
+    m_log->push_back(Launch{op, &list, list.GetSelectedPaths(), origin});
   }
   std::vector<Launch>* m_log;
 };

@@ -54,6 +54,7 @@ class GuiTest : public ::testing::Test {
     std::string operation;
     panes::ShellListView* list;
     std::vector<QByteArray> paths;
+    panes::WipeOrigin origin = panes::WipeOrigin::kWindow;
   };
   struct ShellCall {
     std::string verb;
@@ -91,7 +92,7 @@ class BusyLauncher : public panes::OperationLauncher {
   void EncryptSelection(panes::ShellListView&) override { ++launches; }
   void DecryptSelection(panes::ShellListView&) override { ++launches; }
   void HashSelection(panes::ShellListView&) override { ++launches; }
-  void WipeSelection(panes::ShellListView&) override { ++launches; }
+  void WipeSelection(panes::ShellListView&, panes::WipeOrigin) override { ++launches; }
   bool IsBusy() const override { return busy; }
   void CancelOperation() override { cancelled = true; }
   bool busy = true;

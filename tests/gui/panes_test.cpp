@@ -327,8 +327,10 @@ TEST_F(ListTest, ViewLaysOutColumnsOnlyInDetails) {
   view.resize(1000, 300);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  // The rule is applied to the width inside the list's frame.
+  const int inside = 1000 - 2 * view.List()->DetailsView()->frameWidth();
   const std::vector<int> expected =
-      panes::FileView::ComputeColumnWidths(1000, view.ScrollBarWidth(), 4);
+      panes::FileView::ComputeColumnWidths(inside, view.ScrollBarWidth(), 4);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(view.List()->GetColumnWidth(i), expected[static_cast<std::size_t>(i)]) << i;
   view.List()->SetLayout(panes::LVS_ICON);

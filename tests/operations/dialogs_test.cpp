@@ -1,9 +1,11 @@
 // The password dialog, the progress dialog and the error dialog on their own.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "engine/operation.h"
@@ -11,6 +13,7 @@
 #include "operations/c_task_dlg.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
+#include "operations/wipe_question.h"
 #include "platform/error.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -162,7 +165,8 @@ TEST_F(DialogsTest, ErrorDialogShowsCodeTextAndFunctionAndClosesOnEscape) {
   EXPECT_EQ(dialog.windowTitle(), "Lockwren");
   EXPECT_EQ(dialog.ElementText(TDE_MAIN_INSTRUCTION), "Error Code C000A002");
   EXPECT_EQ(dialog.ElementText(TDE_CONTENT),
-            "The computed authentication tag did not match the input authentication tag.");
+            "The computed authentication tag did not match the input authentication tag.\n"
+            "The password is wrong, or the file is damaged.");
   EXPECT_EQ(dialog.ElementText(TDE_EXPANDED_INFORMATION), "Function 'BCryptDecrypt( )' failed.");
   EXPECT_FALSE(dialog.IsExpanded());
   EXPECT_EQ(dialog.ExpanderLabel(), "Click here for more information.");
@@ -176,10 +180,117 @@ TEST_F(DialogsTest, ErrorDialogShowsCodeTextAndFunctionAndClosesOnEscape) {
   });
   EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
 
-  TaskDialog small;
-  SetupErrorDialog(
-      small, FailureReport{platform::ErrnoError(2), "No such file or directory", "CreateFile"});
-  EXPECT_EQ(small.ElementText(TDE_MAIN_INSTRUCTION), "Error Code 2");
+  // errno values in decimal with their names; status codes in hexadecimal.
+  const std::pair<std::error_code, const char*> codes[] = {
+      {platform::ErrnoError(2), "Error Code 2 (ENOENT)"},
+      {platform::ErrnoError(17), "Error Code 17 (EEXIST)"},
+      {platform::ErrnoError(11), "Error Code 11 (EAGAIN)"},
+      {platform::ErrnoError(95), "Error Code 95 (EOPNOTSUPP)"},
+      {platform::ErrnoError(4000), "Error Code 4000"},
+      {platform::StatusError(platform::kStatusInvalidParameter), "Error Code C000000D"},
+  };
+  for (const auto& [code, instruction] : codes) {
+    TaskDialog small;
+    SetupErrorDialog(small, MakeFailureReport(code, "CreateFile"));
+    EXPECT_EQ(small.ElementText(TDE_MAIN_INSTRUCTION), instruction);
+    EXPECT_FALSE(small.ElementText(TDE_CONTENT).contains("password")) << instruction;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct QuestionCase {
+  const char* name;
+  std::vector<QByteArray> paths;
+  int passes;
+  bool copyOnWrite;
+  panes::WipeOrigin origin;
+  QString instruction, content;
+  bool copyOnWriteFooter;
+  bool checkBox;
+};
+
+TEST_F(DialogsTest, WipeQuestionSaysWhatWillHappenInTheCurrentMode) {
+  const std::vector<QByteArray> three = {"/d/a.txt", "/d/b.txt", "/d/c.lwx"};
+  const std::vector<QByteArray> one = {"/d/report.pdf"};
+  const auto window = panes::WipeOrigin::kWindow;
+  const auto outside = panes::WipeOrigin::kHandedOver;
+  const QString undone = " and deleted. This cannot be undone.";
+  const QuestionCase cases[] = {
+      {"ThreeFilesThreePasses", three, 3, false, window, "Wipe 3 files?",
+       "They will be overwritten three times" + undone, false, true},
+      {"ThreeFilesTwoPasses", three, 2, false, window, "Wipe 3 files?",
+       "They will be overwritten twice" + undone, false, true},
+      {"ThreeFilesOnePass", three, 1, false, window, "Wipe 3 files?",
+       "They will be overwritten once" + undone, false, true},
+      {"ThreeFilesRemovedOnly", three, 0, false, window, "Wipe 3 files?",
+       "They will be deleted without overwriting.", false, true},
+      {"OneFileByName", one, 3, false, window, "Wipe report.pdf?",
+       "It will be overwritten three times" + undone, false, true},
+      {"OneFileRemovedOnly", one, 0, false, window, "Wipe report.pdf?",
+       "It will be deleted without overwriting.", false, true},
+      {"ModeStoredByHand", one, 7, false, window, "Wipe report.pdf?",
+       "It will be overwritten 7 times" + undone, false, true},
+      {"CopyOnWrite", three, 3, true, window, "Wipe 3 files?",
+       "They will be overwritten three times" + undone, true, true},
+      {"CopyOnWriteNothingToOverwrite", three, 0, true, window, "Wipe 3 files?",
+       "They will be deleted without overwriting.", false, true},
+      {"HandedOverOffersNoCheckBox", one, 3, false, outside, "Wipe report.pdf?",
+       "It will be overwritten three times" + undone, false, false},
+  };
+  for (const QuestionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaskDialog dialog;
+    SetupWipeQuestion(dialog, WipeQuestion{c.paths, c.passes, c.copyOnWrite, c.origin});
+    EXPECT_EQ(dialog.windowTitle(), "Lockwren");
+    EXPECT_EQ(dialog.ElementText(TDE_MAIN_INSTRUCTION), c.instruction);
+    EXPECT_EQ(dialog.ElementText(TDE_CONTENT), c.content);
+    EXPECT_EQ(dialog.ElementText(TDE_FOOTER).contains("copy-on-write"), c.copyOnWriteFooter);
+    EXPECT_EQ(dialog.VerificationCheckboxText(), c.checkBox ? "Do not ask again" : "");
+    EXPECT_EQ(dialog.DefaultButton(), IDCANCEL) << "a slip of the Enter key keeps the files";
+    EXPECT_TRUE(dialog.IsButtonEnabled(kWipeButton));
+    // The files are listed behind the expander.
+    for (const QByteArray& path : c.paths)
+      EXPECT_TRUE(dialog.ElementText(TDE_EXPANDED_INFORMATION).contains(QString::fromUtf8(path)));
+  }
+}
+
+TEST_F(DialogsTest, WipeQuestionButtonsAndKeys) {
+  const WipeQuestion question{{"/d/a.txt"}, 3, false, panes::WipeOrigin::kWindow};
+  struct KeyCase {
+    const char* name;
+    std::function<void(TaskDialog&)> answer;
+    int result;
+  };
+  const KeyCase cases[] = {
+      {"Escape", [](TaskDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
+      {"Enter", [](TaskDialog& d) { QTest::keyClick(optest::FocusIn(&d), Qt::Key_Return); },
+       IDCANCEL},
+      {"Space", [](TaskDialog& d) { QTest::keyClick(optest::FocusIn(&d), Qt::Key_Space); },
+       IDCANCEL},
+      {"Cancel", [](TaskDialog& d) { d.ClickButton(IDCANCEL); }, IDCANCEL},
+      {"Wipe",
+       [](TaskDialog& d) {
+         for (QPushButton* button : d.findChildren<QPushButton*>())
+           if (button->text() == "Wipe") QTest::mouseClick(button, Qt::LeftButton);
+       },
+       kWipeButton},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaskDialog dialog;
+    SetupWipeQuestion(dialog, question);
+    optest::ModalAnswers answers;
+    answers.Then([&c](QWidget* widget) {
+      auto* task = static_cast<TaskDialog*>(widget);
+      QApplication::setActiveWindow(task);
+      c.answer(*task);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), c.result);
+  }
 }
 
 }  // namespace

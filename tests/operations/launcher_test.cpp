@@ -4,6 +4,7 @@
 #include "operations/launcher.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include "modal_answers.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
+#include "operations/wipe_question.h"
+#include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -110,6 +113,15 @@ class LauncherTest : public guitest::GuiTest {
                    dialog->ElementText(TDE_FOOTER),           dialog->ProgressBarPosition(),
                    dialog->IsButtonEnabled(IDCANCEL),         KeyOpen()};
       dialog->ClickButton(IDCLOSE);
+      return true;
+    };
+  }
+
+  // Answers the question before a wipe with the button given.
+  static optest::ModalAnswers::Handler AnswerWipe(int button) {
+    return [button](QWidget* widget) {
+      if (widget->objectName() != "WipeQuestion") return false;
+      static_cast<TaskDialog*>(widget)->ClickButton(button);
       return true;
     };
   }
@@ -266,7 +278,7 @@ TEST_F(LauncherTest, DecryptingOntoAnExistingNameStopsThereAndLeavesTheRest) {
   answers.Then(ReadError(&error));
   m_encrypted->DecryptSelection();
   QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 10000);
-  EXPECT_EQ(error, "Error Code 11");  // EEXIST
+  EXPECT_EQ(error, "Error Code 17 (EEXIST)");
   EXPECT_TRUE(Exists("a"));
   QFile kept(m_folder.Path() + "/b");
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -306,6 +318,7 @@ TEST_F(LauncherTest, ThreePassWipeShowsEachPassAndRemovesTheFile) {
                    });
   optest::ModalAnswers answers;
   Snapshot finished;
+  answers.Then(AnswerWipe(kWipeButton));
   answers.Then(CloseWhenFinished(&finished));
   m_files->WipeSelection();
   EXPECT_EQ(instructions, (QStringList{"Wiping file (Pass 1 of 3)", "Wiping file (Pass 2 of 3)",
@@ -321,12 +334,13 @@ TEST_F(LauncherTest, WipeModeZeroRemovesFilesWithoutADialogAndBlocksOtherOperati
   Show();
   Select(m_files, {"x1", "x2", "x3"});
   optest::ModalAnswers answers;
+  answers.Then(AnswerWipe(kWipeButton));
   m_files->WipeSelection();
   const bool busyAfterLaunch = m_launcher->IsBusy();
   m_files->EncryptSelection();  // refused while the chain runs: no password dialog
   QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
   EXPECT_TRUE(busyAfterLaunch);
-  EXPECT_EQ(answers.DialogsSeen(), 0);
+  EXPECT_EQ(answers.DialogsSeen(), 1) << "the question, and no progress or password dialog";
   for (const char* name : {"x1", "x2", "x3"}) EXPECT_FALSE(Exists(name)) << name;
   EXPECT_TRUE(guitest::Names(*m_files).empty());
   EXPECT_EQ(m_information, (std::vector<QString>{"Wiping file", ""}));
@@ -337,6 +351,8 @@ TEST_F(LauncherTest, ACancelStopsRemovingFilesAfterTheCurrentOne) {
   for (const char* name : {"y1", "y2", "y3"}) m_folder.File(name, 10);
   Show();
   Select(m_files, {"y1", "y2", "y3"});
+  optest::ModalAnswers answers;
+  answers.Then(AnswerWipe(kWipeButton));
   m_files->WipeSelection();
   // The first file's worker waits for this thread to take its final message.
   m_launcher->CancelOperation();
@@ -350,6 +366,8 @@ TEST_F(LauncherTest, OnlyTheFilesSelectedAtTheStartAreRemoved) {
   for (const char* name : {"a", "b", "c", "d", "e"}) m_folder.File(name, 10);
   Show();
   Select(m_files, {"a", "b"});
+  optest::ModalAnswers answers;
+  answers.Then(AnswerWipe(kWipeButton));
   m_files->WipeSelection();
   // While the files go, the user sorts the other way round and selects another file.
   m_files->HeaderClicked(0, false);
@@ -373,6 +391,195 @@ TEST_F(LauncherTest, FilesThatVanishedBeforeTheirTurnAreSkipped) {
   EXPECT_TRUE(Exists("r.lwx"));
   EXPECT_FALSE(Exists("p.lwx") || Exists("q.lwx"));
   EXPECT_FALSE(KeyOpen());
+}
+
+// Every way of not saying Wipe leaves the files as they are, and no
+// operation starts.
+TEST_F(LauncherTest, TheWipeQuestionAnsweredNoTouchesNothing) {
+  m_folder.File("keep.txt", 5000);
+  m_folder.File("keep2.txt", 5000);
+  Show();
+  struct Case {
+    const char* name;
+    std::function<void(TaskDialog&)> answer;
+  };
+  const Case cases[] = {
+      {"Cancel", [](TaskDialog& d) { d.ClickButton(IDCANCEL); }},
+      {"Escape", [](TaskDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"Enter", [](TaskDialog& d) { QTest::keyClick(optest::FocusIn(&d), Qt::Key_Return); }},
+      {"CloseBox", [](TaskDialog& d) { d.close(); }},
+  };
+  for (int passes : {0, 3}) {
+    m_wipingPasses = passes;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Select(m_files, {"keep.txt", "keep2.txt"});
+      optest::ModalAnswers answers;
+      QString instruction;
+      answers.Then([&](QWidget* widget) {
+        if (widget->objectName() != "WipeQuestion") return false;
+        auto* dialog = static_cast<TaskDialog*>(widget);
+        instruction = dialog->ElementText(TDE_MAIN_INSTRUCTION);
+        QApplication::setActiveWindow(dialog);
+        c.answer(*dialog);
+        return true;
+      });
+      m_files->WipeSelection();
+      EXPECT_TRUE(answers.AllAnswered());
+      EXPECT_EQ(answers.DialogsSeen(), 1) << "no progress dialog after the question";
+      EXPECT_EQ(instruction, "Wipe 2 files?");
+      EXPECT_FALSE(m_launcher->IsBusy());
+      EXPECT_TRUE(Exists("keep.txt") && Exists("keep2.txt"));
+      EXPECT_EQ(QFileInfo(m_folder.Path() + "/keep.txt").size(), 5000);
+      EXPECT_TRUE(m_information.empty()) << "nothing started";
+    }
+  }
+  EXPECT_FALSE(StoredKeys().contains("Workspace/Options/ConfirmWipe"));
+}
+
+TEST_F(LauncherTest, DoNotAskAgainHoldsOnlyWithWipeAndNeverForHandedOverWipes) {
+  m_wipingPasses = 0;
+  for (const char* name : {"a", "b", "c", "d"}) m_folder.File(name, 10);
+  Show();
+
+  // Ticked, then Cancel: nothing stored, nothing wiped.
+  Select(m_files, {"a"});
+  optest::ModalAnswers answers;
+  auto tickThen = [](int button) {
+    return [button](QWidget* widget) {
+      if (widget->objectName() != "WipeQuestion") return false;
+      auto* dialog = static_cast<TaskDialog*>(widget);
+      dialog->findChild<QCheckBox*>()->click();
+      dialog->ClickButton(button);
+      return true;
+    };
+  };
+  answers.Then(tickThen(IDCANCEL));
+  m_files->WipeSelection();
+  EXPECT_TRUE(Exists("a"));
+  EXPECT_FALSE(StoredKeys().contains("Workspace/Options/ConfirmWipe"));
+
+  // Ticked, then Wipe: stored, wiped.
+  answers.Then(tickThen(kWipeButton));
+  m_files->WipeSelection();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  EXPECT_FALSE(Exists("a"));
+  EXPECT_EQ(Stored("Workspace/Options/ConfirmWipe").toInt(), 0);
+  EXPECT_EQ(answers.DialogsSeen(), 2);
+
+  // From now on the window's own wipes go without the question...
+  m_files->Refresh();
+  Select(m_files, {"b"});
+  m_files->WipeSelection();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  EXPECT_FALSE(Exists("b"));
+  EXPECT_EQ(answers.DialogsSeen(), 2);
+
+  // ...but files handed over from outside are always asked about, with no
+  // way to stop the question.
+  m_files->Refresh();
+  Select(m_files, {"c", "d"});
+  QString checkBox = "not asked";
+  answers.Then([&](QWidget* widget) {
+    if (widget->objectName() != "WipeQuestion") return false;
+    auto* dialog = static_cast<TaskDialog*>(widget);
+    checkBox = dialog->VerificationCheckboxText();
+    dialog->ClickButton(IDCANCEL);
+    return true;
+  });
+  m_files->WipeSelection(panes::WipeOrigin::kHandedOver);
+  EXPECT_EQ(answers.DialogsSeen(), 3);
+  EXPECT_EQ(checkBox, "");
+  EXPECT_TRUE(Exists("c") && Exists("d"));
+}
+
+TEST_F(LauncherTest, CopyOnWriteWarningShowsInTheQuestionAndInTheFilesDetails) {
+  m_folder.File("on-cow", 1000);
+  m_folder.File("plain", 1000);
+  Show();
+  m_launcher->SetCopyOnWriteProbe([](const QByteArray& path) { return path.endsWith("/on-cow"); });
+  Select(m_files, {"on-cow", "plain"});
+  QString footer;
+  QStringList details;
+  CTaskDlg& progress = m_launcher->TaskDlgOf(*m_files);
+  QObject::connect(progress.findChild<QProgressBar*>(), &QProgressBar::valueChanged, &progress,
+                   [&](int value) {
+                     const QString text = progress.ElementText(TDE_EXPANDED_INFORMATION);
+                     if (value > 0 && (details.isEmpty() || details.back() != text))
+                       details << text;
+                   });
+  optest::ModalAnswers answers;
+  answers.Then([&](QWidget* widget) {
+    if (widget->objectName() != "WipeQuestion") return false;
+    auto* dialog = static_cast<TaskDialog*>(widget);
+    footer = dialog->ElementText(TDE_FOOTER);
+    dialog->ClickButton(kWipeButton);
+    return true;
+  });
+  Snapshot finished;
+  answers.Then(CloseWhenFinished(&finished));
+  m_files->WipeSelection();
+  EXPECT_TRUE(footer.startsWith("Some of these files lie on a copy-on-write file system"))
+      << footer.toStdString();
+  ASSERT_EQ(details.size(), 2);
+  EXPECT_TRUE(details[0].startsWith(m_folder.Path() + "/on-cow"));
+  EXPECT_TRUE(details[0].contains("copy-on-write"));
+  EXPECT_EQ(details[1], m_folder.Path() + "/plain");
+  EXPECT_FALSE(Exists("on-cow") || Exists("plain")) << "warned, and still wiped as asked";
+}
+
+// After a stop on file 3 of 5, the files made before it show in the other
+// list at once (the lists' own watch on the folder is off here).
+TEST_F(LauncherTest, AnOperationThatStopsEarlyShowsTheFilesItMade) {
+  for (const char* name : {"a", "b", "c", "d", "e"}) m_folder.File(name, 300);
+  Show();
+  Select(m_files, {"a", "b", "c", "d", "e"});
+  optest::ModalAnswers answers;
+  Snapshot ignored;
+  answers.Then(TypePassword("pw"));
+  answers.Then(CloseWhenFinished(&ignored));
+  m_files->EncryptSelection();
+  for (const char* name : {"a", "b", "c", "d", "e"}) QFile::remove(m_folder.Path() + "/" + name);
+  WriteFile("c", "in the way");
+  m_files->Watch()->SetEnabled(false);
+  m_encrypted->Watch()->SetEnabled(false);
+  m_files->Refresh();
+  m_encrypted->Refresh();
+
+  // A failure: c exists.
+  Select(m_encrypted, {"a.lwx", "b.lwx", "c.lwx", "d.lwx", "e.lwx"});
+  QString error;
+  answers.Then(TypePassword("pw"));
+  answers.Then(ReadError(&error));
+  m_encrypted->DecryptSelection();
+  QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
+  EXPECT_EQ(error, "Error Code 17 (EEXIST)");
+  EXPECT_EQ(guitest::Names(*m_files), (std::vector<std::string>{"a", "b", "c"}));
+
+  // A cancel during the third file.
+  QFile::remove(m_folder.Path() + "/a.lwx");
+  QFile::remove(m_folder.Path() + "/b.lwx");
+  QFile::remove(m_folder.Path() + "/c.lwx");
+  m_folder.File("c", 8 << 20);
+  m_encrypted->Refresh();
+  Select(m_files, {"a", "b", "c"});
+  answers.Then(TypePassword("pw"));
+  answers.Then([](QWidget* widget) {
+    auto* dialog = qobject_cast<CTaskDlg*>(widget);
+    if (!dialog) return false;
+    QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, dialog,
+                     [dialog](int value) {
+                       if (dialog->ElementText(TDE_CONTENT) == "c" && value >= 10 &&
+                           dialog->IsButtonEnabled(IDCANCEL))
+                         dialog->ClickButton(IDCANCEL);
+                     });
+    return true;
+  });
+  m_files->EncryptSelection();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  EXPECT_FALSE(Exists("c.lwx"));
+  EXPECT_EQ(guitest::Names(*m_encrypted),
+            (std::vector<std::string>{"a.lwx", "b.lwx", "d.lwx", "e.lwx"}));
 }
 
 }  // namespace

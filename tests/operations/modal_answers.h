@@ -13,6 +13,13 @@
 
 namespace optest {
 
+// Where a key typed into a dialog goes: the widget with the keyboard focus,
+// or the dialog itself when nothing has it.
+inline QWidget* FocusIn(QWidget* dialog) {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && focus->window() == dialog ? focus : dialog;
+}
+
 class ModalAnswers {
  public:
   using Handler = std::function<bool(QWidget* dialog)>;

@@ -1,0 +1,88 @@
+#include "operations/wipe_question.h"
+
+#include <QStyle>
+
+#include "operations/c_task_dlg.h"
+#include "operations/task_dialog.h"
+#include "operations/texts.h"
+#include "resources/strings.h"
+#include "settings/profile.h"
+
+namespace operations {
+namespace {
+
+// The expander lists the files; beyond this many it says how many more.
+constexpr std::size_t kListedFiles = 12;
+
+QString HowOften(int passes) {
+  switch (passes) {
+    case 1:
+      return res::LoadString(res::IDS_WIPE_ONCE);
+    case 2:
+      return res::LoadString(res::IDS_WIPE_TWICE);
+    case 3:
+      return res::LoadString(res::IDS_WIPE_THREE_TIMES);
+    default:
+      return FormatString(res::IDS_WIPE_N_TIMES, passes);
+  }
+}
+
+QString WhatHappens(int passes, bool one) {
+  // A mode of 0 or below overwrites nothing: the wipe only truncates and
+  // deletes.
+  if (passes <= 0)
+    return res::LoadString(one ? res::IDS_WIPE_DELETE_ONE : res::IDS_WIPE_DELETE_MANY);
+  return FormatString(one ? res::IDS_WIPE_OVERWRITE_ONE : res::IDS_WIPE_OVERWRITE_MANY,
+                      HowOften(passes).toUtf8().constData());
+}
+
+QString ListOfFiles(const std::vector<QByteArray>& paths) {
+  QStringList lines;
+  for (std::size_t i = 0; i < paths.size() && i < kListedFiles; ++i) lines << DisplayPath(paths[i]);
+  if (paths.size() > kListedFiles)
+    lines << FormatString(res::IDS_AND_MORE_FILES, static_cast<int>(paths.size() - kListedFiles));
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void SetupWipeQuestion(TaskDialog& dialog, const WipeQuestion& question) {
+  const bool one = question.paths.size() == 1;
+  dialog.setObjectName(QStringLiteral("WipeQuestion"));
+  dialog.SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
+  dialog.SetMainIcon(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning));
+  dialog.SetMainInstruction(
+      one ? FormatString(res::IDS_WIPE_ONE_FILE,
+                         DisplayName(question.paths.front()).toUtf8().constData())
+          : FormatString(res::IDS_WIPE_FILES, static_cast<int>(question.paths.size())));
+  dialog.SetContent(WhatHappens(question.passes, one));
+  dialog.SetExpansionArea(ListOfFiles(question.paths), res::LoadString(res::IDS_MORE_DETAILS),
+                          res::LoadString(res::IDS_FEWER_DETAILS));
+  if (question.copyOnWrite && question.passes > 0) {
+    dialog.SetFooterIcon(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    dialog.SetFooterText(
+        res::LoadString(one ? res::IDS_COPY_ON_WRITE_ONE : res::IDS_COPY_ON_WRITE_SOME));
+  } else {
+    dialog.SetFooterText(QString());
+  }
+  dialog.SetVerificationCheckboxText(question.origin == panes::WipeOrigin::kWindow
+                                         ? res::LoadString(res::IDS_DO_NOT_ASK_AGAIN)
+                                         : QString());
+  dialog.SetVerificationCheckbox(false);
+  dialog.SetCommonButtons(TDCBF_CANCEL_BUTTON);
+  dialog.AddButton(kWipeButton, res::LoadString(res::IDS_WIPE_BUTTON));
+  dialog.SetDefaultButton(IDCANCEL);
+}
+
+bool ConfirmWipe(QWidget* owner, const WipeQuestion& question) {
+  if (question.paths.empty()) return false;
+  const bool fromWindow = question.origin == panes::WipeOrigin::kWindow;
+  if (fromWindow && !settings::ReadConfirmWipe()) return true;
+  TaskDialog dialog(owner);
+  SetupWipeQuestion(dialog, question);
+  if (dialog.DoModal(owner) != kWipeButton) return false;
+  if (fromWindow && dialog.GetVerificationCheckboxState()) settings::WriteConfirmWipe(false);
+  return true;
+}
+
+}  // namespace operations

@@ -1,0 +1,111 @@
+#include "panes/folder_watch.h"
+
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
+#include <mutex>
+
+namespace panes {
+namespace {
+
+// A reading takes at most this share of the time: the folder is read again
+// no sooner than this many times as long as the last reading took.
+constexpr qint64 kReadShare = 4;
+
+}  // namespace
+
+// What a reading on another thread reports back to; cut loose when the
+// watch goes, so that a late reading has nobody to report to.
+struct FolderWatch::Shared {
+  std::mutex mutex;
+  FolderWatch* owner = nullptr;
+};
+
+FolderWatch::FolderWatch(QObject* parent)
+    : QObject(parent),
+      m_watcher(new QFileSystemWatcher(this)),
+      m_delay(new QTimer(this)),
+      m_shared(std::make_shared<Shared>()) {
+  m_shared->owner = this;
+  m_delay->setSingleShot(true);
+  connect(m_delay, &QTimer::timeout, this, &FolderWatch::StartReading);
+  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::Changed);
+}
+
+FolderWatch::~FolderWatch() {
+  std::lock_guard lock(m_shared->mutex);
+  m_shared->owner = nullptr;
+}
+
+void FolderWatch::Watch(const QByteArray& folder) {
+  if (folder == m_folder) return;
+  if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
+  m_folder = folder;
+  ++m_generation;  // a reading under way is of the old folder
+  m_delay->stop();
+  m_bChangedWhileReading = false;
+  if (!folder.isEmpty()) m_watcher->addPath(QFile::decodeName(folder));
+}
+
+void FolderWatch::SetEnabled(bool enabled) {
+  m_bEnabled = enabled;
+  if (!enabled) m_delay->stop();
+}
+
+void FolderWatch::Poke() { Changed(); }
+
+void FolderWatch::Changed() {
+  if (!m_bEnabled || m_folder.isEmpty()) return;
+  if (m_bReading) {
+    m_bChangedWhileReading = true;
+    return;
+  }
+  if (m_delay->isActive()) return;  // gathered into the reading that waits
+  m_delay->start(static_cast<int>(
+      std::clamp(m_lastReadMs * kReadShare, qint64{kQuietMs}, qint64{kLongestWaitMs})));
+}
+
+void FolderWatch::StartReading() {
+  if (!m_bEnabled || m_folder.isEmpty()) return;
+  m_bReading = true;
+  const quint64 generation = m_generation;
+  const QByteArray folder = m_folder;
+  std::shared_ptr<Shared> shared = m_shared;
+  QThreadPool::globalInstance()->start([shared, generation, folder] {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<FolderEntry> entries;
+    const int error = ReadFolder(folder, &entries);
+    const qint64 took = clock.elapsed();
+    std::lock_guard lock(shared->mutex);
+    if (!shared->owner) return;
+    FolderWatch* owner = shared->owner;
+    // Posted while the lock keeps the owner alive; an owner destroyed before
+    // the call arrives takes the call with it.
+    QMetaObject::invokeMethod(
+        owner,
+        [owner, generation, folder, entries = std::move(entries), error, took] {
+          owner->Finished(generation, folder, entries, error, took);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void FolderWatch::Finished(quint64 generation, const QByteArray& folder,
+                           const std::vector<FolderEntry>& entries, int error, qint64 tookMs) {
+  m_bReading = false;
+  m_lastReadMs = tookMs;
+  const bool again = m_bChangedWhileReading;
+  m_bChangedWhileReading = false;
+  if (generation == m_generation) {  // else another folder is followed since
+    // A folder that is replaced (removed and made again) drops out of the
+    // watcher: it is followed afresh.
+    if (m_watcher->directories().isEmpty()) m_watcher->addPath(QFile::decodeName(folder));
+    emit FolderRead(folder, entries, error);
+  }
+  if (again) Changed();
+}
+
+}  // namespace panes
