@@ -26,8 +26,8 @@ QLabel* MakeLink(const QString& text, const QString& url, const panes::PaneServi
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   link->setOpenExternalLinks(false);
   link->setToolTip(QString());
-  QObject::connect(link, &QLabel::linkActivated, parent, [services](const QString& href) {
-    panes::ShellExecuteVerb(services, "open", QUrl(href));
+  QObject::connect(link, &QLabel::linkActivated, parent, [services, parent](const QString& href) {
+    panes::ShellExecuteVerb(services, parent, "open", QUrl(href));
   });
   return link;
 }

@@ -493,7 +493,7 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
       return true;
     }
     case ID_HELP_INDEX:
-      if (!pUI) panes::ShellExecuteVerb(m_pServices, "open", QUrl(res::HelpAddress()));
+      if (!pUI) panes::ShellExecuteVerb(m_pServices, this, "open", QUrl(res::HelpAddress()));
       return true;
     case ID_APP_EXIT:
       if (!pUI) close();

@@ -138,10 +138,12 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
   m_panelArea = new RibbonPanelArea(this);
   for (const res::RibbonPanel& panel : def.panels) {
     QFrame* frame = BuildPanel(panel);
+    // The collapsed group shows the picture of its first command that has one.
     QIcon icon;
     for (const res::RibbonElement& element : panel.elements)
       if (icon.isNull() && element.id != 0 && m_actionOf(element.id))
         icon = m_actionOf(element.id)->icon();
+    if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_FileDialogListView);
     const int index = m_panelArea->PanelCount();
     m_panelArea->AddPanel(frame, QString::fromUtf8(panel.name), icon);
     AddKeyTip(2, QString::fromLatin1(panel.keyTip), m_panelArea->CollapsedButton(index),

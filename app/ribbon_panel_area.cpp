@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScreen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace app {
@@ -12,6 +14,22 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr int kCollapsedIconSize = 32;
+
+// A group collapsed into one button, with the small arrow of a button that
+// opens a menu.
+class CollapsedPanelButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features |= QStyleOptionToolButton::HasMenu;
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  }
+};
 
 }  // namespace
 
@@ -26,9 +44,9 @@ void RibbonPanelArea::AddPanel(QFrame* panel, const QString& name, const QIcon& 
   slot.panel = panel;
   panel->setParent(this);
 
-  slot.button = new QToolButton(this);
+  slot.button = new CollapsedPanelButton(this);
   slot.button->setObjectName(QStringLiteral("RibbonCollapsedPanel"));
-  slot.button->setText(name);
+  slot.button->setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
   slot.button->setIcon(icon);
   slot.button->setIconSize(QSize(kCollapsedIconSize, kCollapsedIconSize));
   slot.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -21,7 +21,9 @@ int HorizontalDialogUnits(const QWidget* widget, int units) {
   return units * widget->fontMetrics().averageCharWidth() / 4;
 }
 
-TaskDialog::TaskDialog(QWidget* parent) : QDialog(parent) {
+TaskDialog::TaskDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
   m_icon = new QLabel;
   m_icon->setAlignment(Qt::AlignTop);
   m_instruction = new QLabel;
@@ -67,9 +69,10 @@ TaskDialog::TaskDialog(QWidget* parent) : QDialog(parent) {
   footer->setContentsMargins(0, 0, 0, 0);
   footer->addWidget(m_footerIcon);
   footer->addWidget(m_footer, 1);
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
+  m_footerLine = new QFrame;
+  m_footerLine->setFrameShape(QFrame::HLine);
+  m_footerLine->setFrameShadow(QFrame::Sunken);
+  m_footerLine->hide();
   m_footerArea->hide();
 
   auto* layout = new QVBoxLayout(this);
@@ -77,7 +80,7 @@ TaskDialog::TaskDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(m_verification);
   layout->addLayout(controls);
   layout->addWidget(m_expandedInfo);
-  layout->addWidget(line);
+  layout->addWidget(m_footerLine);
   layout->addWidget(m_footerArea);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -137,6 +140,7 @@ void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) 
     case TDE_FOOTER:
       m_footer->setText(text);
       m_footerArea->setVisible(!text.isEmpty());
+      m_footerLine->setVisible(!text.isEmpty());
       break;
     case TDE_MAIN_INSTRUCTION:
       m_instruction->setText(text);

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QDialogButtonBox;
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -121,6 +122,7 @@ class TaskDialog : public QDialog {
   QCheckBox* m_verification;
   QDialogButtonBox* m_buttonBox;
   QWidget* m_footerArea;
+  QFrame* m_footerLine;
   QLabel* m_footerIcon;
   QLabel* m_footer;
   QMap<int, QPushButton*> m_buttons;

@@ -112,11 +112,11 @@ bool FileView::OnCmdMsg(int id, CmdUI* pUI) {
       if (selected != 0) m_pList->WipeSelection();
       break;
     case ID_OPEN_EXISTING:
-      ShellExecuteVerb(m_pList->Services(), "open",
+      ShellExecuteVerb(m_pList->Services(), this, "open",
                        m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
       break;
     case ID_OPEN_PROPERTIES:
-      ShellExecuteVerb(m_pList->Services(), "properties",
+      ShellExecuteVerb(m_pList->Services(), this, "properties",
                        m_pList->GetItemPath(m_pList->GetNextSelected(-1)));
       break;
     case ID_SELECT_ALL:

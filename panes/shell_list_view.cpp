@@ -561,7 +561,7 @@ void ShellListView::WipeSelection(WipeOrigin origin) {
 void ShellListView::OpenFocusedEntry() {
   const int row = GetFocusedRow();
   if (row < 0) return;
-  ShellExecuteVerb(m_pServices, "open", GetItemPath(row));
+  ShellExecuteVerb(m_pServices, this, "open", GetItemPath(row));
 }
 
 bool ShellListView::eventFilter(QObject* watched, QEvent* event) {

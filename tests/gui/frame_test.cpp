@@ -1,12 +1,22 @@
 // The main window: start-up and settings, command routing and update rules,
 // layouts, rows, the bars, the about box.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrlQuery>
@@ -16,8 +26,14 @@
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
 #include "app/ribbon.h"
+#include "app/ribbon_panel_area.h"
+#include "app/ribbon_split_button.h"
 #include "engine/operation.h"
+#include "operations/c_task_dlg.h"
+#include "operations/error_dialog.h"
+#include "panes/palette_colors.h"
 #include "panes/shell_tree_ctrl.h"
+#include "platform/error.h"
 #include "resources/commands.h"
 #include "settings/profile.h"
 #include "tests/gui/gui_test_support.h"
@@ -114,7 +130,8 @@ TEST_F(FrameTest, StartupFolderSurvivesARestart) {
   dir.File("start here/doc.txt");
   {
     auto frame = Start();
-    frame->GetFolderTree()->SelectPath(folder);
+    frame->OnForwardedPath(folder + "/doc.txt");
+    ASSERT_EQ(frame->FilesList()->CurrentFolder(), folder);
     ASSERT_TRUE(Enabled(*frame, ID_STARTUP_FOLDER));
     EXPECT_TRUE(frame->ExecuteCommand(ID_STARTUP_FOLDER));
     frame->close();
@@ -554,6 +571,445 @@ TEST_F(FrameTest, ClosingWhileFilesAreRemovedStopsThemFirstAndClosesAfterwards) 
   frame->OnOperationEnded();
   QTRY_VERIFY(!frame->isVisible());
   UseLauncher(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Records each wipe with the wipe mode that was stored when it was asked for.
+class ModeRecordingLauncher : public guitest::BusyLauncher {
+ public:
+  ModeRecordingLauncher() { busy = false; }
+  void WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) override {
+    QSettings settings(QStringLiteral("Hollowmere"), QStringLiteral("Lockwren"));
+    storedModes.push_back(settings.value("Workspace/Options/WipingPasses").toInt());
+    wiped.push_back(list.GetSelectedPaths());
+    origins.push_back(origin);
+  }
+  std::vector<int> storedModes;
+  std::vector<std::vector<QByteArray>> wiped;
+  std::vector<panes::WipeOrigin> origins;
+};
+
+TEST_F(FrameTest, WipeModesCanBeChosenWithNothingSelectedFromTheArrowAndTheKeyTips) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  auto frame = Start(dir.Path() + "/a.txt");
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  frame->SetActivePane(0);
+  ASSERT_EQ(frame->FilesList()->GetSelectedCount(), 0);
+  ASSERT_FALSE(Enabled(*frame, ID_FILE_WIPE)) << "nothing to wipe";
+
+  app::Ribbon* ribbon = frame->GetRibbon();
+  auto* wipe = static_cast<app::RibbonSplitButton*>(ribbon->ButtonOf(ID_FILE_WIPE));
+  QMenu* menu = ribbon->MenuOf(ID_FILE_WIPE);
+  EXPECT_TRUE(wipe->isEnabled()) << "the arrow answers while the command is disabled";
+  EXPECT_FALSE(wipe->IsFaceEnabled());
+  EXPECT_TRUE(menu->isEnabled());
+
+  // The face does nothing, the arrow opens the menu with every mode enabled.
+  QTest::mouseClick(wipe, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(m_launches.empty());
+  QTimer::singleShot(0, menu, [menu] {
+    for (QAction* item : menu->actions())
+      EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    menu->actions().at(1)->trigger();  // One pass
+    menu->close();
+  });
+  QTest::mouseClick(wipe, Qt::LeftButton, Qt::NoModifier, wipe->ArrowRect().center());
+  QTRY_VERIFY(!menu->isVisible());
+  EXPECT_EQ(frame->WipingPasses(), 1);
+  EXPECT_EQ(Stored("Workspace/Options/WipingPasses").toInt(), 1);
+  EXPECT_TRUE(m_launches.empty()) << "nothing selected: only the mode changes";
+
+  // Alt, H, W opens the same menu; its key tip 2 chooses two passes.
+  ribbon->ShowKeyTips(1);
+  ribbon->KeyTipTyped("h");
+  ASSERT_TRUE(ribbon->VisibleKeyTips().contains("W"));
+  QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_2); });
+  ribbon->KeyTipTyped("w");
+  QTRY_VERIFY(!menu->isVisible());
+  EXPECT_EQ(frame->WipingPasses(), 2);
+  EXPECT_TRUE(m_launches.empty());
+}
+
+TEST_F(FrameTest, AModeChosenWithFilesSelectedIsStoredBeforeTheWipeIsAskedFor) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  auto frame = Start(dir.Path() + "/a.txt");
+  frame->SetActivePane(0);
+  frame->FilesList()->SelectAll();
+  ModeRecordingLauncher launcher;
+  UseLauncher(&launcher);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_WIPE_PASS_1));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_WIPE_PASS_0));
+  EXPECT_EQ(launcher.storedModes, (std::vector<int>{1, 0}));
+  ASSERT_EQ(launcher.wiped.size(), 2u);
+  EXPECT_EQ(launcher.wiped[0].size(), 2u);
+  for (panes::WipeOrigin origin : launcher.origins) EXPECT_EQ(origin, panes::WipeOrigin::kWindow);
+  UseLauncher(nullptr);
+}
+
+TEST_F(FrameTest, AClickMakesAListActiveAndTheOtherDrawsAnInactiveSelection) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  dir.File("b.lwx");
+  auto frame = Start(dir.Path() + "/b.lwx");
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  panes::ShellListView* upper = frame->FilesList();
+  panes::ShellListView* lower = frame->EncryptedList();
+  upper->SetSelected(0, true);
+  ASSERT_EQ(frame->ActivePaneRow(), 1);
+  auto highlight = [](panes::ShellListView* list) {
+    return list->DetailsView()->palette().color(QPalette::Active, QPalette::Highlight);
+  };
+  EXPECT_TRUE(lower->IsActiveSelection());
+  EXPECT_FALSE(upper->IsActiveSelection());
+  EXPECT_NE(highlight(upper), highlight(lower));
+  EXPECT_EQ(highlight(lower), frame->palette().color(QPalette::Active, QPalette::Highlight));
+
+  // The upper list has the keyboard focus, yet the commands act on the lower
+  // one (as after a path handed over by a second start): a click on the
+  // upper list makes it the active one.
+  upper->DetailsView()->setFocus();
+  frame->SetActivePane(1);
+  ASSERT_TRUE(upper->DetailsView()->hasFocus());
+  EXPECT_FALSE(Enabled(*frame, ID_FILE_ENCRYPT));
+  QTreeView* view = upper->DetailsView();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    view->visualRect(upper->Model()->index(0, 0)).center());
+  EXPECT_EQ(frame->ActivePaneRow(), 0);
+  EXPECT_TRUE(Enabled(*frame, ID_FILE_ENCRYPT));
+  EXPECT_TRUE(upper->IsActiveSelection());
+  EXPECT_FALSE(lower->IsActiveSelection());
+}
+
+// However the lists come to show a folder, the tree shows it too, and Ctrl+S
+// stores it.
+TEST_F(FrameTest, TheTreeShowsTheFolderTheListsShow) {
+  ScratchFolder dir;
+  const QByteArray inner = dir.Folder("inner");
+  const QByteArray deeper = dir.Folder("inner/deeper");
+  dir.File("inner/deeper/x.lwx");
+  auto frame = Start(deeper + "/x.lwx");
+  panes::CShellTreeCtrl* tree = frame->GetFolderTree();
+  auto expectInStep = [&](const char* how, const QByteArray& folder) {
+    SCOPED_TRACE(how);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->FilesList()->CurrentFolder(), folder);
+    EXPECT_EQ(frame->EncryptedList()->CurrentFolder(), folder);
+    EXPECT_EQ(tree->SelectedPath(), folder);
+    EXPECT_EQ(tree->currentItem() ? panes::CShellTreeCtrl::PathOf(tree->currentItem()) : "",
+              folder);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_STARTUP_FOLDER));
+    EXPECT_EQ(Stored("Workspace/Options/InitialFolder").toByteArray(), folder + '\0');
+  };
+  expectInStep("a start path", deeper);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FOLDERUP));
+  expectInStep("Up", inner);
+  // A folder made after the tree was filled, shown by a path handed over.
+  const QByteArray late = dir.Folder("inner/late");
+  dir.File("inner/late/y.lwx");
+  frame->OnForwardedPath(late + "/y.lwx");
+  expectInStep("a path handed over, into a folder made since", late);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_REFRESH));
+  expectInStep("F5", late);
+  frame->FilesList()->DisplayParentFolder();
+  frame->EncryptedList()->DisplayParentFolder();
+  expectInStep("a list going up by itself", inner);
+}
+
+// The tree scrolled so that a sibling right below an open branch shows, and
+// that sibling clicked: the open branch above closes, the rows move up, and
+// the tree keeps the clicked folder selected, not the one that moved under
+// the pointer.
+TEST_F(FrameTest, AClickOnASiblingBelowAnOpenBranchSelectsThatSibling) {
+  ScratchFolder dir;
+  for (int i = 0; i < 30; ++i) dir.Folder("d" + QByteArray::number(i).rightJustified(2, '0'));
+  for (int i = 0; i < 30; ++i) dir.Folder("d05/s" + QByteArray::number(i).rightJustified(2, '0'));
+  auto frame = Start(dir.Path() + "/d05/none");
+  panes::CShellTreeCtrl* tree = frame->GetFolderTree();
+  QApplication::processEvents();
+  ASSERT_EQ(tree->SelectedPath(), dir.Path() + "/d05");
+  QTreeWidgetItem* d05 = tree->currentItem();
+  ASSERT_TRUE(d05->isExpanded());
+  QTreeWidgetItem* sibling = d05->parent()->child(6);  // d06
+  tree->scrollToItem(sibling, QAbstractItemView::PositionAtBottom);
+  QApplication::processEvents();
+  const QRect rect = tree->visualItemRect(sibling);
+  const QPoint onName(rect.left() + 10, rect.center().y());
+  ASSERT_TRUE(tree->viewport()->rect().contains(onName));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onName);
+  QTRY_VERIFY(!d05->isExpanded());
+  const QByteArray d06 = dir.Path() + "/d06";
+  EXPECT_EQ(tree->SelectedPath(), d06);
+  EXPECT_EQ(panes::CShellTreeCtrl::PathOf(tree->currentItem()), d06);
+  EXPECT_EQ(frame->FilesList()->CurrentFolder(), d06);
+  EXPECT_TRUE(tree->viewport()->rect().intersects(tree->visualItemRect(tree->currentItem())));
+  ASSERT_TRUE(frame->ExecuteCommand(ID_STARTUP_FOLDER));
+  EXPECT_EQ(Stored("Workspace/Options/InitialFolder").toByteArray(), d06 + '\0');
+}
+
+TEST_F(FrameTest, DialogsOpenCentredOnTheWindowEachTime) {
+  auto frame = Start();
+  // Inside the screen (800 x 600 on the offscreen platform), so that no
+  // dialog has to be kept on it.
+  frame->setGeometry(40, 30, 720, 540);
+  QApplication::processEvents();
+  auto expectCentred = [&](QWidget* dialog, const char* what) {
+    const QPoint gap = dialog->frameGeometry().center() - frame->frameGeometry().center();
+    EXPECT_LE(gap.manhattanLength(), 4) << what << ": " << gap.x() << "," << gap.y();
+  };
+  // The progress dialog of a hash (narrow), then of an encryption, then the
+  // same after the user moved it and after an error dialog.
+  operations::CTaskDlg progress(frame.get());
+  for (int operation : {OPERATION_HASH, OPERATION_ENCRYPT, OPERATION_WIPE}) {
+    progress.SetupOperation("/data/some file.txt", operation, 1, 3);
+    progress.show();
+    expectCentred(&progress, "progress");
+    progress.move(0, 0);
+    progress.hide();
+  }
+  operations::TaskDialog error(frame.get());
+  operations::SetupErrorDialog(error,
+                               MakeFailureReport(platform::ErrnoError(EEXIST), "CreateFile"));
+  error.show();
+  expectCentred(&error, "error");
+  // A message box over a dialog of the window.
+  QMessageBox box(QMessageBox::Critical, "Lockwren", "Blank passwords not allowed.",
+                  QMessageBox::Ok, &error);
+  box.show();
+  expectCentred(&box, "message box");
+  box.hide();
+  error.hide();
+  progress.show();
+  expectCentred(&progress, "progress again");
+  progress.hide();
+  app::CAboutDlg about(&m_services, frame.get());
+  about.show();
+  expectCentred(&about, "about");
+}
+
+TEST_F(FrameTest, DetailsNeverNeedAHorizontalScrollBar) {
+  ScratchFolder dir;
+  for (int i = 0; i < 80; ++i) dir.File("file" + QByteArray::number(i) + ".txt");
+  auto frame = Start(dir.Path() + "/none");
+  for (int width : {800, 850, 900, 950, 1000, 1050, 1100, 1150, 1200, 1300, 1500}) {
+    frame->resize(width, 700);
+    QApplication::processEvents();
+    for (panes::ShellListView* list :
+         {static_cast<panes::ShellListView*>(frame->FilesList()),
+          static_cast<panes::ShellListView*>(frame->EncryptedList())}) {
+      QTreeView* view = list->DetailsView();
+      int total = 0;
+      for (int column = 0; column < list->GetHeaderItemCount(); ++column)
+        total += list->GetColumnWidth(column);
+      EXPECT_LE(total, view->viewport()->width()) << width;
+      // Scroll bars come and go a moment after their range changes.
+      QTRY_VERIFY2(!view->horizontalScrollBar()->isVisible(),
+                   QByteArray::number(width).constData());
+    }
+    EXPECT_TRUE(frame->FilesList()->DetailsView()->verticalScrollBar()->isVisible()) << width;
+  }
+}
+
+TEST_F(FrameTest, ModifiedShowsTheWholeDateAndTimeAtTheDefaultSize) {
+  ScratchFolder dir;
+  dir.File("a.txt");
+  auto frame = std::make_unique<CMainFrame>(dir.Path() + "/a.txt", &m_app, &m_services);
+  frame->resize(1100, 720);  // what a first start gives it on a screen large enough
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  panes::ShellListView* list = frame->FilesList();
+  const std::int64_t modified = list->Model()->Entry(0).modifiedMs;
+  const QDateTime when = QDateTime::fromMSecsSinceEpoch(modified);
+  const QStringList forms = panes::ModifiedTexts(modified);
+  ASSERT_EQ(forms.size(), 3);
+  // Each form is complete: the year, the day and the time to the minute.
+  for (const QString& form : forms) {
+    EXPECT_TRUE(form.contains(QString::number(when.date().year() % 100))) << form.toStdString();
+    EXPECT_TRUE(form.contains(QString::number(when.date().day()))) << form.toStdString();
+    EXPECT_TRUE(form.contains(QStringLiteral("%1").arg(when.time().minute(), 2, 10, QChar('0'))))
+        << form.toStdString();
+  }
+  const QFontMetrics metrics(list->DetailsView()->font());
+  const int room = list->GetColumnWidth(panes::kColModified) - 8;
+  bool fits = false;
+  for (const QString& form : forms) fits = fits || metrics.horizontalAdvance(form) <= room;
+  EXPECT_TRUE(fits) << "column " << room << " px";
+}
+
+}  // namespace
+
+namespace {
+
+// No two of the ribbon's controls ever lie over each other: below the width
+// that fits every group, groups collapse into drop-down buttons, from the
+// right; the window gets no narrower than all of them collapsed.
+TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
+  auto frame = Start();
+  app::Ribbon* ribbon = frame->GetRibbon();
+  app::RibbonPanelArea* area = ribbon->PanelArea();
+  ASSERT_EQ(area->PanelCount(), 6);
+  frame->resize(frame->minimumWidth() - 100, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->width(), frame->minimumWidth()) << "no narrower than the ribbon allows";
+  int collapsedBefore = 7;
+  for (int width = frame->minimumWidth(); width <= 1400; width += 25) {
+    frame->resize(width, 600);
+    QApplication::processEvents();
+    // The visible pieces: whole groups and collapsed groups.
+    QList<QRect> pieces;
+    int collapsed = 0;
+    for (int i = 0; i < area->PanelCount(); ++i) {
+      QWidget* piece = area->IsCollapsed(i) ? static_cast<QWidget*>(area->CollapsedButton(i))
+                                            : static_cast<QWidget*>(area->Panel(i));
+      ASSERT_TRUE(piece->isVisible()) << width << " group " << i;
+      EXPECT_TRUE(area->rect().contains(piece->geometry())) << width << " group " << i;
+      if (area->IsCollapsed(i)) {
+        ++collapsed;
+        for (int j = i + 1; j < area->PanelCount(); ++j)
+          EXPECT_TRUE(area->IsCollapsed(j)) << "groups collapse from the right";
+      } else {
+        // Inside a whole group, no control overlaps another or is squeezed.
+        QList<QWidget*> controls;
+        for (QWidget* child : area->Panel(i)->findChildren<QWidget*>())
+          if (child->isVisible() && (qobject_cast<QAbstractButton*>(child))) controls << child;
+        for (int a = 0; a < controls.size(); ++a) {
+          EXPECT_GE(controls[a]->width(), controls[a]->minimumSizeHint().width())
+              << width << " " << controls[a]->metaObject()->className();
+          for (int b = a + 1; b < controls.size(); ++b)
+            EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                << width << " group " << i;
+        }
+      }
+      for (const QRect& other : pieces)
+        EXPECT_FALSE(other.intersects(piece->geometry())) << width << " group " << i;
+      pieces << piece->geometry();
+    }
+    EXPECT_LE(collapsed, collapsedBefore) << "wider never collapses more";
+    collapsedBefore = collapsed;
+    if (width == frame->minimumWidth()) EXPECT_GT(collapsed, 0);
+  }
+  EXPECT_EQ(collapsedBefore, 0) << "at 1400 pixels every group shows in full";
+
+  // A collapsed group opens in a popup whose commands work as before.
+  frame->resize(frame->minimumWidth(), 600);
+  QApplication::processEvents();
+  const int select = 3;  // "Select"
+  ASSERT_TRUE(area->IsCollapsed(select));
+  ScratchFolder dir;
+  dir.File("a.txt");
+  frame->OnForwardedPath(dir.Path() + "/a.txt");
+  frame->SetActivePane(0);
+  QTest::mouseClick(area->CollapsedButton(select), Qt::LeftButton);
+  QTRY_VERIFY(area->Popup(select)->isVisible());
+  EXPECT_TRUE(area->Panel(select)->isVisible());
+  QTest::mouseClick(ribbon->ButtonOf(ID_SELECT_ALL), Qt::LeftButton);
+  EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 1);
+  EXPECT_FALSE(area->Popup(select)->isVisible()) << "a command chosen closes the popup";
+  // Wide again: the group is back in the ribbon.
+  frame->resize(1400, 600);
+  QApplication::processEvents();
+  EXPECT_FALSE(area->IsCollapsed(select));
+  EXPECT_EQ(area->Panel(select)->parentWidget(), area);
+}
+
+// Whatever happens in which order, the status bar shows one text: an
+// operation's, else a command's prompt, else the pane's own.
+TEST_F(FrameTest, TheStatusBarNeverShowsTwoTextsAtOnce) {
+  auto frame = Start();
+  app::CStatusBar* status = frame->GetStatusBar();
+  auto shown = [status] {
+    QStringList texts;
+    for (QLabel* label : status->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty() && label->text() != status->ClockText())
+        texts << label->text();
+    if (!status->currentMessage().isEmpty()) texts << status->currentMessage();
+    return texts;
+  };
+  auto tip = [&](const QString& text) {
+    QStatusTipEvent event(text);
+    QApplication::sendEvent(frame.get(), &event);
+  };
+  EXPECT_EQ(shown(), QStringList{"Ready"});
+  frame->SetInformation("Wiping file");
+  tip("Wipe selected files.");  // the pointer rests on the Wipe arrow
+  EXPECT_EQ(shown(), QStringList{"Wiping file"});
+  frame->SetInformation({});  // the wipe ended (the question closed with Esc)
+  EXPECT_EQ(shown(), QStringList{"Wipe selected files."});
+  tip({});  // the pointer leaves
+  EXPECT_EQ(shown(), QStringList{"Ready"});
+  tip("Wipe selected files.");
+  frame->SetInformation("Wiping file");
+  tip({});
+  frame->SetInformation({});
+  EXPECT_EQ(shown(), QStringList{"Ready"});
+}
+
+TEST_F(FrameTest, AFolderThatCannotBeReadIsNamedInTheStatusBar) {
+  ScratchFolder dir;
+  const QByteArray gone = dir.Folder("gone");
+  dir.File("gone/x.txt");
+  auto frame = Start(gone + "/x.txt");
+  EXPECT_EQ(frame->GetStatusBar()->PaneText(), "Ready");
+  // Removed by another program while it is shown.
+  QFile::remove(gone + "/x.txt");
+  QDir().rmdir(QString::fromUtf8(gone));
+  QTRY_COMPARE(frame->GetStatusBar()->PaneText(),
+               QString("This folder cannot be read: No such file or directory"));
+  EXPECT_EQ(frame->FilesList()->GetItemCount(), 0);
+  ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FOLDERUP));
+  EXPECT_EQ(frame->GetStatusBar()->PaneText(), "Ready");
+  if (::geteuid() == 0) return;  // permissions do not bind the superuser
+  const QByteArray locked = dir.Folder("locked");
+  ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+  frame->OnForwardedPath(locked + "/x");
+  EXPECT_EQ(frame->GetStatusBar()->PaneText(), "This folder cannot be read: Permission denied");
+  ::chmod(locked.constData(), 0755);
+}
+
+// Under a dark palette the ribbon's captions and a task dialog's main
+// instruction keep the contrast of running text.
+TEST_F(FrameTest, ColoursStayReadableUnderADarkPalette) {
+  const QPalette light = QApplication::palette();
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+  dark.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+  dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+  dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
+  dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  dark.setColor(QPalette::Link, QColor(0x2a, 0x82, 0xda));
+  dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+  dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+  for (const QPalette& palette : {light, dark}) {
+    QApplication::setPalette(palette);
+    auto frame = Start();
+    const QColor base = frame->GetRibbon()->PanelArea()->palette().color(QPalette::Base);
+    for (QLabel* caption : frame->GetRibbon()->PanelCaptions())
+      EXPECT_GE(panes::ContrastRatio(caption->palette().color(QPalette::WindowText), base), 4.5)
+          << caption->text().toStdString();
+    operations::TaskDialog dialog(frame.get());
+    operations::SetupErrorDialog(dialog,
+                                 MakeFailureReport(platform::ErrnoError(EEXIST), "CreateFile"));
+    EXPECT_GE(
+        panes::ContrastRatio(dialog.InstructionColor(), dialog.palette().color(QPalette::Window)),
+        4.5);
+    // The list that commands do not act on shows its selection readably too.
+    const QPalette lower = frame->EncryptedList()->DetailsView()->palette();
+    EXPECT_GE(panes::ContrastRatio(lower.color(QPalette::HighlightedText),
+                                   lower.color(QPalette::Highlight)),
+              4.5);
+  }
+  QApplication::setPalette(light);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ class GuiTest::Launcher : public panes::OperationLauncher {
 class GuiTest::Shell : public panes::ShellHandler {
  public:
   explicit Shell(std::vector<ShellCall>* log) : m_log(log) {}
-  bool Open(const QUrl& url) override {
+  bool Open(const QUrl& url, const LateFailure&) override {
     m_log->push_back({"open", url});
     return true;
   }

@@ -1,4 +1,5 @@
 // The file lists, the folder tree and the views that host the lists.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -6,14 +7,19 @@
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
 #include <set>
 
 #include "panes/files_view.h"
+#include "panes/folder_watch.h"
+#include "panes/properties_dlg.h"
+#include "panes/shell_execute.h"
 #include "panes/shell_list_ctrls.h"
 #include "panes/shell_tree_ctrl.h"
+#include "platform/error.h"
 #include "resources/commands.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -535,6 +541,7 @@ TEST_F(TreeTest, UserSelectionsDriveBothListsAndProgramSelectionsDoNot) {
   QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier,
                     tree.visualItemRect(secondItem).center());
   EXPECT_EQ(tree.SelectedPath(), second);
+  QTest::mouseRelease(tree.viewport(), Qt::RightButton);
   EXPECT_EQ(encryptedView.List()->CurrentFolder(), second);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
@@ -542,6 +549,7 @@ TEST_F(TreeTest, UserSelectionsDriveBothListsAndProgramSelectionsDoNot) {
   QTest::mousePress(tree.viewport(), Qt::RightButton, Qt::NoModifier,
                     QPoint(5, tree.viewport()->height() - 3));
   EXPECT_EQ(tree.GetSelectedCount(), 0);
+  QTest::mouseRelease(tree.viewport(), Qt::RightButton);
   EXPECT_EQ(plainView.List()->CurrentFolder(), second);
 
   // A list that shows a folder by itself selects it in the tree, quietly.
@@ -558,6 +566,207 @@ TEST_F(TreeTest, PathsOutsideTheTreeAreRefused) {
   EXPECT_EQ(tree.currentItem(), tree.ComputerRoot());
   EXPECT_TRUE(tree.SelectPath(panes::HomeFolderPath()));
   EXPECT_EQ(tree.currentItem(), tree.HomeRoot());
+}
+
+TEST_F(ListTest, TypesTheSystemDoesNotKnowAreNamedByTheirExtension) {
+  ScratchFolder dir;
+  const std::pair<const char*, const char*> cases[] = {
+      {"data.dat", "DAT File"},       {"archive.x7q", "X7Q File"},         {"noextension", "File"},
+      {"report.pdf", "PDF document"}, {"secret_pdf.lwx", "Lockwren File"},
+  };
+  for (const auto& [name, type] : cases) dir.File(name, 10);
+  CShellListCtrlFiles plain;
+  CShellListCtrlEncryptedFiles encrypted;
+  plain.DisplayFolder(dir.Path());
+  encrypted.DisplayFolder(dir.Path());
+  for (const auto& [name, type] : cases) {
+    panes::ShellListView& list =
+        QByteArray(name).endsWith(".lwx") ? static_cast<panes::ShellListView&>(encrypted) : plain;
+    const int row = list.FindItemPrefix(name);
+    ASSERT_GE(row, 0) << name;
+    EXPECT_EQ(list.GetItemText(row, panes::kColType), type) << name;
+    EXPECT_NE(list.GetItemText(row, panes::kColType).toLower(), "unknown") << name;
+  }
+}
+
+// In the small-icon and list layouts every entry stays inside its cell of
+// the grid, however long its name.
+TEST_F(ListTest, IconLayoutsKeepEachEntryInItsCell) {
+  ScratchFolder dir;
+  for (int i = 0; i < 12; ++i)
+    dir.File("a rather long file name that goes on and on number " + QByteArray::number(i) +
+             ".txt");
+  dir.File("x.txt");
+  CFilesView view;
+  view.List()->SetServices(&m_services);
+  view.resize(900, 400);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.List()->DisplayFolder(dir.Path());
+  view.List()->SelectAll();
+  for (panes::Layout layout : {panes::LVS_SMALLICON, panes::LVS_LIST, panes::LVS_ICON}) {
+    view.List()->SetLayout(layout);
+    QApplication::processEvents();
+    QListView* icons = view.List()->IconView();
+    const QSize grid = icons->gridSize();
+    ASSERT_TRUE(grid.isValid());
+    std::vector<QRect> rects;
+    for (int row = 0; row < view.List()->GetItemCount(); ++row) {
+      const QRect rect = icons->visualRect(view.List()->Model()->index(row, 0));
+      EXPECT_LE(rect.width(), grid.width()) << layout << " row " << row;
+      EXPECT_LE(rect.height(), grid.height()) << layout << " row " << row;
+      for (const QRect& other : rects) EXPECT_FALSE(other.intersects(rect)) << layout << " " << row;
+      rects.push_back(rect);
+    }
+  }
+}
+
+// The lists follow what other programs do to the folder, keeping what the
+// user selected and where the list was scrolled.
+TEST_F(ListTest, ListsFollowChangesMadeOutsideKeepingSelectionAndScroll) {
+  ScratchFolder dir;
+  for (int i = 0; i < 200; ++i) dir.File("f" + QByteArray::number(i).rightJustified(3, '0'));
+  CFilesView view;
+  view.List()->SetServices(&m_services);
+  view.resize(600, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  // While a button is held the list waits (a drag may be selecting): let go
+  // of any that an earlier simulated click left down.
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    if (QGuiApplication::mouseButtons() & button) QTest::mouseRelease(&view, button);
+  panes::ShellListView* list = view.List();
+  ASSERT_EQ(list->DisplayFolder(dir.Path()), 0);
+  int updates = 0;
+  QObject::connect(list, &panes::ShellListView::EntriesChanged, [&] { ++updates; });
+  list->SetSelected(list->FindItemPrefix("f150"), true);
+  list->SetFocusedRow(list->FindItemPrefix("f150"));
+  QScrollBar* scroll = list->DetailsView()->verticalScrollBar();
+  scroll->setValue(scroll->maximum() / 2);
+  const int scrolled = scroll->value();
+  ASSERT_GT(scrolled, 0);
+
+  // Created, removed and renamed by another program.
+  dir.File("f000-new");
+  QFile::remove(dir.Path() + "/f010");
+  QFile::rename(dir.Path() + "/f020", dir.Path() + "/renamed");
+  QTRY_VERIFY(list->FindItemPrefix("renamed") >= 0);
+  QTRY_VERIFY(list->FindItemPrefix("f000-new") >= 0);
+  EXPECT_LT(list->FindItemPrefix("f010"), 0);
+  EXPECT_LT(list->FindItemPrefix("f020"), 0);
+  EXPECT_EQ(list->GetItemCount(), 200);
+  EXPECT_EQ(list->GetSelectedPaths(), std::vector<QByteArray>{dir.Path() + "/f150"});
+  EXPECT_EQ(list->GetFocusedRow(), list->FindItemPrefix("f150"));
+  EXPECT_EQ(scroll->value(), scrolled);
+  EXPECT_EQ(list->Model()->SortKeys().front().column, panes::kColName) << "still sorted";
+
+  // A folder filled quickly is read again now and then, not for every file.
+  const int before = updates;
+  for (int batch = 0; batch < 20; ++batch) {
+    for (int i = 0; i < 50; ++i)
+      dir.File("g" + QByteArray::number(batch * 50 + i).rightJustified(4, '0'));
+    QTest::qWait(20);
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(list->GetItemCount(), 1200, 10000);
+  EXPECT_LT(updates - before, 20) << "changes are gathered";
+  EXPECT_EQ(list->GetSelectedPaths(), std::vector<QByteArray>{dir.Path() + "/f150"});
+  EXPECT_TRUE(m_failures.empty());
+
+  // Turned off, the list stays as it is until it is told.
+  list->Watch()->SetEnabled(false);
+  dir.File("late");
+  QTest::qWait(3 * panes::FolderWatch::kQuietMs);
+  EXPECT_LT(list->FindItemPrefix("late"), 0);
+  list->Refresh();
+  EXPECT_GE(list->FindItemPrefix("late"), 0);
+}
+
+TEST_F(ListTest, PropertiesWithoutAFileManagerShowOurOwnDialog) {
+  ScratchFolder dir;
+  const QByteArray file = dir.File("notes.dat", 12345);
+  ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+  class NoFileManager : public panes::ShellHandler {
+   public:
+    bool Open(const QUrl&, const LateFailure&) override { return true; }
+    bool ShowProperties(const QUrl&) override { return false; }
+  } noFileManager;
+  m_services.shell = &noFileManager;
+  CFilesView view;
+  view.List()->SetServices(&m_services);
+  view.List()->DisplayFolder(dir.Path());
+  view.List()->SetSelected(0, true);
+  view.OnCmdMsg(ID_OPEN_PROPERTIES, nullptr);
+  panes::CPropertiesDlg* dialog = nullptr;
+  QTRY_VERIFY((dialog = view.findChild<panes::CPropertiesDlg*>()) != nullptr || [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if ((dialog = qobject_cast<panes::CPropertiesDlg*>(w))) return true;
+    return false;
+  }());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(m_failures.empty()) << "no error: a dialog instead";
+  EXPECT_EQ(dialog->windowTitle(), "notes.dat Properties");
+  EXPECT_EQ(dialog->Value("Name:"), "notes.dat");
+  EXPECT_EQ(dialog->Value("Folder:"), QString::fromUtf8(dir.Path()));
+  EXPECT_EQ(dialog->Value("Size:"), "12,345 bytes");
+  EXPECT_EQ(dialog->Value("Type:"), "DAT File");
+  EXPECT_FALSE(dialog->Value("Modified:").isEmpty());
+  EXPECT_EQ(dialog->Value("Permissions:"), "-rw-r----- (640)");
+  EXPECT_FALSE(dialog->Value("Owner:").isEmpty());
+  dialog->close();
+  m_services.shell = nullptr;
+}
+
+// The desktop's opener fails after the call has returned (no application
+// for the type, no browser): the failure is reported all the same.
+TEST_F(ListTest, OpenFailuresOfTheDesktopAreReported) {
+  QTemporaryDir bin;
+  const QByteArray oldPath = qgetenv("PATH");
+  struct Case {
+    const char* name;
+    int exitCode;
+    QUrl url;
+    int error;
+    const char* why;
+  };
+  ScratchFolder dir;
+  const QByteArray file = dir.File("a.unknowntype", 1);
+  const Case cases[] = {
+      {"NoApplicationForTheFile", 3, panes::FileUrl(file), EOPNOTSUPP,
+       "No application is set up to open files of this type."},
+      {"NoBrowser", 3, QUrl("https://example.invalid/help"), EOPNOTSUPP,
+       "No application is set up to open this address."},
+      {"ApplicationFailed", 4, panes::FileUrl(file), EIO,
+       "The application that was to open it reported a failure."},
+      {"Opened", 0, panes::FileUrl(file), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile script(bin.filePath("xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\nexit " + QByteArray::number(c.exitCode) + "\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+    m_failures.clear();
+    m_services.shell = nullptr;  // the desktop's own
+    panes::ShellExecuteVerb(&m_services, nullptr, "open", c.url);
+    if (c.error == 0) {
+      QTest::qWait(500);
+      EXPECT_TRUE(m_failures.empty());
+    } else {
+      QTRY_COMPARE(m_failures.size(), std::size_t{1});
+      EXPECT_EQ(m_failures[0].code, platform::ErrnoError(c.error));
+      EXPECT_EQ(m_failures[0].function, "ShellExecuteEx");
+      EXPECT_TRUE(QString::fromStdString(m_failures[0].text).endsWith(c.why)) << m_failures[0].text;
+    }
+  }
+  // No xdg-open at all.
+  qputenv("PATH", QFile::encodeName(bin.path() + "/none"));
+  m_failures.clear();
+  panes::ShellExecuteVerb(&m_services, nullptr, "open", panes::FileUrl(file));
+  QTRY_COMPARE(m_failures.size(), std::size_t{1});
+  EXPECT_EQ(m_failures[0].code, platform::ErrnoError(ENOENT));
+  qputenv("PATH", oldPath);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// A small properties dialog of our own, for desktops whose file manager
+// offers no property sheet: name, folder, size in bytes, type, modified,
+// permissions and owner. It stays open beside the window until closed.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QUrl>
+
+class QFormLayout;
+
+namespace panes {
+
+class CPropertiesDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CPropertiesDlg(const QByteArray& path, QWidget* parent = nullptr);
+
+  // The value shown beside a label ("Size:" and so on); empty when none.
+  QString Value(const QString& label) const;
+
+ private:
+  void AddRow(unsigned labelId, const QString& value);
+
+  QFormLayout* m_form;
+};
+
+// Opens the dialog for the file a file URL names, over window.
+void ShowPropertiesDialog(const QUrl& url, QWidget* window);
+
+// "-rw-r--r-- (644)" for the permissions of a file.
+QString PermissionsText(int unixMode);
+
+}  // namespace panes
