@@ -9,6 +9,7 @@
 #include "operations/password_dlg.h"
 #include "operations/texts.h"
 #include "operations/wipe_question.h"
+#include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -139,6 +140,7 @@ void GuiOperationLauncher::StartFirstFile(ListState& state, const QByteArray& pa
   state.dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
   if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(state, path);
   m_host.setInformation(res::LoadString(statusText));
+  HoldWatches(state, true);
   SetBusy(true);
   m_operation->ClearCancel();
   StartWorker(state, worker);
@@ -343,6 +345,13 @@ void GuiOperationLauncher::OnWipeFinished(ListState& state) {
   LastFileDone(state, state.list);
 }
 
+void GuiOperationLauncher::HoldWatches(ListState& state, bool hold) {
+  for (panes::ShellListView* list :
+       {state.list, m_host.otherList ? m_host.otherList(state.list) : nullptr})
+    if (list) list->Watch()->Hold(hold);
+  m_held = hold ? state.list : nullptr;
+}
+
 void GuiOperationLauncher::SetBusy(bool busy) {
   m_busy = busy;
   if (m_host.busyChanged) m_host.busyChanged();
@@ -353,6 +362,7 @@ void GuiOperationLauncher::EndChain() {
   // now, not when the user closes the dialog.
   m_operation->CloseCipherContext();
   m_pending.clear();
+  if (m_held) HoldWatches(StateOf(*m_held), false);
   SetBusy(false);
 }
 

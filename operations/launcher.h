@@ -113,6 +113,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void RefreshAfterEarlyStop(ListState& state, WorkerKind worker);
   void LastFileDone(ListState& state, panes::ShellListView* listToRefresh);
   void SetBusy(bool busy);
+  // The lists' own watch on their folder waits while the operation runs;
+  // the operation refreshes them itself.
+  void HoldWatches(ListState& state, bool hold);
   void EndChain();
 
   OperationHost m_host;
@@ -127,6 +130,7 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
   CopyOnWriteProbe m_copyOnWrite = OverwriteMayMissOldBlocks;
   bool m_busy = false;
+  panes::ShellListView* m_held = nullptr;  // the list whose operation holds the watches
 };
 
 }  // namespace operations

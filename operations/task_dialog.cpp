@@ -9,21 +9,57 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "operations/wrapping_text.h"
 #include "panes/palette_colors.h"
 
 namespace operations {
 
+namespace {
+// How often a dialog that changes all the time is drawn at most: about 30
+// times a second, which the eye takes for smooth and the X server for cheap.
+constexpr int kPaintIntervalMs = 33;
+}  // namespace
+
+// A progress bar that is drawn with the dialog's next paint rather than at
+// once: an operation on a thousand small files moves it thousands of times.
+class TaskDialog::ProgressBar : public QProgressBar {
+ public:
+  void SetPosition(int position) {
+    position = std::clamp(position, minimum(), maximum());
+    if (position == m_position) return;
+    m_position = position;
+    emit valueChanged(position);
+    update();
+  }
+  int Position() const { return m_position; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    option.progress = m_position;
+    painter.drawControl(QStyle::CE_ProgressBar, option);
+  }
+
+ private:
+  int m_position = 0;
+};
+
 int HorizontalDialogUnits(const QWidget* widget, int units) {
   return units * widget->fontMetrics().averageCharWidth() / 4;
 }
 
 TaskDialog::TaskDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   m_icon = new QLabel;
   m_icon->setAlignment(Qt::AlignTop);
   m_instruction = new QLabel;
@@ -32,7 +68,7 @@ TaskDialog::TaskDialog(QWidget* parent)
   m_instruction->setFont(instructionFont);
   m_instruction->setWordWrap(true);
   m_content = new WrappingText;
-  m_progress = new QProgressBar;
+  m_progress = new ProgressBar;
   m_progress->setTextVisible(false);
   m_progress->hide();
   m_expander = new QToolButton;
@@ -91,6 +127,23 @@ TaskDialog::TaskDialog(QWidget* parent)
   });
   UpdateExpander();
   ApplyPaletteColors();
+
+  m_paintDelay = new QTimer(this);
+  m_paintDelay->setSingleShot(true);
+  m_paintDelay->setInterval(kPaintIntervalMs);
+  connect(m_paintDelay, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
+}
+
+void TaskDialog::Changed() {
+  if (!isVisible() || m_paintDelay->isActive()) return;
+  setUpdatesEnabled(false);
+  m_paintDelay->start();
+}
+
+void TaskDialog::hideEvent(QHideEvent* event) {
+  m_paintDelay->stop();
+  setUpdatesEnabled(true);
+  QDialog::hideEvent(event);
 }
 
 void TaskDialog::ApplyPaletteColors() {
@@ -128,6 +181,7 @@ void TaskDialog::SetExpansionArea(const QString& text, const QString& collapsedL
 }
 
 void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) {
+  Changed();
   switch (element) {
     case TDE_CONTENT:
       m_content->SetText(text);
@@ -232,9 +286,12 @@ void TaskDialog::SetProgressBarRange(int minimum, int maximum) {
   m_progress->setRange(minimum, maximum);
 }
 
-void TaskDialog::SetProgressBarPosition(int position) { m_progress->setValue(position); }
+void TaskDialog::SetProgressBarPosition(int position) {
+  Changed();
+  m_progress->SetPosition(position);
+}
 
-int TaskDialog::ProgressBarPosition() const { return m_progress->value(); }
+int TaskDialog::ProgressBarPosition() const { return m_progress->Position(); }
 
 void TaskDialog::SetProgressBarState(int state) {
   m_progressState = state;

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace operations {
@@ -106,19 +107,24 @@ class TaskDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   virtual void OnVerificationClicked(bool checked);
 
  private:
   QPushButton* ButtonOf(int id) const { return m_buttons.value(id); }
   void UpdateExpander();
   void ApplyPaletteColors();
+  // What the dialog shows changed: it is drawn again once the changes of
+  // the next moment have come, not for each of them.
+  void Changed();
 
   QLabel* m_icon;
   QLabel* m_instruction;
   WrappingText* m_content;
   QToolButton* m_expander;
   QLabel* m_expandedInfo;
-  QProgressBar* m_progress;
+  class ProgressBar;
+  ProgressBar* m_progress;
   QCheckBox* m_verification;
   QDialogButtonBox* m_buttonBox;
   QWidget* m_footerArea;
@@ -131,6 +137,7 @@ class TaskDialog : public QDialog {
   int m_progressState = PBST_NORMAL;
   int m_widthUnits = 0;
   int m_defaultButton = 0;  // 0: the last enabled button
+  QTimer* m_paintDelay;
 };
 
 // Pixels of a horizontal dialog unit count in the widget's font.

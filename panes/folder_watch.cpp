@@ -56,8 +56,24 @@ void FolderWatch::SetEnabled(bool enabled) {
 
 void FolderWatch::Poke() { Changed(); }
 
+void FolderWatch::Hold(bool hold) {
+  if (hold == m_bHeld) return;
+  m_bHeld = hold;
+  if (hold) {
+    m_bChangedWhileHeld = m_delay->isActive();
+    m_delay->stop();
+  } else if (m_bChangedWhileHeld) {
+    m_bChangedWhileHeld = false;
+    Changed();
+  }
+}
+
 void FolderWatch::Changed() {
   if (!m_bEnabled || m_folder.isEmpty()) return;
+  if (m_bHeld) {
+    m_bChangedWhileHeld = true;
+    return;
+  }
   if (m_bReading) {
     m_bChangedWhileReading = true;
     return;
@@ -68,7 +84,7 @@ void FolderWatch::Changed() {
 }
 
 void FolderWatch::StartReading() {
-  if (!m_bEnabled || m_folder.isEmpty()) return;
+  if (!m_bEnabled || m_bHeld || m_folder.isEmpty()) return;
   m_bReading = true;
   const quint64 generation = m_generation;
   const QByteArray folder = m_folder;

@@ -36,6 +36,12 @@ class FolderWatch : public QObject {
   // Reads the folder again soon, as if it had changed.
   void Poke();
 
+  // While held, changes are noted but the folder is not read; letting go
+  // reads it if it changed meanwhile. An operation holds the watches of
+  // the lists whose folder it fills or empties: it shows the result itself.
+  void Hold(bool hold);
+  bool IsHeld() const { return m_bHeld; }
+
   // How long the next reading waits after a change, at least.
   static constexpr int kQuietMs = 150;
   // ... and at most, however long readings take.
@@ -62,6 +68,8 @@ class FolderWatch : public QObject {
   bool m_bReading = false;
   bool m_bChangedWhileReading = false;
   bool m_bEnabled = true;
+  bool m_bHeld = false;
+  bool m_bChangedWhileHeld = false;
 };
 
 }  // namespace panes

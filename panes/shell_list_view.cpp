@@ -60,30 +60,30 @@ class GridDelegate : public QStyledItemDelegate {
   }
 };
 
-// Keeps each entry of the icon layouts inside its cell of the grid: names
-// are cut short and the selection drawn within the cell, never into the next.
+// Keeps each entry of the icon layouts inside its cell of the grid: every
+// entry takes the cell's size, names are cut short and the selection drawn
+// within the cell, never into the next.
 class CellDelegate : public QStyledItemDelegate {
  public:
   explicit CellDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return Bounded(QStyledItemDelegate::sizeHint(option, index));
+    const QSize grid = m_view->gridSize();
+    if (!grid.isValid()) return QStyledItemDelegate::sizeHint(option, index);
+    return Cell(grid);
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QStyleOptionViewItem inCell = option;
-    inCell.rect.setSize(Bounded(option.rect.size()));
+    const QSize grid = m_view->gridSize();
+    if (grid.isValid()) inCell.rect.setSize(option.rect.size().boundedTo(Cell(grid)));
     QStyledItemDelegate::paint(painter, inCell, index);
   }
 
  private:
-  QSize Bounded(QSize size) const {
-    const QSize grid = m_view->gridSize();
-    if (!grid.isValid()) return size;
-    // A gap between neighbours keeps two selected entries apart.
-    return size.boundedTo(grid - QSize(kCellGap, kCellGap));
-  }
+  // A gap between neighbours keeps two selected entries apart.
+  static QSize Cell(const QSize& grid) { return grid - QSize(kCellGap, kCellGap); }
 
   static constexpr int kCellGap = 4;
   QListView* m_view;
@@ -306,13 +306,19 @@ void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries) {
   const QList<SortKey> keys = m_model->SortKeys();
   m_model->SetEntries(std::move(entries));
   m_model->SortBy(keys);
+  // The selection goes back in runs of rows, as few ranges as can be.
   QItemSelection selection;
   int newFocus = -1;
-  for (int row = 0; row < GetItemCount(); ++row) {
-    const QByteArray& name = m_model->Entry(row).name;
-    if (selected.contains(name))
-      selection.select(m_model->index(row, 0), m_model->index(row, kColumnCount - 1));
-    if (!focusedName.isEmpty() && name == focusedName) newFocus = row;
+  int runStart = -1;
+  for (int row = 0; row <= GetItemCount(); ++row) {
+    const bool chosen = row < GetItemCount() && selected.contains(m_model->Entry(row).name);
+    if (chosen && runStart < 0) runStart = row;
+    if (!chosen && runStart >= 0) {
+      selection.select(m_model->index(runStart, 0), m_model->index(row - 1, kColumnCount - 1));
+      runStart = -1;
+    }
+    if (row < GetItemCount() && !focusedName.isEmpty() && m_model->Entry(row).name == focusedName)
+      newFocus = row;
   }
   m_selection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   if (newFocus >= 0) SetFocusedRow(newFocus);
