@@ -31,12 +31,12 @@ constexpr int kPaintIntervalMs = 33;
 // once: an operation on a thousand small files moves it thousands of times.
 class TaskDialog::ProgressBar : public QProgressBar {
  public:
+  // The bar is drawn anew when the dialog next shows its changes.
   void SetPosition(int position) {
     position = std::clamp(position, minimum(), maximum());
     if (position == m_position) return;
     m_position = position;
     emit valueChanged(position);
-    update();
   }
   int Position() const { return m_position; }
 
@@ -131,18 +131,21 @@ TaskDialog::TaskDialog(QWidget* parent)
   m_paintDelay = new QTimer(this);
   m_paintDelay->setSingleShot(true);
   m_paintDelay->setInterval(kPaintIntervalMs);
-  connect(m_paintDelay, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
+  connect(m_paintDelay, &QTimer::timeout, this, &TaskDialog::ShowPending);
 }
 
 void TaskDialog::Changed() {
-  if (!isVisible() || m_paintDelay->isActive()) return;
-  setUpdatesEnabled(false);
+  // Hidden, the widgets follow at once. Shown, the first change of a burst
+  // shows at once and the rest together a moment later.
+  if (!isVisible()) return ShowPending();
+  if (m_paintDelay->isActive()) return;
+  ShowPending();
   m_paintDelay->start();
 }
 
 void TaskDialog::hideEvent(QHideEvent* event) {
   m_paintDelay->stop();
-  setUpdatesEnabled(true);
+  ShowPending();
   QDialog::hideEvent(event);
 }
 
@@ -181,41 +184,39 @@ void TaskDialog::SetExpansionArea(const QString& text, const QString& collapsedL
 }
 
 void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) {
+  m_texts[element] = text;
+  m_pendingTexts.insert(element);
   Changed();
-  switch (element) {
-    case TDE_CONTENT:
-      m_content->SetText(text);
-      m_content->setVisible(!text.isEmpty());
-      break;
-    case TDE_EXPANDED_INFORMATION:
-      m_expandedInfo->setText(text);
-      UpdateExpander();
-      break;
-    case TDE_FOOTER:
-      m_footer->setText(text);
-      m_footerArea->setVisible(!text.isEmpty());
-      m_footerLine->setVisible(!text.isEmpty());
-      break;
-    case TDE_MAIN_INSTRUCTION:
-      m_instruction->setText(text);
-      m_instruction->setVisible(!text.isEmpty());
-      break;
-  }
 }
 
-QString TaskDialog::ElementText(TaskDialogElement element) const {
-  switch (element) {
-    case TDE_CONTENT:
-      return m_content->Text();
-    case TDE_EXPANDED_INFORMATION:
-      return m_expandedInfo->text();
-    case TDE_FOOTER:
-      return m_footer->text();
-    case TDE_MAIN_INSTRUCTION:
-      return m_instruction->text();
+void TaskDialog::ShowPending() {
+  for (TaskDialogElement element : std::as_const(m_pendingTexts)) {
+    const QString& text = m_texts[element];
+    switch (element) {
+      case TDE_CONTENT:
+        m_content->SetText(text);
+        m_content->setVisible(!text.isEmpty());
+        break;
+      case TDE_EXPANDED_INFORMATION:
+        m_expandedInfo->setText(text);
+        UpdateExpander();
+        break;
+      case TDE_FOOTER:
+        m_footer->setText(text);
+        m_footerArea->setVisible(!text.isEmpty());
+        m_footerLine->setVisible(!text.isEmpty());
+        break;
+      case TDE_MAIN_INSTRUCTION:
+        m_instruction->setText(text);
+        m_instruction->setVisible(!text.isEmpty());
+        break;
+    }
   }
-  return {};
+  m_pendingTexts.clear();
+  m_progress->update();
 }
+
+QString TaskDialog::ElementText(TaskDialogElement element) const { return m_texts.value(element); }
 
 void TaskDialog::SetVerificationCheckboxText(const QString& text) {
   m_verification->setText(text);
@@ -287,8 +288,8 @@ void TaskDialog::SetProgressBarRange(int minimum, int maximum) {
 }
 
 void TaskDialog::SetProgressBarPosition(int position) {
-  Changed();
   m_progress->SetPosition(position);
+  Changed();
 }
 
 int TaskDialog::ProgressBarPosition() const { return m_progress->Position(); }
@@ -309,7 +310,7 @@ void TaskDialog::SetExpanded(bool expanded) {
 QString TaskDialog::ExpanderLabel() const { return m_expander->text(); }
 
 void TaskDialog::UpdateExpander() {
-  const bool hasInfo = !m_expandedInfo->text().isEmpty();
+  const bool hasInfo = !m_texts.value(TDE_EXPANDED_INFORMATION).isEmpty();
   m_expander->setVisible(hasInfo);
   m_expander->setText(m_expanded ? m_expandedLabel : m_collapsedLabel);
   m_expander->setArrowType(m_expanded ? Qt::UpArrow : Qt::DownArrow);

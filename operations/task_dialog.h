@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 class QCheckBox;
@@ -114,9 +115,11 @@ class TaskDialog : public QDialog {
   QPushButton* ButtonOf(int id) const { return m_buttons.value(id); }
   void UpdateExpander();
   void ApplyPaletteColors();
-  // What the dialog shows changed: it is drawn again once the changes of
-  // the next moment have come, not for each of them.
+  // What the dialog shows changed: the widgets take the first change of a
+  // burst at once and the rest together, at most about 30 times a second,
+  // not once for each of a thousand files.
   void Changed();
+  void ShowPending();
 
   QLabel* m_icon;
   QLabel* m_instruction;
@@ -138,6 +141,8 @@ class TaskDialog : public QDialog {
   int m_widthUnits = 0;
   int m_defaultButton = 0;  // 0: the last enabled button
   QTimer* m_paintDelay;
+  QMap<TaskDialogElement, QString> m_texts;  // what the dialog shows, or is about to
+  QSet<TaskDialogElement> m_pendingTexts;
 };
 
 // Pixels of a horizontal dialog unit count in the widget's font.
