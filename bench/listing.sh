@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Listing speed of the window's two file lists against `ls -l` on the same
-# folders (10 000 and 100 000 files), and the time from starting the
-# application to its first paint.
+# folders (10 000 and 100 000 files), the time from starting the application
+# to its first paint, and how the lists follow a folder that another program
+# fills with 100 000 files.
 #
 # Usage: bench/listing.sh [FOLDER]
 #   FOLDER  where the test folders are made (default /tmp); try a disk too
@@ -66,3 +67,10 @@ for _ in $(seq "$runs"); do
   if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
 done
 echo "start-up to first paint: ${best} ms (QT_QPA_PLATFORM=$QT_QPA_PLATFORM)"
+
+# Another program fills a shown folder with 100 000 files: the lists follow
+# it, gathering the changes, while the window keeps answering.
+mkdir -p "$work/filled"
+read -r updates stall caught < <("$bench" follow "$work/filled" 100000 2>/dev/null)
+echo "a shown folder filled with 100 000 files: $updates updates of the lists," \
+     "the window never busy longer than $stall ms, all shown $caught ms after the last file"

@@ -5,17 +5,28 @@
 //   lockwren_listing_bench startup              prints the wall clock (ms since
 //                                               the epoch) at the main window's
 //                                               first paint, then quits
+//   lockwren_listing_bench follow FOLDER COUNT  shows the empty FOLDER while
+//                                               another thread fills it with
+//                                               COUNT files, as another program
+//                                               would; prints the lists' updates,
+//                                               the longest the window did not
+//                                               answer (ms) and how long after
+//                                               the last file they showed all
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSplitter>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
 #include "panes/files_view.h"
+#include "panes/shell_list_view.h"
 
 namespace {
 
@@ -48,6 +59,62 @@ int ListFolder(const QByteArray& folder, int runs) {
   encrypted->List()->DisplayFolder(folder);
   std::printf("%d %d %lld\n", plain->List()->GetItemCount(), encrypted->List()->GetItemCount(),
               static_cast<long long>(best));
+  return 0;
+}
+
+int FollowFolder(const QByteArray& folder, int count) {
+  QSplitter window(Qt::Vertical);
+  auto* plain = new panes::CFilesView(&window);
+  auto* encrypted = new panes::CEncryptedFilesView(&window);
+  window.addWidget(plain);
+  window.addWidget(encrypted);
+  window.resize(1100, 700);
+  window.show();
+  if (plain->List()->DisplayFolder(folder) != 0 || encrypted->List()->DisplayFolder(folder) != 0) {
+    std::fprintf(stderr, "cannot list %s\n", folder.constData());
+    return 1;
+  }
+  int updates = 0;
+  QObject::connect(plain->List(), &panes::ShellListView::EntriesChanged, [&] { ++updates; });
+
+  // The window's answer: a timer that should tick every few milliseconds.
+  constexpr int kTickMs = 5;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastTick = 0;
+  qint64 longestStall = 0;
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    longestStall = std::max(longestStall, now - lastTick);
+    lastTick = now;
+  });
+  ticks.start(kTickMs);
+
+  std::atomic<qint64> filledAt{-1};
+  std::thread writer([&] {
+    for (int i = 0; i < count; ++i) {
+      const std::string name =
+          folder.toStdString() + "/file_" + std::to_string(i) + (i % 10 == 9 ? ".lwx" : ".txt");
+      std::ofstream(name) << i;
+    }
+    filledAt = clock.elapsed();
+  });
+  QTimer done;
+  QObject::connect(&done, &QTimer::timeout, [&] {
+    const int shown = plain->List()->GetItemCount() + encrypted->List()->GetItemCount();
+    if ((filledAt >= 0 && shown == count) || clock.elapsed() > 600000) QApplication::quit();
+  });
+  done.start(kTickMs);
+  QApplication::exec();
+  writer.join();
+  const int shown = plain->List()->GetItemCount() + encrypted->List()->GetItemCount();
+  if (shown != count) {
+    std::fprintf(stderr, "the lists show %d of %d files\n", shown, count);
+    return 1;
+  }
+  std::printf("%d %lld %lld\n", updates, static_cast<long long>(longestStall),
+              static_cast<long long>(clock.elapsed() - filledAt));
   return 0;
 }
 
@@ -84,6 +151,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     return ListFolder(QByteArray(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 3);
   }
-  std::fprintf(stderr, "usage: %s list FOLDER [RUNS] | startup\n", argv[0]);
+  if (argc >= 4 && std::strcmp(argv[1], "follow") == 0) {
+    QApplication application(argc, argv);
+    return FollowFolder(QByteArray(argv[2]), std::atoi(argv[3]));
+  }
+  std::fprintf(stderr, "usage: %s list FOLDER [RUNS] | startup | follow FOLDER COUNT\n", argv[0]);
   return 2;
 }

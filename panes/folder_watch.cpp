@@ -10,8 +10,9 @@
 namespace panes {
 namespace {
 
-// A reading takes at most this share of the time: the folder is read again
-// no sooner than this many times as long as the last reading took.
+// Following a folder takes at most a share of the time: it is read again no
+// sooner than this many times as long as the last reading, and putting its
+// result in the list, took.
 constexpr qint64 kReadShare = 4;
 
 }  // namespace
@@ -119,7 +120,12 @@ void FolderWatch::Finished(quint64 generation, const QByteArray& folder,
     // A folder that is replaced (removed and made again) drops out of the
     // watcher: it is followed afresh.
     if (m_watcher->directories().isEmpty()) m_watcher->addPath(QFile::decodeName(folder));
+    // What the list does with the reading counts too: the next reading
+    // waits for a multiple of both.
+    QElapsedTimer applying;
+    applying.start();
     emit FolderRead(folder, entries, error);
+    m_lastReadMs += applying.elapsed();
   }
   if (again) Changed();
 }

@@ -894,7 +894,9 @@ TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
     }
     EXPECT_LE(collapsed, collapsedBefore) << "wider never collapses more";
     collapsedBefore = collapsed;
-    if (width == frame->minimumWidth()) EXPECT_GT(collapsed, 0);
+    if (width == frame->minimumWidth()) {
+      EXPECT_GT(collapsed, 0);
+    }
   }
   EXPECT_EQ(collapsedBefore, 0) << "at 1400 pixels every group shows in full";
 
