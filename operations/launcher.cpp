@@ -140,7 +140,7 @@ void GuiOperationLauncher::StartFirstFile(ListState& state, const QByteArray& pa
   state.dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
   if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(state, path);
   m_host.setInformation(res::LoadString(statusText));
-  HoldWatches(state, true);
+  HoldWatches(state.list, true);
   SetBusy(true);
   m_operation->ClearCancel();
   StartWorker(state, worker);
@@ -345,11 +345,10 @@ void GuiOperationLauncher::OnWipeFinished(ListState& state) {
   LastFileDone(state, state.list);
 }
 
-void GuiOperationLauncher::HoldWatches(ListState& state, bool hold) {
-  for (panes::ShellListView* list :
-       {state.list, m_host.otherList ? m_host.otherList(state.list) : nullptr})
-    if (list) list->Watch()->Hold(hold);
-  m_held = hold ? state.list : nullptr;
+void GuiOperationLauncher::HoldWatches(panes::ShellListView* list, bool hold) {
+  for (panes::ShellListView* each : {list, m_host.otherList ? m_host.otherList(list) : nullptr})
+    if (each) each->Watch()->Hold(hold);
+  m_held = hold ? list : nullptr;
 }
 
 void GuiOperationLauncher::SetBusy(bool busy) {
@@ -362,7 +361,7 @@ void GuiOperationLauncher::EndChain() {
   // now, not when the user closes the dialog.
   m_operation->CloseCipherContext();
   m_pending.clear();
-  if (m_held) HoldWatches(StateOf(*m_held), false);
+  if (m_held) HoldWatches(m_held, false);
   SetBusy(false);
 }
 

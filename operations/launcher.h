@@ -115,7 +115,7 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void SetBusy(bool busy);
   // The lists' own watch on their folder waits while the operation runs;
   // the operation refreshes them itself.
-  void HoldWatches(ListState& state, bool hold);
+  void HoldWatches(panes::ShellListView* list, bool hold);
   void EndChain();
 
   OperationHost m_host;

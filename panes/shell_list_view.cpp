@@ -238,12 +238,13 @@ int ShellListView::DisplayFolder(const QByteArray& path) {
   }
   m_folder = path;
   m_bHasFolder = true;
-  m_pWatch->Watch(path);
   std::vector<FolderEntry> entries;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   setUpdatesEnabled(false);
   const int error = ReadFolder(path, &entries);
   m_nReadError = error;
+  // A folder that cannot be read cannot be watched either.
+  m_pWatch->Watch(error == 0 ? path : QByteArray());
   m_model->SetEntries(Admit(std::move(entries)));
   if (m_layout & LVS_REPORT) {
     m_model->SortBy({SortKey{kColName, true}});

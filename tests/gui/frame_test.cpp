@@ -799,7 +799,7 @@ TEST_F(FrameTest, DetailsNeverNeedAHorizontalScrollBar) {
   ScratchFolder dir;
   for (int i = 0; i < 80; ++i) dir.File("file" + QByteArray::number(i) + ".txt");
   auto frame = Start(dir.Path() + "/none");
-  for (int width : {800, 850, 900, 950, 1000, 1050, 1100, 1150, 1200, 1300, 1500}) {
+  for (int width : {800, 850, 900, 950, 1000, 1050, 1100, 1150, 1200, 1300, 1500, 1100, 700, 600}) {
     frame->resize(width, 700);
     QApplication::processEvents();
     for (panes::ShellListView* list :
@@ -810,6 +810,7 @@ TEST_F(FrameTest, DetailsNeverNeedAHorizontalScrollBar) {
       for (int column = 0; column < list->GetHeaderItemCount(); ++column)
         total += list->GetColumnWidth(column);
       EXPECT_LE(total, view->viewport()->width()) << width;
+      EXPECT_EQ(view->header()->offset(), 0) << width;
       // Scroll bars come and go a moment after their range changes.
       QTRY_VERIFY2(!view->horizontalScrollBar()->isVisible(),
                    QByteArray::number(width).constData());
