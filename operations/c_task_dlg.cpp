@@ -23,7 +23,7 @@ CTaskDlg::CTaskDlg(QWidget* parent) : TaskDialog(parent) {
 void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, int passes) {
   SetContent(DisplayName(path));
   m_path = DisplayPath(path);
-  m_bCopyOnWrite = false;
+  m_strCopyOnWrite.clear();
   SetExpansionArea(m_path, res::LoadString(res::IDS_MORE_DETAILS),
                    res::LoadString(res::IDS_FEWER_DETAILS));
   SetExpanded(false);
@@ -66,7 +66,7 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
 void CTaskDlg::SetupNextFile(const QByteArray& path) {
   SetContent(DisplayName(path));
   m_path = DisplayPath(path);
-  m_bCopyOnWrite = false;
+  m_strCopyOnWrite.clear();
   ShowDetails();
   SetProgress(0);
   SetProgressBarState(PBST_NORMAL);
@@ -77,15 +77,14 @@ void CTaskDlg::SetProgress(int percent) {
   SetFooterText(FormatString(res::IDS_PERCENT_COMPLETE, percent));
 }
 
-void CTaskDlg::SetCopyOnWriteWarning(bool show) {
-  m_bCopyOnWrite = show;
+void CTaskDlg::SetCopyOnWriteWarning(const QString& warning) {
+  m_strCopyOnWrite = warning;
   ShowDetails();
 }
 
 void CTaskDlg::ShowDetails() {
-  SetExpandedInformation(m_bCopyOnWrite ? m_path + QStringLiteral("\n\n") +
-                                              res::LoadString(res::IDS_COPY_ON_WRITE_ONE)
-                                        : m_path);
+  SetExpandedInformation(
+      m_strCopyOnWrite.isEmpty() ? m_path : m_path + QStringLiteral("\n\n") + m_strCopyOnWrite);
 }
 
 void CTaskDlg::FinishButtons() {

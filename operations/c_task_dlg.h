@@ -21,9 +21,9 @@ class CTaskDlg : public TaskDialog {
   void SetProgress(int percent);
   // Enables Close and disables Cancel.
   void FinishButtons();
-  // Adds to the file's details that overwriting it cannot reach its old
-  // blocks; the next file starts without the warning.
-  void SetCopyOnWriteWarning(bool show);
+  // Adds to the file's details why overwriting it cannot reach its old
+  // blocks (empty: it can); the next file starts without the warning.
+  void SetCopyOnWriteWarning(const QString& warning);
 
  protected:
   void OnVerificationClicked(bool checked) override;
@@ -32,7 +32,7 @@ class CTaskDlg : public TaskDialog {
   void ShowDetails();
 
   QString m_path;
-  bool m_bCopyOnWrite = false;
+  QString m_strCopyOnWrite;
 };
 
 // The name part of a path, and the path, as the user should read them.

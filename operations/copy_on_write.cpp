@@ -1,11 +1,14 @@
 #include "operations/copy_on_write.h"
 
+#include "engine/wipe_warning.h"
+
 namespace operations {
 
-bool OverwriteMayMissOldBlocks(const QByteArray&) {
-  // The engine does not tell copy-on-write file systems apart yet: until it
-  // does, every file counts as one whose blocks an overwrite reaches.
-  return false;
+std::optional<CopyOnWriteNotice> OverwriteMissesOldBlocks(const QByteArray& path) {
+  const std::optional<WipeWarning> warning = CheckWipeReach(path.toStdString());
+  if (!warning) return std::nullopt;
+  return CopyOnWriteNotice{QString::fromStdString(warning->fileSystem),
+                           QString::fromStdString(warning->text)};
 }
 
 }  // namespace operations

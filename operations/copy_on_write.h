@@ -4,15 +4,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
+#include <optional>
 
 namespace operations {
 
-// Answers for one file's path.
-using CopyOnWriteProbe = std::function<bool(const QByteArray& path)>;
+// What to tell the user about one file.
+struct CopyOnWriteNotice {
+  QString fileSystem;  // "btrfs", "ZFS", ...
+  QString text;        // one sentence, naming the file system
+};
 
-// The engine's answer for a file: true when overwriting it in place may
-// leave its old contents readable on the disk.
-bool OverwriteMayMissOldBlocks(const QByteArray& path);
+// Answers for one file's path; nothing when overwriting reaches the blocks.
+using CopyOnWriteProbe = std::function<std::optional<CopyOnWriteNotice>(const QByteArray& path)>;
+
+// The engine's answer for a file.
+std::optional<CopyOnWriteNotice> OverwriteMissesOldBlocks(const QByteArray& path);
 
 }  // namespace operations

@@ -121,9 +121,25 @@ std::vector<QByteArray> GuiOperationLauncher::ExistingPendingFiles() const {
 }
 
 void GuiOperationLauncher::ShowCopyOnWriteWarning(ListState& state, const QByteArray& path) {
-  const bool missesOldBlocks =
-      m_operation->WipingPasses() > 0 && m_copyOnWrite && m_copyOnWrite(path);
-  state.dialog->SetCopyOnWriteWarning(missesOldBlocks);
+  std::optional<CopyOnWriteNotice> notice;
+  if (m_operation->WipingPasses() > 0 && m_copyOnWrite) notice = m_copyOnWrite(path);
+  state.dialog->SetCopyOnWriteWarning(notice ? notice->text : QString());
+}
+
+QString GuiOperationLauncher::CopyOnWriteWarning(const std::vector<QByteArray>& files) const {
+  if (!m_copyOnWrite) return {};
+  QStringList fileSystems;
+  std::optional<CopyOnWriteNotice> first;
+  for (const QByteArray& file : files) {
+    std::optional<CopyOnWriteNotice> notice = m_copyOnWrite(file);
+    if (!notice) continue;
+    if (!first) first = notice;
+    if (!fileSystems.contains(notice->fileSystem)) fileSystems << notice->fileSystem;
+  }
+  if (!first) return {};
+  if (files.size() == 1) return first->text;
+  return FormatString(res::IDS_COPY_ON_WRITE_SOME,
+                      fileSystems.join(QStringLiteral(", ")).toUtf8().constData());
 }
 
 void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray& path,
@@ -206,8 +222,7 @@ void GuiOperationLauncher::WipeSelection(panes::ShellListView& list, panes::Wipe
   question.paths = ExistingPendingFiles();
   question.passes = mode;
   question.origin = origin;
-  for (const QByteArray& file : question.paths)
-    if (mode > 0 && m_copyOnWrite && m_copyOnWrite(file)) question.copyOnWrite = true;
+  if (mode > 0) question.copyOnWriteWarning = CopyOnWriteWarning(question.paths);
   if (!ConfirmWipe(list.window(), question)) {
     m_pending.clear();
     return;

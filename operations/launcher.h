@@ -90,6 +90,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   std::vector<QByteArray> ExistingPendingFiles() const;
   // Tells the progress dialog whether a wipe can reach the file's old blocks.
   void ShowCopyOnWriteWarning(ListState& state, const QByteArray& path);
+  // What the wipe question says about files whose old blocks an overwrite
+  // cannot reach; empty when there are none.
+  QString CopyOnWriteWarning(const std::vector<QByteArray>& files) const;
   // Prepares the dialog and the status bar and starts the first worker.
   void StartFirstFile(ListState& state, const QByteArray& path, int operation, int passes,
                       unsigned statusText, WorkerKind worker);
@@ -128,7 +131,7 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   std::vector<QByteArray> m_pending;  // the files of the running operation, in list order
   int m_nNextItem = 0;                // the next of them still to be processed
   int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
-  CopyOnWriteProbe m_copyOnWrite = OverwriteMayMissOldBlocks;
+  CopyOnWriteProbe m_copyOnWrite = OverwriteMissesOldBlocks;
   bool m_busy = false;
   panes::ShellListView* m_held = nullptr;  // the list whose operation holds the watches
 };

@@ -58,10 +58,9 @@ void SetupWipeQuestion(TaskDialog& dialog, const WipeQuestion& question) {
   dialog.SetContent(WhatHappens(question.passes, one));
   dialog.SetExpansionArea(ListOfFiles(question.paths), res::LoadString(res::IDS_MORE_DETAILS),
                           res::LoadString(res::IDS_FEWER_DETAILS));
-  if (question.copyOnWrite && question.passes > 0) {
+  if (!question.copyOnWriteWarning.isEmpty() && question.passes > 0) {
     dialog.SetFooterIcon(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    dialog.SetFooterText(
-        res::LoadString(one ? res::IDS_COPY_ON_WRITE_ONE : res::IDS_COPY_ON_WRITE_SOME));
+    dialog.SetFooterText(question.copyOnWriteWarning);
   } else {
     dialog.SetFooterText(QString());
   }

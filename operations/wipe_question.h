@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -21,7 +22,9 @@ constexpr int kWipeButton = 100;
 struct WipeQuestion {
   std::vector<QByteArray> paths;  // the files to wipe, in list order; not empty
   int passes = 3;                 // the wipe mode
-  bool copyOnWrite = false;       // overwriting some of them cannot reach their old blocks
+  // Why overwriting cannot reach the old blocks of some of them; empty when
+  // it reaches them all.
+  QString copyOnWriteWarning;
   // A wipe handed over from outside is always asked about and offers no
   // "Do not ask again".
   panes::WipeOrigin origin = panes::WipeOrigin::kWindow;

@@ -66,14 +66,10 @@ constexpr Entry kStrings[] = {
     {IDS_WIPE_N_TIMES, "%d times"},
     {IDS_WIPE_BUTTON, "Wipe"},
     {IDS_DO_NOT_ASK_AGAIN, "Do not ask again"},
-    {IDS_COPY_ON_WRITE_ONE,
-     "This file lies on a copy-on-write file system: overwriting it cannot reach the blocks that "
-     "held its contents, which may stay readable on the disk. It is still overwritten and "
-     "deleted."},
     {IDS_COPY_ON_WRITE_SOME,
-     "Some of these files lie on a copy-on-write file system: overwriting them cannot reach the "
-     "blocks that held their contents, which may stay readable on the disk. They are still "
-     "overwritten and deleted."},
+     "Some of these files are on %s, which writes changes to new blocks (copy-on-write): "
+     "overwriting cannot reach the old ones, so their contents may remain on the disk and in "
+     "snapshots. They are still overwritten and deleted."},
     {IDS_AND_MORE_FILES, "and %d more"},
     {IDS_FOLDER_UNREADABLE, "This folder cannot be read: %s"},
     {IDS_UNKNOWN_TYPE, "%s File"},

@@ -66,7 +66,6 @@ constexpr unsigned IDS_WIPE_THREE_TIMES = 411;
 constexpr unsigned IDS_WIPE_N_TIMES = 412;
 constexpr unsigned IDS_WIPE_BUTTON = 413;
 constexpr unsigned IDS_DO_NOT_ASK_AGAIN = 414;
-constexpr unsigned IDS_COPY_ON_WRITE_ONE = 415;
 constexpr unsigned IDS_COPY_ON_WRITE_SOME = 416;
 constexpr unsigned IDS_AND_MORE_FILES = 417;
 constexpr unsigned IDS_FOLDER_UNREADABLE = 418;

@@ -205,7 +205,7 @@ struct QuestionCase {
   const char* name;
   std::vector<QByteArray> paths;
   int passes;
-  bool copyOnWrite;
+  QString copyOnWrite;
   panes::WipeOrigin origin;
   QString instruction, content;
   bool copyOnWriteFooter;
@@ -216,29 +216,86 @@ TEST_F(DialogsTest, WipeQuestionSaysWhatWillHappenInTheCurrentMode) {
   const std::vector<QByteArray> three = {"/d/a.txt", "/d/b.txt", "/d/c.lwx"};
   const std::vector<QByteArray> one = {"/d/report.pdf"};
   const auto window = panes::WipeOrigin::kWindow;
+  const QString cow = "Some of these files are on btrfs, which writes changes to new blocks.";
   const auto outside = panes::WipeOrigin::kHandedOver;
   const QString undone = " and deleted. This cannot be undone.";
   const QuestionCase cases[] = {
-      {"ThreeFilesThreePasses", three, 3, false, window, "Wipe 3 files?",
-       "They will be overwritten three times" + undone, false, true},
-      {"ThreeFilesTwoPasses", three, 2, false, window, "Wipe 3 files?",
-       "They will be overwritten twice" + undone, false, true},
-      {"ThreeFilesOnePass", three, 1, false, window, "Wipe 3 files?",
-       "They will be overwritten once" + undone, false, true},
-      {"ThreeFilesRemovedOnly", three, 0, false, window, "Wipe 3 files?",
-       "They will be deleted without overwriting.", false, true},
-      {"OneFileByName", one, 3, false, window, "Wipe report.pdf?",
-       "It will be overwritten three times" + undone, false, true},
-      {"OneFileRemovedOnly", one, 0, false, window, "Wipe report.pdf?",
-       "It will be deleted without overwriting.", false, true},
-      {"ModeStoredByHand", one, 7, false, window, "Wipe report.pdf?",
-       "It will be overwritten 7 times" + undone, false, true},
-      {"CopyOnWrite", three, 3, true, window, "Wipe 3 files?",
+      {"ThreeFilesThreePasses",
+       three,
+       3,
+       {},
+       window,
+       "Wipe 3 files?",
+       "They will be overwritten three times" + undone,
+       false,
+       true},
+      {"ThreeFilesTwoPasses",
+       three,
+       2,
+       {},
+       window,
+       "Wipe 3 files?",
+       "They will be overwritten twice" + undone,
+       false,
+       true},
+      {"ThreeFilesOnePass",
+       three,
+       1,
+       {},
+       window,
+       "Wipe 3 files?",
+       "They will be overwritten once" + undone,
+       false,
+       true},
+      {"ThreeFilesRemovedOnly",
+       three,
+       0,
+       {},
+       window,
+       "Wipe 3 files?",
+       "They will be deleted without overwriting.",
+       false,
+       true},
+      {"OneFileByName",
+       one,
+       3,
+       {},
+       window,
+       "Wipe report.pdf?",
+       "It will be overwritten three times" + undone,
+       false,
+       true},
+      {"OneFileRemovedOnly",
+       one,
+       0,
+       {},
+       window,
+       "Wipe report.pdf?",
+       "It will be deleted without overwriting.",
+       false,
+       true},
+      {"ModeStoredByHand",
+       one,
+       7,
+       {},
+       window,
+       "Wipe report.pdf?",
+       "It will be overwritten 7 times" + undone,
+       false,
+       true},
+      {"CopyOnWrite", three, 3, cow, window, "Wipe 3 files?",
        "They will be overwritten three times" + undone, true, true},
-      {"CopyOnWriteNothingToOverwrite", three, 0, true, window, "Wipe 3 files?",
+      {"CopyOnWriteNothingToOverwrite", three, 0, cow, window, "Wipe 3 files?",
        "They will be deleted without overwriting.", false, true},
-      {"HandedOverOffersNoCheckBox", one, 3, false, outside, "Wipe report.pdf?",
-       "It will be overwritten three times" + undone, false, false},
+      {"HandedOverOffersNoCheckBox",
+       one,
+       3,
+       {},
+       outside,
+       "Wipe report.pdf?",
+       "It will be overwritten three times" + undone,
+       false,
+       false},
   };
   for (const QuestionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +304,7 @@ TEST_F(DialogsTest, WipeQuestionSaysWhatWillHappenInTheCurrentMode) {
     EXPECT_EQ(dialog.windowTitle(), "Lockwren");
     EXPECT_EQ(dialog.ElementText(TDE_MAIN_INSTRUCTION), c.instruction);
     EXPECT_EQ(dialog.ElementText(TDE_CONTENT), c.content);
-    EXPECT_EQ(dialog.ElementText(TDE_FOOTER).contains("copy-on-write"), c.copyOnWriteFooter);
+    EXPECT_EQ(dialog.ElementText(TDE_FOOTER), c.copyOnWriteFooter ? c.copyOnWrite : QString());
     EXPECT_EQ(dialog.VerificationCheckboxText(), c.checkBox ? "Do not ask again" : "");
     EXPECT_EQ(dialog.DefaultButton(), IDCANCEL) << "a slip of the Enter key keeps the files";
     EXPECT_TRUE(dialog.IsButtonEnabled(kWipeButton));
@@ -258,7 +315,7 @@ TEST_F(DialogsTest, WipeQuestionSaysWhatWillHappenInTheCurrentMode) {
 }
 
 TEST_F(DialogsTest, WipeQuestionButtonsAndKeys) {
-  const WipeQuestion question{{"/d/a.txt"}, 3, false, panes::WipeOrigin::kWindow};
+  const WipeQuestion question{{"/d/a.txt"}, 3, {}, panes::WipeOrigin::kWindow};
   struct KeyCase {
     const char* name;
     std::function<void(TaskDialog&)> answer;

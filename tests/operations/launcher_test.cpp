@@ -12,7 +12,9 @@
 #include <QTest>
 #include <fstream>
 
+#include "engine/wipe_warning.h"
 #include "modal_answers.h"
+#include "operations/copy_on_write.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
 #include "operations/wipe_question.h"
@@ -497,7 +499,16 @@ TEST_F(LauncherTest, CopyOnWriteWarningShowsInTheQuestionAndInTheFilesDetails) {
   m_folder.File("on-cow", 1000);
   m_folder.File("plain", 1000);
   Show();
-  m_launcher->SetCopyOnWriteProbe([](const QByteArray& path) { return path.endsWith("/on-cow"); });
+  // This machine's file systems update blocks in place: the engine says so.
+  EXPECT_FALSE(OverwriteMissesOldBlocks(m_folder.Path() + "/on-cow").has_value());
+  EXPECT_FALSE(OverwriteMissesOldBlocks(m_folder.Path() + "/missing").has_value());
+  // One file as if it lay on btrfs.
+  const QString btrfs = QString::fromStdString(WipeWarningText("btrfs"));
+  m_launcher->SetCopyOnWriteProbe(
+      [btrfs](const QByteArray& path) -> std::optional<CopyOnWriteNotice> {
+        if (!path.endsWith("/on-cow")) return std::nullopt;
+        return CopyOnWriteNotice{"btrfs", btrfs};
+      });
   Select(m_files, {"on-cow", "plain"});
   QString footer;
   QStringList details;
@@ -519,13 +530,29 @@ TEST_F(LauncherTest, CopyOnWriteWarningShowsInTheQuestionAndInTheFilesDetails) {
   Snapshot finished;
   answers.Then(CloseWhenFinished(&finished));
   m_files->WipeSelection();
-  EXPECT_TRUE(footer.startsWith("Some of these files lie on a copy-on-write file system"))
+  EXPECT_TRUE(
+      footer.startsWith("Some of these files are on btrfs, which writes changes to new "
+                        "blocks"))
       << footer.toStdString();
   ASSERT_EQ(details.size(), 2);
-  EXPECT_TRUE(details[0].startsWith(m_folder.Path() + "/on-cow"));
-  EXPECT_TRUE(details[0].contains("copy-on-write"));
+  EXPECT_EQ(details[0], m_folder.Path() + "/on-cow\n\n" + btrfs);
   EXPECT_EQ(details[1], m_folder.Path() + "/plain");
   EXPECT_FALSE(Exists("on-cow") || Exists("plain")) << "warned, and still wiped as asked";
+
+  // Asked about the one file alone, the question gives the engine's words.
+  m_folder.File("on-cow", 10);
+  m_files->Refresh();
+  Select(m_files, {"on-cow"});
+  answers.Then([&](QWidget* widget) {
+    if (widget->objectName() != "WipeQuestion") return false;
+    auto* dialog = static_cast<TaskDialog*>(widget);
+    footer = dialog->ElementText(TDE_FOOTER);
+    dialog->ClickButton(IDCANCEL);
+    return true;
+  });
+  m_files->WipeSelection();
+  EXPECT_EQ(footer, btrfs);
+  EXPECT_TRUE(Exists("on-cow"));
 }
 
 // After a stop on file 3 of 5, the files made before it show in the other
