@@ -8,12 +8,21 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/operation.h"
 
 namespace guitest {
 
 ScratchFolder::ScratchFolder() : m_path(QFile::encodeName(m_dir.path())) {}
+
+// QTemporaryDir cannot remove names that are not UTF-8; the file system's
+// own walk works on their bytes.
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(m_path.toStdString()), ignored);
+}
 
 QByteArray ScratchFolder::File(const QByteArray& name, int size) const {
   const QByteArray path = panes::JoinPath(m_path, name);

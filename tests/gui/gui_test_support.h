@@ -25,6 +25,9 @@ namespace guitest {
 class ScratchFolder {
  public:
   ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
   QByteArray Path() const { return m_path; }
   QByteArray File(const QByteArray& name, int size = 0) const;
   QByteArray Folder(const QByteArray& name) const;
