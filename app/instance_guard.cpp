@@ -1,7 +1,6 @@
 #include "app/instance_guard.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,15 +8,17 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVariant>
 
-#include "panes/files_view.h"
-#include "panes/shell_list_view.h"
 #include "platform/peer.h"
 
 namespace app {
 namespace {
 
-constexpr char kMagic[] = "LOCKWREN-FORWARD 1\n";
+constexpr char kMagic[] = "LOCKWREN-FORWARD 2\n";
+constexpr char kMagicFirstVersion[] = "LOCKWREN-FORWARD 1\n";
+constexpr qsizetype kMagicLength = qsizetype(sizeof(kMagic)) - 1;
+constexpr char kEnd[] = {'\0', '\0'};
 constexpr char kAnswer[] = "OK\n";
 // How long a start waits to connect to a socket before taking it for one
 // that nobody listens on.
@@ -27,27 +28,58 @@ constexpr int kLockPollMs = 100;
 
 }  // namespace
 
-QByteArray EncodeForwardMessage(const QByteArray& path) {
+QByteArray EncodeForwardMessage(const HandOver& handOver) {
   QByteArray message(kMagic);
-  message += path;
+  message += OperationWord(handOver.operation);
+  message += '\0';
+  for (const QByteArray& path : handOver.paths) {
+    message += path;
+    message += '\0';
+  }
   message += '\0';
   return message;
 }
 
-std::optional<QByteArray> DecodeForwardMessage(const QByteArray& message) {
-  if (message.size() > kMaxForwardMessage) return std::nullopt;
-  if (!message.startsWith(kMagic) || !message.endsWith('\0')) return std::nullopt;
-  QByteArray path = message.mid(int(sizeof(kMagic)) - 1);
-  path.chop(1);
-  if (path.contains('\0')) return std::nullopt;  // one terminator, at the end
-  if (!path.isEmpty() && !path.startsWith('/')) return std::nullopt;
-  return path;
+qsizetype ForwardMessageLength(const QByteArray& received) {
+  // Bytes that cannot begin a message end at once, as a message that will
+  // not decode, instead of being waited on.
+  const QByteArray head = received.left(kMagicLength);
+  if (!QByteArray(kMagic).startsWith(head) && !QByteArray(kMagicFirstVersion).startsWith(head))
+    return received.size();
+  if (received.startsWith(kMagicFirstVersion)) {
+    const qsizetype end = received.indexOf('\0');
+    return end < 0 ? -1 : end + 1;
+  }
+  // The operation's field is never empty, so the first empty field (two
+  // terminators in a row) ends the message.
+  const qsizetype end = received.indexOf(QByteArrayView(kEnd, 2), kMagicLength);
+  return end < 0 ? -1 : end + 2;
 }
 
-QByteArray AbsoluteForwardPath(const QByteArray& commandLine) {
-  const QByteArray path = panes::UnquotePath(commandLine);
-  if (path.isEmpty() || path.startsWith('/')) return path;
-  return panes::JoinPath(QFile::encodeName(QDir::currentPath()), path);
+std::optional<HandOver> DecodeForwardMessage(const QByteArray& message) {
+  if (message.size() > kMaxForwardMessage) return std::nullopt;
+  if (ForwardMessageLength(message) != message.size()) return std::nullopt;
+  HandOver handOver;
+  if (message.startsWith(kMagicFirstVersion)) {
+    QByteArray path = message.mid(qsizetype(sizeof(kMagicFirstVersion)) - 1);
+    path.chop(1);
+    if (!path.isEmpty() && !path.startsWith('/')) return std::nullopt;
+    if (!path.isEmpty()) handOver.paths.push_back(path);
+    return handOver;
+  }
+  if (!message.startsWith(kMagic)) return std::nullopt;
+  QList<QByteArray> fields = message.mid(kMagicLength).split('\0');
+  // "op\0a\0\0" splits into op, a, "", "": the last two are the end.
+  if (fields.size() < 3) return std::nullopt;
+  fields.resize(fields.size() - 2);
+  const std::optional<HandOverOperation> operation = OperationOfWord(fields.takeFirst());
+  if (!operation) return std::nullopt;
+  handOver.operation = *operation;
+  for (const QByteArray& path : fields) {
+    if (!path.startsWith('/')) return std::nullopt;
+    handOver.paths.push_back(path);
+  }
+  return handOver;
 }
 
 // ---------------------------------------------------------------------------
@@ -121,14 +153,20 @@ bool CInstanceChecker::PublishMainWindow(CForwardReceiver& receiver) {
   return true;
 }
 
-bool CInstanceChecker::ForwardToRunningInstance(const QByteArray& path, int timeoutMs) {
+ForwardResult CInstanceChecker::ForwardToRunningInstance(const HandOver& handOver, int timeoutMs) {
+  const QByteArray message = EncodeForwardMessage(handOver);
+  if (message.size() > kMaxForwardMessage) {
+    // Cut short it would hand over other files than the ones chosen.
+    m_pConnection.reset();
+    ReleaseStartupLock();
+    return ForwardResult::kTooLarge;
+  }
   QDeadlineTimer deadline(timeoutMs);
   std::unique_ptr<QLocalSocket> socket = std::move(m_pConnection);
   if (!socket || socket->state() != QLocalSocket::ConnectedState)
     socket = Connect(kConnectTimeoutMs);
   bool delivered = false;
   if (socket) {
-    const QByteArray message = EncodeForwardMessage(path);
     socket->write(message);
     while (socket->bytesToWrite() > 0 && !deadline.hasExpired())
       if (!socket->waitForBytesWritten(int(deadline.remainingTime()))) break;
@@ -143,7 +181,7 @@ bool CInstanceChecker::ForwardToRunningInstance(const QByteArray& path, int time
     socket->abort();
   }
   ReleaseStartupLock();
-  return delivered;
+  return delivered ? ForwardResult::kDelivered : ForwardResult::kNotReached;
 }
 
 // ---------------------------------------------------------------------------
@@ -208,8 +246,8 @@ void CForwardReceiver::OnReadyRead(QLocalSocket* socket) {
   }
   QByteArray buffer = socket->property("lockwren.buffer").toByteArray();
   buffer += socket->readAll();
-  const qsizetype end = buffer.indexOf('\0');
-  if (end < 0) {
+  const qsizetype length = ForwardMessageLength(buffer);
+  if (length < 0) {
     if (buffer.size() >= kMaxForwardMessage) {
       // Too long for a message: dropped unread.
       socket->setProperty("lockwren.buffer", QByteArray());
@@ -222,8 +260,8 @@ void CForwardReceiver::OnReadyRead(QLocalSocket* socket) {
   }
   socket->setProperty("lockwren.done", true);
   socket->setProperty("lockwren.buffer", QByteArray());
-  const std::optional<QByteArray> path = DecodeForwardMessage(buffer.left(end + 1));
-  if (!path) {
+  const std::optional<HandOver> handOver = DecodeForwardMessage(buffer.left(length));
+  if (!handOver) {
     socket->abort();
     socket->deleteLater();
     return;
@@ -233,7 +271,7 @@ void CForwardReceiver::OnReadyRead(QLocalSocket* socket) {
   socket->write(kAnswer);
   socket->flush();
   socket->disconnectFromServer();
-  if (m_handler) m_handler(*path);
+  if (m_handler) m_handler(*handOver);
 }
 
 }  // namespace app

@@ -8,12 +8,15 @@
 // a local socket on which the running instance listens, reachable by this
 // user only.
 //
-// A forwarding start sends one message:
-//   "LOCKWREN-FORWARD 1\n" <path bytes> "\0"
-// at most 64 KiB in all. The path is absolute (the sender joins a relative
-// one to its own working folder) or empty (a start without a path). The
-// receiver answers "OK\n" when it has taken the path; anything else it
-// drops without an answer.
+// A forwarding start sends one message, at most 64 KiB in all:
+//   "LOCKWREN-FORWARD 2\n" <operation> "\0" <path> "\0" ... <path> "\0" "\0"
+// The operation is a word ("show", "encrypt", "decrypt", "hash", "wipe"),
+// each path absolute and not empty; the empty field ends the message. A
+// hand-over that does not fit is not sent at all: the start says so and
+// ends. The receiver still takes the first version's message,
+//   "LOCKWREN-FORWARD 1\n" <path or nothing> "\0",
+// as a path to show. It answers "OK\n" when it has taken a hand-over;
+// anything else it drops without an answer.
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +25,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "app/command_line.h"
 
 class QLocalServer;
 class QLocalSocket;
@@ -37,14 +42,16 @@ inline constexpr int kForwardTimeoutMs = 30000;
 // Largest message a receiver reads, terminator included.
 inline constexpr int kMaxForwardMessage = 64 * 1024;
 
-// The message a start sends for a path, and what the receiver makes of one:
-// the path, or nothing when the bytes are not such a message.
-QByteArray EncodeForwardMessage(const QByteArray& path);
-std::optional<QByteArray> DecodeForwardMessage(const QByteArray& message);
+// The message a start sends for a hand-over, and what the receiver makes
+// of one: the hand-over, or nothing when the bytes are not such a message.
+QByteArray EncodeForwardMessage(const HandOver& handOver);
+std::optional<HandOver> DecodeForwardMessage(const QByteArray& message);
+// The length of the first whole message at the start of the bytes
+// received so far; -1 while it is not complete.
+qsizetype ForwardMessageLength(const QByteArray& received);
 
-// The path argument as the running instance must see it: enclosing quotes
-// removed, and a relative path joined to this process's working folder.
-QByteArray AbsoluteForwardPath(const QByteArray& commandLine);
+// How a hand-over to the running instance went.
+enum class ForwardResult { kDelivered, kNotReached, kTooLarge };
 
 class CForwardReceiver;
 
@@ -80,10 +87,11 @@ class CInstanceChecker {
   // unpublished and the lock goes with the guard.
   bool PublishMainWindow(CForwardReceiver& receiver);
 
-  // Sends the path to the running instance and waits, up to the time limit,
-  // for its answer. Releases the start-up lock. True when the running
-  // instance took the path.
-  bool ForwardToRunningInstance(const QByteArray& path, int timeoutMs = kForwardTimeoutMs);
+  // Sends the hand-over to the running instance and waits, up to the time
+  // limit, for its answer. A hand-over too large for one message is not
+  // sent. Releases the start-up lock.
+  ForwardResult ForwardToRunningInstance(const HandOver& handOver,
+                                         int timeoutMs = kForwardTimeoutMs);
 
  private:
   void ReleaseStartupLock();
@@ -97,12 +105,13 @@ class CInstanceChecker {
 };
 
 // The running instance's end of the socket. Each connection may carry one
-// message; a path that decodes is handed to the handler after the sender
-// has been answered. Nothing here starts an operation.
+// message; a hand-over that decodes is handed to the handler after the
+// sender has been answered. Nothing here starts an operation: the window
+// asks the user first.
 class CForwardReceiver : public QObject {
   Q_OBJECT
  public:
-  using Handler = std::function<void(const QByteArray& path)>;
+  using Handler = std::function<void(const HandOver& handOver)>;
   explicit CForwardReceiver(Handler handler, QObject* parent = nullptr);
   ~CForwardReceiver() override;
 

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/about_dlg.h"
 #include "app/instance_guard.h"
@@ -19,13 +20,28 @@ namespace {
 
 // What the single instance does, one line per event, when this category is
 // turned on (QT_LOGGING_RULES="lockwren.instance.info=true"):
-//   instance <TAB> own path          once published
-//   received <TAB> path              a forwarded path taken
-//   shown <TAB> path <TAB> folder <TAB> selected entries   a forwarded path shown
+//   instance <TAB> operation <TAB> paths...       once published
+//   received <TAB> operation <TAB> paths...       a forwarded hand-over taken
+//   shown <TAB> operation <TAB> folder <TAB> selected plain files <TAB> selected
+//     encrypted files                             a hand-over shown (files
+//                                                 blank-separated)
+//   starting <TAB> operation                      its operation's dialogs follow
 Q_LOGGING_CATEGORY(lcInstance, "lockwren.instance", QtWarningMsg)
 
 void LogInstanceEvent(const QByteArray& line) {
   qCInfo(lcInstance).noquote() << QString::fromUtf8(line);
+}
+
+QByteArray Fields(const HandOver& handOver) {
+  QByteArray line = OperationWord(handOver.operation);
+  for (const QByteArray& path : handOver.paths) line += '\t' + path;
+  return line;
+}
+
+QByteArray Joined(const std::vector<QByteArray>& paths) {
+  QByteArray joined;
+  for (const QByteArray& path : paths) joined += (joined.isEmpty() ? "" : " ") + path;
+  return joined;
 }
 
 }  // namespace
@@ -38,23 +54,32 @@ CLockwrenApp::~CLockwrenApp() {
   m_pLauncher.reset();
 }
 
-QByteArray CLockwrenApp::CommandLinePath(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const QByteArray arg(argv[i]);
-    if (arg == "--") return i + 1 < argc ? QByteArray(argv[i + 1]) : QByteArray();
-    if (!arg.isEmpty()) return arg;
-  }
-  return {};
-}
-
-bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
+bool CLockwrenApp::InitInstance(const HandOver& handOver) {
   // Starts wait here while another start is between this point and
   // publishing its window.
   CInstanceChecker guard;
   if (guard.IsAnotherInstanceRunning()) {
-    m_nExitCode = guard.ForwardToRunningInstance(AbsoluteForwardPath(commandLine)) ? 0 : 1;
+    switch (guard.ForwardToRunningInstance(handOver)) {
+      case ForwardResult::kDelivered:
+        m_nExitCode = kExitHandedOver;
+        break;
+      case ForwardResult::kTooLarge:
+        std::fprintf(stderr,
+                     "lockwren: the %zu files given are too many to hand to the running "
+                     "window at once (the hand-over would exceed %d bytes); nothing was "
+                     "handed over. Give fewer files at a time.\n",
+                     handOver.paths.size(), kMaxForwardMessage);
+        m_nExitCode = kExitNotHandedOver;
+        break;
+      case ForwardResult::kNotReached:
+        m_nExitCode = kExitNotHandedOver;
+        break;
+    }
     return false;
   }
+  // The window opens on the first file's folder; the hand-over then
+  // selects the files and, with an operation, asks about it.
+  const QByteArray commandLine = handOver.paths.empty() ? QByteArray() : handOver.paths.front();
 
   settings::SetSettingsIdentity();
   QApplication::setWindowIcon(res::AppIcon());
@@ -73,8 +98,8 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
     frame->OnOperationEnded();
     // A forwarded path that waited for the operation; after the launcher
     // has finished its own work on the lists.
-    if (!frame->OperationRunning() && frame->HasPendingPath())
-      QTimer::singleShot(0, frame, &CMainFrame::DeliverPendingPath);
+    if (!frame->OperationRunning() && frame->HasPendingHandOver())
+      QTimer::singleShot(0, frame, &CMainFrame::DeliverPendingHandOver);
   };
   host.wipingPasses = [frame] { return frame->WipingPasses(); };
   m_pLauncher = std::make_unique<operations::GuiOperationLauncher>(std::move(host), frame);
@@ -86,25 +111,32 @@ bool CLockwrenApp::InitInstance(const QByteArray& commandLine) {
   else
     m_pMainFrame->show();
 
-  // Later starts hand their path to this window from now on. When the
+  QObject::connect(frame, &CMainFrame::HandOverShown, frame,
+                   [frame](const HandOver& shown, const QByteArray& folder) {
+                     LogInstanceEvent("shown\t" + QByteArray(OperationWord(shown.operation)) +
+                                      '\t' + folder + '\t' +
+                                      Joined(frame->FilesList()->GetSelectedPaths()) + '\t' +
+                                      Joined(frame->EncryptedList()->GetSelectedPaths()));
+                   });
+  QObject::connect(frame, &CMainFrame::HandedOverOperationStarting, frame,
+                   [](HandOverOperation operation) {
+                     LogInstanceEvent("starting\t" + QByteArray(OperationWord(operation)));
+                   });
+
+  // Later starts hand their files to this window from now on. When the
   // socket cannot be set up this instance runs unpublished.
   if (!guard.IsAnotherInstanceRunning()) {
-    m_pReceiver = std::make_unique<CForwardReceiver>([frame](const QByteArray& path) {
-      LogInstanceEvent("received\t" + path);
-      frame->OnForwardedPath(path);
+    m_pReceiver = std::make_unique<CForwardReceiver>([frame](const HandOver& received) {
+      LogInstanceEvent("received\t" + Fields(received));
+      frame->OnHandOver(received);
     });
     if (guard.PublishMainWindow(*m_pReceiver))
-      LogInstanceEvent("instance\t" + commandLine);
+      LogInstanceEvent("instance\t" + Fields(handOver));
     else
       m_pReceiver.reset();
   }
-  QObject::connect(frame, &CMainFrame::ForwardedPathShown, frame, [frame](const QByteArray& path) {
-    QByteArray selected;
-    for (const QByteArray& entry : frame->EncryptedList()->GetSelectedPaths())
-      selected += entry + ' ';
-    LogInstanceEvent("shown\t" + path + '\t' + frame->EncryptedList()->CurrentFolder() + '\t' +
-                     selected.trimmed());
-  });
+  // This start's own files, once the window is up.
+  if (!handOver.paths.empty()) frame->OnHandOver(handOver);
   m_nExitCode = 0;
   return true;
 }

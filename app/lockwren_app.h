@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <memory>
 
+#include "app/command_line.h"
 #include "panes/command_target.h"
 #include "panes/pane_services.h"
 
@@ -24,21 +25,20 @@ class CLockwrenApp : public panes::CommandTarget {
   CLockwrenApp();
   ~CLockwrenApp() override;
 
-  // Creates and shows the main window, unless another instance of this
-  // user runs: then the path goes to that one and this start ends. Returns
-  // false when the process is to exit (see ExitCode). commandLine: the path
-  // the program was started with, if any.
-  bool InitInstance(const QByteArray& commandLine);
-  // After a start that ended: 0 when the running instance took the path.
+  // Creates and shows the main window, which then takes the hand-over
+  // (the files and operation of the command line), unless another
+  // instance of this user runs: then the hand-over goes to that one and
+  // this start ends. Returns false when the process is to exit (see
+  // ExitCode).
+  bool InitInstance(const HandOver& handOver);
+  // After a start that ended: 0 when the running instance took the
+  // hand-over, 1 when it could not be reached or the hand-over was too
+  // large (said on standard error).
   int ExitCode() const { return m_nExitCode; }
 
   bool OnCmdMsg(int id, panes::CmdUI* pUI) override;
 
   CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
-
-  // The path argument of a command line, as raw bytes: the first argument
-  // after the program's own name, if any.
-  static QByteArray CommandLinePath(int argc, char** argv);
 
  private:
   // Declared first: the window and the launcher use it until they are gone.

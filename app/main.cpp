@@ -1,18 +1,41 @@
 // Lockwren, the desktop application.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
 
+#include "app/command_line.h"
 #include "app/lockwren_app.h"
 #include "platform/termination.h"
 
 int main(int argc, char** argv) {
+  // --help, --version and mistakes are answered before anything of the
+  // window exists: no display is needed and no running window is asked.
+  const app::CommandLine early = app::ParseCommandLine(app::ArgumentsOf(argc, argv));
+  switch (early.request) {
+    case app::CommandLine::Request::kHelp:
+      std::fputs(app::HelpText().constData(), stdout);
+      return 0;
+    case app::CommandLine::Request::kVersion:
+      std::fputs(app::VersionText().constData(), stdout);
+      return 0;
+    case app::CommandLine::Request::kUsageError:
+      std::fputs(app::UsageText(early.error).constData(), stderr);
+      return app::kExitUsage;
+    case app::CommandLine::Request::kWindow:
+      break;
+  }
+
   platform::MakeProcessNonDumpable();  // no key in a core dump
   // SIGTERM, SIGHUP and SIGINT end the window without leaving a partial file behind.
   platform::EndCleanlyOnSignals(nullptr);
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   // The installed desktop file's name: window systems match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("example.hollowmere.lockwren"));
+  // What is left after Qt's options are the operation and the files.
+  const app::CommandLine commandLine = app::ParseCommandLine(app::ArgumentsOf(argc, argv));
   app::CLockwrenApp lockwren;
-  if (!lockwren.InitInstance(app::CLockwrenApp::CommandLinePath(argc, argv)))
+  if (!lockwren.InitInstance(app::HandOverOf(commandLine, QFile::encodeName(QDir::currentPath()))))
     return lockwren.ExitCode();
   return application.exec();
 }

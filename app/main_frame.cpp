@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -23,6 +27,7 @@
 #include "panes/operation_launcher.h"
 #include "panes/shell_execute.h"
 #include "panes/shell_tree_ctrl.h"
+#include "panes/uri_list.h"
 #include "platform/error.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
@@ -186,11 +191,11 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   connect(m_clock, &QTimer::timeout, this, &CMainFrame::UpdateClock);
   m_clock->start(1000);
 
-  // A forwarded path that has to wait looks again now and then; the end of
-  // an operation also delivers it at once.
+  // A hand-over that has to wait looks again now and then; the end of an
+  // operation also delivers it at once.
   m_pendingTimer = new QTimer(this);
   m_pendingTimer->setInterval(200);
-  connect(m_pendingTimer, &QTimer::timeout, this, &CMainFrame::DeliverPendingPath);
+  connect(m_pendingTimer, &QTimer::timeout, this, &CMainFrame::DeliverPendingHandOver);
 
   CreateNavigationBar();
 
@@ -229,6 +234,9 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   connect(m_ribbon->PanelArea(), &RibbonPanelArea::CollapsedChanged, this,
           &CMainFrame::UpdateMinimumSize);
   new DialogCentring(this);
+  // Files dropped anywhere on the window; the lists and the tree leave
+  // drops to it.
+  setAcceptDrops(true);
   FilesList()->SetActiveSelection(m_nActiveRow == 0);
   EncryptedList()->SetActiveSelection(m_nActiveRow == 1);
   ShowFolderState();
@@ -551,49 +559,178 @@ void CMainFrame::BringToFront() {
   front->activateWindow();
 }
 
-void CMainFrame::OnForwardedPath(const QByteArray& path) {
+void CMainFrame::OnHandOver(const HandOver& handOver) {
   BringToFront();
-  // Only the latest path matters: the window can show one folder.
-  m_pendingPath = path;
-  DeliverPendingPath();
+  // The window shows one folder: a navigation still waiting is overtaken
+  // by a later one. Operations are each asked about in turn.
+  if (handOver.operation == HandOverOperation::kShow)
+    std::erase_if(m_pendingHandOvers, [](const HandOver& waiting) {
+      return waiting.operation == HandOverOperation::kShow;
+    });
+  m_pendingHandOvers.push_back(handOver);
+  DeliverPendingHandOver();
 }
 
-void CMainFrame::DeliverPendingPath() {
-  if (!m_pendingPath) {
+void CMainFrame::DeliverPendingHandOver() {
+  if (m_pendingHandOvers.empty()) {
     m_pendingTimer->stop();
     return;
   }
   // A running operation walks the lists' entries, and an open dialog may
   // be preparing one (the password dialog): the lists stay as they are.
-  if (OperationRunning() || QApplication::activeModalWidget()) {
+  if (OperationRunning() || QApplication::activeModalWidget() || m_bStartingHandOver) {
     if (!m_pendingTimer->isActive()) m_pendingTimer->start();
     return;
   }
   m_pendingTimer->stop();
-  const QByteArray path = *m_pendingPath;
-  m_pendingPath.reset();
-  ShowForwardedPath(path);
-  emit ForwardedPathShown(path);
+  const HandOver handOver = m_pendingHandOvers.front();
+  m_pendingHandOvers.pop_front();
+  const bool shown = ShowHandOver(handOver);
+  emit HandOverShown(handOver, shown ? FilesList()->CurrentFolder() : QByteArray());
+  if (shown && handOver.operation != HandOverOperation::kShow) {
+    // The operation's dialogs run loops of their own: not from inside
+    // whatever delivered the hand-over (a socket, a drop).
+    m_bStartingHandOver = true;
+    QTimer::singleShot(0, this, [this, operation = handOver.operation] {
+      StartHandedOverOperation(operation);
+      m_bStartingHandOver = false;
+      DeliverPendingHandOver();
+    });
+    return;
+  }
+  if (!m_pendingHandOvers.empty()) QTimer::singleShot(0, this, &CMainFrame::DeliverPendingHandOver);
 }
 
-void CMainFrame::ShowForwardedPath(const QByteArray& forwarded) {
-  QByteArray path = panes::UnquotePath(forwarded);
-  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
-  // A start without a path only brings the window forward.
-  if (!path.startsWith('/')) return;
-  const QByteArray folder = path == "/" ? path : panes::ParentPath(path);
-  // A folder that is not there (any more) leaves the window as it is.
-  if (panes::CheckFolder(folder) != 0) return;
+bool CMainFrame::ShowHandOver(const HandOver& handOver) {
+  std::vector<QByteArray> paths;
+  for (QByteArray path : handOver.paths) {
+    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+    if (path.startsWith('/') && panes::EntryExists(path)) paths.push_back(path);
+  }
+  // Nothing there (a start without files): the window only came forward.
+  if (paths.empty()) return false;
+  const QByteArray& first = paths.front();
+  const bool firstIsFolder = panes::CheckFolder(first) == 0;
+  const QByteArray folder = firstIsFolder ? first : panes::ParentPath(first);
+  if (folder.isEmpty() || panes::CheckFolder(folder) != 0) return false;
   m_folderTree->SelectPath(folder, true);
   // Both lists are read again even when they show this folder already, so
   // that a file created since shows up.
   FilesList()->DisplayFolder(folder);
   EncryptedList()->DisplayFolder(folder);
-  SetActivePane(1);
-  // The entry whose name begins with the path's last element: a file, or
-  // for a folder its name in its parent's encrypted-files list.
-  m_encryptedView->SelectCommandLineFile(path);
+  const int plain = FilesList()->SelectPaths(paths);
+  const int encrypted = EncryptedList()->SelectPaths(paths);
+
+  // The pane of the first given file that is selected; the lower one when
+  // none is, as for an encrypted file opened from the desktop.
+  const std::vector<QByteArray> plainSelected = FilesList()->GetSelectedPaths();
+  const std::vector<QByteArray> encryptedSelected = EncryptedList()->GetSelectedPaths();
+  auto contains = [](const std::vector<QByteArray>& list, const QByteArray& path) {
+    return std::find(list.begin(), list.end(), path) != list.end();
+  };
+  int row = 1;
+  for (const QByteArray& path : paths) {
+    if (contains(plainSelected, path)) {
+      row = 0;
+      break;
+    }
+    if (contains(encryptedSelected, path)) break;
+  }
+  SetActivePane(row);
+  if (plain + encrypted > 0) ActiveView()->List()->setFocus(Qt::OtherFocusReason);
+
+  const int leftOut = static_cast<int>(paths.size()) - plain - encrypted - (firstIsFolder ? 1 : 0);
+  if (leftOut == 1)
+    m_statusBar->SetPaneText(res::LoadString(res::IDS_LEFT_OUT_ONE));
+  else if (leftOut > 1)
+    m_statusBar->SetPaneText(
+        QString::asprintf(res::LoadString(res::IDS_LEFT_OUT_MANY).toUtf8().constData(), leftOut));
   UpdateCommandUI();
+  return true;
+}
+
+void CMainFrame::StartHandedOverOperation(HandOverOperation operation) {
+  const int plain = FilesList()->GetSelectedCount();
+  const int encrypted = EncryptedList()->GetSelectedCount();
+  if (plain + encrypted == 0) return;
+  switch (operation) {
+    case HandOverOperation::kShow:
+      return;
+    case HandOverOperation::kEncrypt:
+      if (plain == 0) return m_statusBar->SetPaneText(res::LoadString(res::IDS_NOTHING_TO_ENCRYPT));
+      SetActivePane(0);
+      emit HandedOverOperationStarting(operation);
+      ExecuteCommand(ID_FILE_ENCRYPT);
+      return;
+    case HandOverOperation::kDecrypt:
+      if (encrypted == 0)
+        return m_statusBar->SetPaneText(res::LoadString(res::IDS_NOTHING_TO_DECRYPT));
+      SetActivePane(1);
+      emit HandedOverOperationStarting(operation);
+      ExecuteCommand(ID_FILE_DECRYPT);
+      return;
+    case HandOverOperation::kHash:
+      if (plain + encrypted != 1)
+        return m_statusBar->SetPaneText(QString::asprintf(
+            res::LoadString(res::IDS_HASH_ONE_FILE).toUtf8().constData(), plain + encrypted));
+      SetActivePane(plain == 1 ? 0 : 1);
+      emit HandedOverOperationStarting(operation);
+      ExecuteCommand(ID_FILE_HASH);
+      return;
+    case HandOverOperation::kWipe: {
+      if (OperationRunning() || !m_pServices || !m_pServices->launcher) return;
+      panes::ShellListView* list = plain > 0 ? static_cast<panes::ShellListView*>(FilesList())
+                                             : static_cast<panes::ShellListView*>(EncryptedList());
+      SetActivePane(plain > 0 ? 0 : 1);
+      emit HandedOverOperationStarting(operation);
+      // Files from outside are always asked about, whatever the window's
+      // own wipes are set to; plain and encrypted ones in one question.
+      if (plain > 0 && encrypted > 0)
+        m_pServices->launcher->WipeBothSelections(*list, *EncryptedList(),
+                                                  panes::WipeOrigin::kHandedOver);
+      else
+        list->WipeSelection(panes::WipeOrigin::kHandedOver);
+      UpdateCommandUI();
+      return;
+    }
+  }
+}
+
+HandOverOperation CMainFrame::DropOperationAt(const QPoint& pos) const {
+  constexpr std::pair<int, HandOverOperation> kButtons[] = {
+      {ID_FILE_ENCRYPT, HandOverOperation::kEncrypt},
+      {ID_FILE_DECRYPT, HandOverOperation::kDecrypt},
+      {ID_FILE_HASH, HandOverOperation::kHash},
+      {ID_FILE_WIPE, HandOverOperation::kWipe},
+  };
+  for (const QWidget* under = childAt(pos); under && under != this; under = under->parentWidget())
+    for (const auto& [id, operation] : kButtons)
+      if (under == static_cast<const QWidget*>(m_ribbon->ButtonOf(id))) return operation;
+  return HandOverOperation::kShow;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (panes::LocalPathsOf(event->mimeData()).empty()) return event->ignore();
+  // The files stay where they are: Lockwren only reads their paths.
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  HandOver handOver;
+  handOver.paths = panes::LocalPathsOf(event->mimeData());
+  if (handOver.paths.empty()) return event->ignore();
+  handOver.operation = DropOperationAt(event->position().toPoint());
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // The program the files came from waits until the drop returns: the
+  // dialogs come after it.
+  QTimer::singleShot(0, this, [this, handOver] { OnHandOver(handOver); });
 }
 
 void CMainFrame::SetInformation(const QString& text) { m_statusBar->SetInformation(text); }

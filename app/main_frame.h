@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QSplitter>
+#include <deque>
 #include <optional>
 
+#include "app/command_line.h"
 #include "panes/command_target.h"
 #include "panes/files_view.h"
 #include "panes/pane_services.h"
@@ -86,14 +88,21 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   // Selects the stored startup folder, else "Computer".
   void SelectInitialFolder();
 
-  // A path that a later start handed on. The window, or the dialog open in
-  // front of it, comes to the front at once; the path's folder is shown and
-  // its entry selected when no operation runs and no dialog is open, else
-  // as soon as that is over. Nothing is ever started from it.
-  void OnForwardedPath(const QByteArray& path);
-  // Shows a path that has been waiting, if nothing holds it back any more.
-  void DeliverPendingPath();
-  bool HasPendingPath() const { return m_pendingPath.has_value(); }
+  // Files handed over from outside: by a later start, by the command line
+  // or by a drop. The window, or the dialog open in front of it, comes to
+  // the front at once. When no operation runs and no dialog is open (else
+  // as soon as that is over) the first file's folder is shown (a folder
+  // given first is shown itself) with the given files of that folder
+  // selected in their lists; an operation then starts on them as its
+  // command would, asking the user first. A navigation replaces earlier
+  // ones still waiting; operations wait their turn.
+  void OnHandOver(const HandOver& handOver);
+  // Delivers the hand-over that waits longest, if nothing holds it back.
+  void DeliverPendingHandOver();
+  bool HasPendingHandOver() const { return !m_pendingHandOvers.empty(); }
+  // The operation a drop at this point of the window starts: the one whose
+  // ribbon button is there, else none.
+  HandOverOperation DropOperationAt(const QPoint& pos) const;
   // Called when an operation has ended: a close that waited for it goes ahead.
   void OnOperationEnded();
   // Restores the window if it is minimised and brings it, or the dialog
@@ -131,13 +140,21 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   void SavePlacement() const;
 
  signals:
-  // A forwarded path has been shown.
-  void ForwardedPathShown(const QByteArray& path);
+  // A hand-over has been delivered: its folder shown (empty when none of
+  // its paths was there any more) and its files selected.
+  void HandOverShown(const app::HandOver& handOver, const QByteArray& folder);
+  // A handed-over operation is about to be started (its dialogs follow).
+  void HandedOverOperationStarting(app::HandOverOperation operation);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   QMenu* createPopupMenu() override { return nullptr; }
+  // Files dragged from other programs (or from the lists) and dropped
+  // anywhere on the window, or on an operation's button.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -145,7 +162,10 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   bool CreateNavigationBar();
   bool CreateFilesCaptionBar();
   void ApplyCommandUI(int id, const panes::CmdUI& ui);
-  void ShowForwardedPath(const QByteArray& path);
+  // Shows a hand-over's folder and selects its files; false when none of
+  // its paths is there any more.
+  bool ShowHandOver(const HandOver& handOver);
+  void StartHandedOverOperation(HandOverOperation operation);
   // The tree shows the folder the lists show, whatever changed it.
   void KeepTreeWithLists();
   // The information pane says when the folder shown cannot be read.
@@ -167,7 +187,8 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   int m_nWipingPasses = 3;
   QHash<int, QAction*> m_actions;
   QTimer* m_clock = nullptr;
-  std::optional<QByteArray> m_pendingPath;  // forwarded, not yet shown
+  std::deque<HandOver> m_pendingHandOvers;  // not yet shown
+  bool m_bStartingHandOver = false;         // between showing one and starting its operation
   QTimer* m_pendingTimer = nullptr;
   int m_nActiveRow = 0;
   bool m_bCloseWhenIdle = false;

@@ -210,9 +210,30 @@ void GuiOperationLauncher::HashSelection(panes::ShellListView& list) {
 
 void GuiOperationLauncher::WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) {
   if (m_busy) return;
-  Operation& operation = NewOperation();
-  const QByteArray path = FirstSelectedFile(list);
-  if (path.isEmpty()) return;
+  NewOperation();
+  m_pending = list.GetSelectedPaths();
+  m_nNextItem = 0;
+  WipeTakenFiles(list, nullptr, origin);
+}
+
+void GuiOperationLauncher::WipeBothSelections(panes::ShellListView& list,
+                                              panes::ShellListView& other,
+                                              panes::WipeOrigin origin) {
+  if (m_busy) return;
+  NewOperation();
+  m_pending = list.GetSelectedPaths();
+  const std::vector<QByteArray> more = other.GetSelectedPaths();
+  m_pending.insert(m_pending.end(), more.begin(), more.end());
+  m_nNextItem = 0;
+  WipeTakenFiles(list, more.empty() ? nullptr : &other, origin);
+}
+
+void GuiOperationLauncher::WipeTakenFiles(panes::ShellListView& list,
+                                          panes::ShellListView* alsoRefresh,
+                                          panes::WipeOrigin origin) {
+  Operation& operation = *m_operation;
+  QByteArray path;
+  if (!TakeNextFile(&path)) return;
   const int mode = m_host.wipingPasses ? m_host.wipingPasses() : Operation::kDefaultWipingPasses;
   operation.SetWipingPasses(mode);
 
@@ -229,6 +250,7 @@ void GuiOperationLauncher::WipeSelection(panes::ShellListView& list, panes::Wipe
   }
 
   ListState& state = StateOf(list);
+  m_pAlsoWiped = alsoRefresh;
   FillRecord(list.m_operationRecord, path, false);
   StartFirstFile(state, path, OPERATION_WIPE, mode, res::IDS_WIPING_FILE, WorkerKind::Wipe);
   // Removing files without overwriting shows no dialog: the files go one
@@ -288,6 +310,7 @@ void GuiOperationLauncher::RefreshAfterEarlyStop(ListState& state, WorkerKind wo
   switch (worker) {
     case WorkerKind::Wipe:
       state.list->Refresh();  // the files removed so far
+      if (m_pAlsoWiped) m_pAlsoWiped->Refresh();
       break;
     case WorkerKind::Crypt:
       if (panes::ShellListView* other = m_host.otherList ? m_host.otherList(state.list) : nullptr)
@@ -357,6 +380,7 @@ void GuiOperationLauncher::OnHashFinished(ListState& state, std::u16string_view 
 void GuiOperationLauncher::OnWipeFinished(ListState& state) {
   if (StartNextFile(state, WorkerKind::Wipe)) return;
   if (IsPlainList(state.list)) m_taskbar.SetProgressState(TBPF_NOPROGRESS);
+  if (m_pAlsoWiped) m_pAlsoWiped->Refresh();
   LastFileDone(state, state.list);
 }
 
@@ -376,6 +400,7 @@ void GuiOperationLauncher::EndChain() {
   // now, not when the user closes the dialog.
   m_operation->CloseCipherContext();
   m_pending.clear();
+  m_pAlsoWiped = nullptr;
   if (m_held) HoldWatches(m_held, false);
   SetBusy(false);
 }

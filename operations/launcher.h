@@ -48,6 +48,8 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // Asks first (unless the user chose not to be asked about the window's
   // own wipes), then wipes in the current mode.
   void WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) override;
+  void WipeBothSelections(panes::ShellListView& list, panes::ShellListView& other,
+                          panes::WipeOrigin origin) override;
   // From the start of an operation until its last file has reported.
   bool IsBusy() const override { return m_busy; }
 
@@ -81,6 +83,10 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // Takes the list's selected files for a new operation and returns the
   // first that exists; empty when none does.
   QByteArray FirstSelectedFile(panes::ShellListView& list);
+  // The wipe of the files taken, after the question; refresh: a second list
+  // whose files are among them.
+  void WipeTakenFiles(panes::ShellListView& list, panes::ShellListView* alsoRefresh,
+                      panes::WipeOrigin origin);
   // Takes the next of those files that exists; false when none is left.
   bool TakeNextFile(QByteArray* path);
   // Whether a file still waits after the one just taken.
@@ -134,6 +140,8 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   CopyOnWriteProbe m_copyOnWrite = OverwriteMissesOldBlocks;
   bool m_busy = false;
   panes::ShellListView* m_held = nullptr;  // the list whose operation holds the watches
+  // A second list that a running wipe takes files from, refreshed with the first.
+  panes::ShellListView* m_pAlsoWiped = nullptr;
 };
 
 }  // namespace operations

@@ -19,6 +19,10 @@ class OperationLauncher {
   virtual void HashSelection(ShellListView& list) = 0;
   // Asks before it wipes (see the wipe question), then wipes in the current mode.
   virtual void WipeSelection(ShellListView& list, WipeOrigin origin) = 0;
+  // One wipe, after one question, of what is selected in both lists:
+  // handed-over files can be plain and encrypted at once. The progress
+  // dialog is list's.
+  virtual void WipeBothSelections(ShellListView& list, ShellListView& other, WipeOrigin origin) = 0;
   // True while an operation runs; its commands stay disabled meanwhile.
   virtual bool IsBusy() const { return false; }
   // Asks the running operation to stop after its current block.

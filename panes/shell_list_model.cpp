@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QLocale>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPalette>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include "panes/palette_colors.h"
 #include "panes/path_bytes.h"
 #include "panes/shell_list_view.h"
+#include "panes/uri_list.h"
 #include "resources/strings.h"
 #include "resources/ui_tables.h"
 
@@ -201,8 +203,30 @@ QVariant ShellListModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags ShellListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren |
+         Qt::ItemIsDragEnabled;
 }
+
+QStringList ShellListModel::mimeTypes() const { return {QString::fromLatin1(kUriListMime)}; }
+
+QMimeData* ShellListModel::mimeData(const QModelIndexList& indexes) const {
+  if (m_folder.isEmpty()) return nullptr;
+  // One path per entry, however many of its cells were dragged, in list order.
+  std::vector<int> rows;
+  for (const QModelIndex& index : indexes)
+    if (index.isValid() && index.row() < rowCount()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return nullptr;
+  std::vector<QByteArray> paths;
+  paths.reserve(rows.size());
+  for (int row : rows) paths.push_back(JoinPath(m_folder, Entry(row).name));
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kUriListMime), EncodeUriList(paths));
+  return data;
+}
+
+Qt::DropActions ShellListModel::supportedDragActions() const { return Qt::CopyAction; }
 
 void ShellListModel::SetEntries(std::vector<ListEntry> entries) {
   beginResetModel();

@@ -57,6 +57,15 @@ class ShellListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Entries dragged out of the list go as their paths (text/uri-list), to
+  // be copied, as file managers hand them on.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override;
+
+  // The folder the entries are in; their paths are built on it.
+  void SetFolder(const QByteArray& folder) { m_folder = folder; }
+  const QByteArray& Folder() const { return m_folder; }
 
   // Replaces every entry.
   void SetEntries(std::vector<ListEntry> entries);
@@ -80,6 +89,7 @@ class ShellListModel : public QAbstractTableModel {
   int Compare(const ListEntry& a, const ListEntry& b) const;
 
   std::vector<ListEntry> m_entries;
+  QByteArray m_folder;
   QList<SortKey> m_sortKeys;
   bool m_bMarkSortedColumn = false;
 };

@@ -132,6 +132,12 @@ ShellListView::ShellListView(QWidget* parent) : QWidget(parent), m_pWatch(new Fo
   m_icons->setBatchSize(2000);
   m_icons->setTextElideMode(Qt::ElideRight);
   m_icons->setItemDelegate(new CellDelegate(m_icons));
+  // Entries can be dragged out to other programs; drops are the window's.
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(m_details), static_cast<QAbstractItemView*>(m_icons)}) {
+    view->setDragDropMode(QAbstractItemView::DragOnly);
+    view->setDefaultDropAction(Qt::CopyAction);
+  }
 
   m_selection = new QItemSelectionModel(m_model, this);
   QItemSelectionModel* oldDetails = m_details->selectionModel();
@@ -231,6 +237,7 @@ int ShellListView::DisplayFolder(const QByteArray& path) {
   if (bindError != 0) {
     m_bHasFolder = false;
     m_folder.clear();
+    m_model->SetFolder(QByteArray());
     m_nReadError = bindError;
     m_pWatch->Watch(QByteArray());
     emit FolderDisplayed();
@@ -239,6 +246,7 @@ int ShellListView::DisplayFolder(const QByteArray& path) {
   m_folder = path;
   m_bHasFolder = true;
   std::vector<FolderEntry> entries;
+  m_model->SetFolder(path);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   setUpdatesEnabled(false);
   const int error = ReadFolder(path, &entries);
@@ -410,6 +418,28 @@ void ShellListView::SetSelected(int row, bool selected) {
   SetRangeSelected(row, row, selected);
 }
 
+int ShellListView::SelectPaths(const std::vector<QByteArray>& paths) {
+  SelectNone();
+  if (!m_bHasFolder) return 0;
+  QSet<QByteArray> names;
+  for (const QByteArray& path : paths)
+    if (ParentPath(path) == m_folder) names.insert(NameOfPath(path));
+  QItemSelection selection;
+  int first = -1;
+  int count = 0;
+  for (int row = 0; row < GetItemCount(); ++row) {
+    if (!names.contains(m_model->Entry(row).name)) continue;
+    selection.select(m_model->index(row, 0), m_model->index(row, kColumnCount - 1));
+    if (first < 0) first = row;
+    ++count;
+  }
+  if (count == 0) return 0;
+  m_selection->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  SetFocusedRow(first);
+  EnsureVisible(first);
+  return count;
+}
+
 void ShellListView::SelectAll() { SetRangeSelected(0, GetItemCount() - 1, true); }
 
 void ShellListView::SelectNone() {
@@ -501,6 +531,8 @@ void ShellListView::ApplyLayoutToViews() {
                                  std::max(small, fontMetrics().height()) + 6));
       break;
   }
+  // Changing the icon view's mode resets its drag and drop.
+  m_icons->setDragDropMode(QAbstractItemView::DragOnly);
   QAbstractItemView* view = CurrentItemView();
   m_stack->setCurrentWidget(view);
   setFocusProxy(view);

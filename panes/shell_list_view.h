@@ -83,6 +83,10 @@ class ShellListView : public QWidget {
   std::vector<int> GetSelectedRows() const;
   std::vector<QByteArray> GetSelectedPaths() const;
   void SetSelected(int row, bool selected);
+  // Selects exactly the entries that these paths name (paths of other
+  // folders are passed over), focuses and shows the first of them. Returns
+  // how many were selected.
+  int SelectPaths(const std::vector<QByteArray>& paths);
   void SelectAll();
   void SelectNone();
   void InvertSelection();

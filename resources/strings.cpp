@@ -88,6 +88,11 @@ constexpr Entry kStrings[] = {
     {IDS_PROPERTY_OWNER, "Owner:"},
     {IDS_SIZE_IN_BYTES, "%s bytes"},
     {IDS_PROPERTIES_UNREADABLE, "The file's details cannot be read: %s"},
+    {IDS_LEFT_OUT_ONE, "1 of the given files is not in this folder and was left out."},
+    {IDS_LEFT_OUT_MANY, "%d of the given files are not in this folder and were left out."},
+    {IDS_NOTHING_TO_ENCRYPT, "None of the given files is a plain file to encrypt."},
+    {IDS_NOTHING_TO_DECRYPT, "None of the given files is an encrypted file to decrypt."},
+    {IDS_HASH_ONE_FILE, "A hash is taken of one file at a time; %d files are selected."},
 
     {cmd::ID_VIEW_FOLDERS_PANE, "Show or hide the folders pane.\nNavigation pane"},
     {cmd::ID_VIEW_CAPTION_BAR, "Show or hide the caption bar.\nCaption bar"},

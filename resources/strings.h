@@ -85,6 +85,12 @@ constexpr unsigned IDS_PROPERTY_PERMISSIONS = 431;
 constexpr unsigned IDS_PROPERTY_OWNER = 432;
 constexpr unsigned IDS_SIZE_IN_BYTES = 433;
 constexpr unsigned IDS_PROPERTIES_UNREADABLE = 434;
+// Files handed over from outside (the command line, a file manager, a drop).
+constexpr unsigned IDS_LEFT_OUT_ONE = 435;
+constexpr unsigned IDS_LEFT_OUT_MANY = 436;
+constexpr unsigned IDS_NOTHING_TO_ENCRYPT = 437;
+constexpr unsigned IDS_NOTHING_TO_DECRYPT = 438;
+constexpr unsigned IDS_HASH_ONE_FILE = 439;
 
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);

@@ -130,7 +130,7 @@ TEST_F(FrameTest, StartupFolderSurvivesARestart) {
   dir.File("start here/doc.txt");
   {
     auto frame = Start();
-    frame->OnForwardedPath(folder + "/doc.txt");
+    frame->OnHandOver({app::HandOverOperation::kShow, {folder + "/doc.txt"}});
     ASSERT_EQ(frame->FilesList()->CurrentFolder(), folder);
     ASSERT_TRUE(Enabled(*frame, ID_STARTUP_FOLDER));
     EXPECT_TRUE(frame->ExecuteCommand(ID_STARTUP_FOLDER));
@@ -715,7 +715,7 @@ TEST_F(FrameTest, TheTreeShowsTheFolderTheListsShow) {
   // A folder made after the tree was filled, shown by a path handed over.
   const QByteArray late = dir.Folder("inner/late");
   dir.File("inner/late/y.lwx");
-  frame->OnForwardedPath(late + "/y.lwx");
+  frame->OnHandOver({app::HandOverOperation::kShow, {late + "/y.lwx"}});
   expectInStep("a path handed over, into a folder made since", late);
   ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_REFRESH));
   expectInStep("F5", late);
@@ -908,13 +908,14 @@ TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
   ASSERT_TRUE(area->IsCollapsed(select));
   ScratchFolder dir;
   dir.File("a.txt");
-  frame->OnForwardedPath(dir.Path() + "/a.txt");
+  dir.File("b.txt");
+  frame->OnHandOver({app::HandOverOperation::kShow, {dir.Path() + "/a.txt"}});
   frame->SetActivePane(0);
   QTest::mouseClick(area->CollapsedButton(select), Qt::LeftButton);
   QTRY_VERIFY(area->Popup(select)->isVisible());
   EXPECT_TRUE(area->Panel(select)->isVisible());
   QTest::mouseClick(ribbon->ButtonOf(ID_SELECT_ALL), Qt::LeftButton);
-  EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 1);
+  EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 2);
   EXPECT_FALSE(area->Popup(select)->isVisible()) << "a command chosen closes the popup";
   // Wide again: the group is back in the ribbon.
   frame->resize(1400, 600);
@@ -972,7 +973,7 @@ TEST_F(FrameTest, AFolderThatCannotBeReadIsNamedInTheStatusBar) {
   if (::geteuid() == 0) return;  // permissions do not bind the superuser
   const QByteArray locked = dir.Folder("locked");
   ASSERT_EQ(::chmod(locked.constData(), 0), 0);
-  frame->OnForwardedPath(locked + "/x");
+  frame->OnHandOver({app::HandOverOperation::kShow, {locked}});
   EXPECT_EQ(frame->GetStatusBar()->PaneText(), "This folder cannot be read: Permission denied");
   ::chmod(locked.constData(), 0755);
 }

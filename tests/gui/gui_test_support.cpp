@@ -63,11 +63,21 @@ class GuiTest::Launcher : public panes::OperationLauncher {
   void WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) override {
     Record("wipe", list, origin);
   }
+  void WipeBothSelections(panes::ShellListView& list, panes::ShellListView& other,
+                          panes::WipeOrigin origin) override {
+    Record("wipe", list, origin, &other);
+  }
 
  private:
   void Record(const char* op, panes::ShellListView& list,
-              panes::WipeOrigin origin = panes::WipeOrigin::kWindow) {
-    m_log->push_back(Launch{op, &list, list.GetSelectedPaths(), origin});
+              panes::WipeOrigin origin = panes::WipeOrigin::kWindow,
+              panes::ShellListView* other = nullptr) {
+    std::vector<QByteArray> paths = list.GetSelectedPaths();
+    if (other) {
+      const std::vector<QByteArray> more = other->GetSelectedPaths();
+      paths.insert(paths.end(), more.begin(), more.end());
+    }
+    m_log->push_back(Launch{op, &list, paths, origin});
   }
   std::vector<Launch>* m_log;
 };

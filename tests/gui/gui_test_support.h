@@ -96,6 +96,10 @@ class BusyLauncher : public panes::OperationLauncher {
   void DecryptSelection(panes::ShellListView&) override { ++launches; }
   void HashSelection(panes::ShellListView&) override { ++launches; }
   void WipeSelection(panes::ShellListView&, panes::WipeOrigin) override { ++launches; }
+  void WipeBothSelections(panes::ShellListView&, panes::ShellListView&,
+                          panes::WipeOrigin) override {
+    ++launches;
+  }
   bool IsBusy() const override { return busy; }
   void CancelOperation() override { cancelled = true; }
   bool busy = true;

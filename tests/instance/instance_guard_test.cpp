@@ -24,46 +24,77 @@ namespace {
 using app::CForwardReceiver;
 using app::CInstanceChecker;
 
-constexpr char kMagic[] = "LOCKWREN-FORWARD 1\n";
+using app::HandOver;
+using app::HandOverOperation;
+
+constexpr char kMagic[] = "LOCKWREN-FORWARD 2\n";
+constexpr char kFirstVersion[] = "LOCKWREN-FORWARD 1\n";
+
+HandOver Show(const QByteArray& path) { return {HandOverOperation::kShow, {path}}; }
+QByteArray Field(const char* text) { return QByteArray(text) + '\0'; }
 
 TEST(ForwardMessage, DecodesOnlyWholeMessagesOfOurKind) {
+  // The largest message: the heading, "show\0", one path, its terminator and the end.
   const QByteArray longPath =
-      "/" + QByteArray(app::kMaxForwardMessage - int(sizeof(kMagic)) - 1, 'a');
+      "/" + QByteArray(app::kMaxForwardMessage - int(sizeof(kMagic)) - 5 - 2, 'a');
+  const QByteArray longV1Path =
+      "/" + QByteArray(app::kMaxForwardMessage - int(sizeof(kFirstVersion)) - 1, 'a');
   struct Case {
     const char* what;
     QByteArray message;
-    std::optional<QByteArray> path;
+    std::optional<HandOver> handOver;
+    bool encodesBack;  // the message is what the sender makes of it
   };
   const std::vector<Case> cases = {
-      {"a path", QByteArray(kMagic) + "/home/u/a b.lwx" + '\0', QByteArray("/home/u/a b.lwx")},
-      {"bytes that are not UTF-8", QByteArray(kMagic) + "/tmp/\xff\xfe.lwx" + '\0',
-       QByteArray("/tmp/\xff\xfe.lwx")},
-      {"no path", QByteArray(kMagic) + '\0', QByteArray()},
-      {"exactly the largest message", QByteArray(kMagic) + longPath + '\0', longPath},
-      {"one byte more", QByteArray(kMagic) + longPath + "b" + '\0', std::nullopt},
-      {"no terminator", QByteArray(kMagic) + "/home/u/a.lwx", std::nullopt},
-      {"a second terminator inside", QByteArray(kMagic) + "/a" + '\0' + "b" + '\0', std::nullopt},
-      {"a relative path", QByteArray(kMagic) + "a.lwx" + '\0', std::nullopt},
-      {"another kind of message", QByteArray("LOCKWREN-FORWARD 2\n/a") + '\0', std::nullopt},
-      {"garbage", QByteArray("\x01\x02garbage\x7f") + '\0', std::nullopt},
-      {"nothing", QByteArray(), std::nullopt},
+      {"a path to show", kMagic + Field("show") + Field("/home/u/a b.lwx") + '\0',
+       Show("/home/u/a b.lwx"), true},
+      {"an operation and several paths",
+       kMagic + Field("encrypt") + Field("/d/a.txt") + Field("/d/b.txt") + Field("/e/c") + '\0',
+       HandOver{HandOverOperation::kEncrypt, {"/d/a.txt", "/d/b.txt", "/e/c"}}, true},
+      {"each operation word", kMagic + Field("wipe") + Field("/w") + '\0',
+       HandOver{HandOverOperation::kWipe, {"/w"}}, true},
+      {"decrypt", kMagic + Field("decrypt") + Field("/x.lwx") + '\0',
+       HandOver{HandOverOperation::kDecrypt, {"/x.lwx"}}, true},
+      {"hash", kMagic + Field("hash") + Field("/x") + '\0',
+       HandOver{HandOverOperation::kHash, {"/x"}}, true},
+      {"no paths", kMagic + Field("show") + '\0', HandOver{}, true},
+      {"bytes that are not UTF-8", kMagic + Field("show") + Field("/tmp/\xff\xfe.lwx") + '\0',
+       Show("/tmp/\xff\xfe.lwx"), true},
+      {"newlines in a name", kMagic + Field("show") + Field("/tmp/a\nb") + '\0', Show("/tmp/a\nb"),
+       true},
+      {"exactly the largest message", kMagic + Field("show") + longPath + '\0' + '\0',
+       Show(longPath), true},
+      {"one byte more", kMagic + Field("show") + longPath + "b" + '\0' + '\0', std::nullopt, false},
+      {"no end", kMagic + Field("show") + Field("/home/u/a.lwx"), std::nullopt, false},
+      {"bytes after the end", kMagic + Field("show") + Field("/a") + '\0' + "x", std::nullopt,
+       false},
+      {"an unknown operation", kMagic + Field("shred") + Field("/a") + '\0', std::nullopt, false},
+      {"no operation", kMagic + QByteArray(1, '\0'), std::nullopt, false},
+      {"a relative path", kMagic + Field("show") + Field("a.lwx") + '\0', std::nullopt, false},
+      {"the first version: a path", kFirstVersion + Field("/home/u/a.lwx"), Show("/home/u/a.lwx"),
+       false},
+      {"the first version: no path", kFirstVersion + QByteArray(1, '\0'), HandOver{}, false},
+      {"the first version: the largest", kFirstVersion + longV1Path + '\0', Show(longV1Path),
+       false},
+      {"the first version: one byte more", kFirstVersion + longV1Path + "b" + '\0', std::nullopt,
+       false},
+      {"the first version: a relative path", kFirstVersion + Field("a.lwx"), std::nullopt, false},
+      {"the first version: two terminators", kFirstVersion + Field("/a") + Field("b"), std::nullopt,
+       false},
+      {"another version", QByteArray("LOCKWREN-FORWARD 3\n") + Field("show") + Field("/a") + '\0',
+       std::nullopt, false},
+      {"garbage", QByteArray("\x01\x02garbage\x7f") + '\0', std::nullopt, false},
+      {"nothing", QByteArray(), std::nullopt, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app::DecodeForwardMessage(c.message), c.path) << c.what;
-    if (c.path) {
-      EXPECT_EQ(app::EncodeForwardMessage(*c.path), c.message) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(app::DecodeForwardMessage(c.message), c.handOver);
+    if (c.encodesBack) {
+      ASSERT_TRUE(c.handOver);
+      EXPECT_EQ(app::EncodeForwardMessage(*c.handOver), c.message);
     }
   }
-  EXPECT_EQ(app::EncodeForwardMessage(longPath).size(), app::kMaxForwardMessage);
-}
-
-TEST(ForwardMessage, RelativePathsAreJoinedToTheSendersFolder) {
-  const QByteArray cwd = QFile::encodeName(QDir::currentPath());
-  EXPECT_EQ(app::AbsoluteForwardPath("a_txt.lwx"), cwd + "/a_txt.lwx");
-  EXPECT_EQ(app::AbsoluteForwardPath("\"sub dir/a.lwx\""), cwd + "/sub dir/a.lwx");
-  EXPECT_EQ(app::AbsoluteForwardPath("/abs/a.lwx"), QByteArray("/abs/a.lwx"));
-  EXPECT_EQ(app::AbsoluteForwardPath("\"/abs/a b.lwx\""), QByteArray("/abs/a b.lwx"));
-  EXPECT_EQ(app::AbsoluteForwardPath(""), QByteArray());
+  EXPECT_EQ(app::EncodeForwardMessage(Show(longPath)).size(), app::kMaxForwardMessage);
 }
 
 class GuardTest : public ::testing::Test {
@@ -100,8 +131,8 @@ class GuardTest : public ::testing::Test {
 };
 
 TEST_F(GuardTest, FirstStartPublishesAndTheNextForwardsToIt) {
-  QByteArray received;
-  CForwardReceiver receiver([&](const QByteArray& path) { received = path; });
+  HandOver received;
+  CForwardReceiver receiver([&](const HandOver& handOver) { received = handOver; });
   {
     CInstanceChecker first(QStringLiteral("guard"), Folder());
     ASSERT_TRUE(first.HoldsStartupLock());
@@ -126,15 +157,57 @@ TEST_F(GuardTest, FirstStartPublishesAndTheNextForwardsToIt) {
     CInstanceChecker guard(QStringLiteral("guard"), Folder());
     heldLock = guard.HoldsStartupLock();
     sawInstance = guard.IsAnotherInstanceRunning();
-    result = guard.ForwardToRunningInstance("/some/where/a_txt.lwx") ? 1 : 0;
+    const HandOver handOver{HandOverOperation::kDecrypt, {"/some/where/a_txt.lwx", "/b.lwx"}};
+    result = guard.ForwardToRunningInstance(handOver) == app::ForwardResult::kDelivered ? 1 : 0;
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000));
   second.join();
   EXPECT_TRUE(heldLock);
   EXPECT_TRUE(sawInstance);
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(received, QByteArray("/some/where/a_txt.lwx"));
+  EXPECT_EQ(received, (HandOver{HandOverOperation::kDecrypt, {"/some/where/a_txt.lwx", "/b.lwx"}}));
   EXPECT_FALSE(QFile::exists(Folder() + "/guard.lock"));  // released by the forwarding start
+}
+
+TEST_F(GuardTest, AHandOverOverTheLimitIsNotSentAtAll) {
+  std::vector<HandOver> received;
+  CForwardReceiver receiver([&](const HandOver& handOver) { received.push_back(handOver); });
+  {
+    CInstanceChecker first(QStringLiteral("guard"), Folder());
+    ASSERT_TRUE(first.PublishMainWindow(receiver));
+  }
+  // Paths of 100 bytes: 600 of them fit, 700 do not.
+  auto paths = [](int count) {
+    std::vector<QByteArray> list;
+    for (int i = 0; i < count; ++i)
+      list.push_back("/" + QByteArray::number(i).rightJustified(99, 'p'));
+    return list;
+  };
+  for (const int count : {600, 700}) {
+    SCOPED_TRACE(count);
+    received.clear();
+    const HandOver handOver{HandOverOperation::kWipe, paths(count)};
+    const bool fits = app::EncodeForwardMessage(handOver).size() <= app::kMaxForwardMessage;
+    ASSERT_EQ(fits, count == 600);
+    std::atomic<int> result{-1};
+    std::thread second([&] {
+      CInstanceChecker guard(QStringLiteral("guard"), Folder());
+      if (!guard.IsAnotherInstanceRunning()) return;
+      result = int(guard.ForwardToRunningInstance(handOver));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000));
+    second.join();
+    if (fits) {
+      EXPECT_EQ(result, int(app::ForwardResult::kDelivered));
+      ASSERT_EQ(received.size(), 1u);
+      EXPECT_EQ(received.front(), handOver);  // every path, none cut short
+    } else {
+      EXPECT_EQ(result, int(app::ForwardResult::kTooLarge));
+      QTest::qWait(100);  // anything sent would have arrived by now
+      EXPECT_TRUE(received.empty());
+    }
+    EXPECT_FALSE(QFile::exists(Folder() + "/guard.lock"));
+  }
 }
 
 TEST_F(GuardTest, ADeadProcesssLeftoversDoNotStopTheNextStart) {
@@ -151,8 +224,8 @@ TEST_F(GuardTest, ADeadProcesssLeftoversDoNotStopTheNextStart) {
 }
 
 TEST_F(GuardTest, ALiveInstancesSocketIsNeverTakenOver) {
-  QByteArray received;
-  CForwardReceiver running([&](const QByteArray& path) { received = path; });
+  std::optional<HandOver> received;
+  CForwardReceiver running([&](const HandOver& handOver) { received = handOver; });
   ASSERT_TRUE(running.Listen(Folder() + "/guard.socket"));
   // Whoever else tries to listen there stays unpublished.
   CForwardReceiver late(nullptr);
@@ -171,9 +244,9 @@ TEST_F(GuardTest, ALiveInstancesSocketIsNeverTakenOver) {
   QLocalSocket client;
   client.connectToServer(Folder() + "/guard.socket");
   ASSERT_TRUE(client.waitForConnected(5000));
-  client.write(app::EncodeForwardMessage("/still/here"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
-  EXPECT_EQ(received, QByteArray("/still/here"));
+  client.write(app::EncodeForwardMessage(Show("/still/here")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return received.has_value(); }, 10000));
+  EXPECT_EQ(received, Show("/still/here"));
 }
 
 TEST_F(GuardTest, WithoutAUsableRuntimeFolderTheStartRunsAlone) {
@@ -194,7 +267,7 @@ TEST_F(GuardTest, AnInstanceThatDoesNotAnswerIsGivenUpOn) {
   std::thread start([&] {
     CInstanceChecker guard(QStringLiteral("guard"), Folder());
     if (!guard.IsAnotherInstanceRunning()) return;
-    result = guard.ForwardToRunningInstance("/a", 500) ? 1 : 0;
+    result = guard.ForwardToRunningInstance(Show("/a"), 500) == app::ForwardResult::kDelivered;
   });
   EXPECT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000));
   start.join();
@@ -206,7 +279,7 @@ class ReceiverTest : public GuardTest {
   void SetUp() override {
     GuardTest::SetUp();
     m_receiver = std::make_unique<CForwardReceiver>(
-        [this](const QByteArray& path) { m_paths.push_back(path); });
+        [this](const HandOver& handOver) { m_handOvers.push_back(handOver); });
     ASSERT_TRUE(m_receiver->Listen(Folder() + "/r.socket"));
   }
   // Sends bytes in the given pieces; returns what came back before the
@@ -237,58 +310,61 @@ class ReceiverTest : public GuardTest {
     return answer;
   }
   std::unique_ptr<CForwardReceiver> m_receiver;
-  std::vector<QByteArray> m_paths;
+  std::vector<HandOver> m_handOvers;
 };
 
 TEST_F(ReceiverTest, TakesWholeMessagesAndDropsEverythingElse) {
   const QByteArray oneMiB(1024 * 1024, 'x');
-  const QByteArray big = QByteArray(kMagic) + "/" + QByteArray(70000, 'p') + '\0';
+  const QByteArray big = kMagic + Field("show") + "/" + QByteArray(70000, 'p') + '\0' + '\0';
+  const HandOver two{HandOverOperation::kHash, {"/docs/a_txt.lwx", "/docs/b.txt"}};
   struct Case {
     const char* what;
     std::vector<QByteArray> pieces;
     bool closeAfterSending;
-    std::optional<QByteArray> path;
+    std::optional<HandOver> handOver;
   };
   const std::vector<Case> cases = {
-      {"a message",
-       {app::EncodeForwardMessage("/docs/a_txt.lwx")},
-       false,
-       QByteArray("/docs/a_txt.lwx")},
+      {"a message", {app::EncodeForwardMessage(two)}, false, two},
       {"a message in pieces",
-       {"LOCKWREN-FOR", "WARD 1\n/docs/", QByteArray("b.lwx") + '\0'},
+       {"LOCKWREN-FOR", QByteArray("WARD 2\nhash") + '\0' + "/docs/a_txt.lwx", QByteArray(1, '\0'),
+        "/docs/b.txt" + QByteArray(1, '\0'), QByteArray(1, '\0')},
        false,
-       QByteArray("/docs/b.lwx")},
-      {"an empty path", {app::EncodeForwardMessage("")}, false, QByteArray()},
+       two},
+      {"a message of the first version",
+       {kFirstVersion + Field("/docs/b.lwx")},
+       false,
+       Show("/docs/b.lwx")},
+      {"no paths", {app::EncodeForwardMessage(HandOver{})}, false, HandOver{}},
       {"garbage", {QByteArray("\x13\x37 garbage \xff") + '\0'}, false, std::nullopt},
       {"one MiB without a terminator", {oneMiB}, false, std::nullopt},
       {"one MiB with a terminator", {oneMiB + '\0'}, false, std::nullopt},
       {"a message over 64 KiB", {big}, false, std::nullopt},
-      {"a message cut short", {QByteArray(kMagic) + "/docs/a"}, true, std::nullopt},
+      {"a message cut short", {kMagic + Field("show") + "/docs/a"}, true, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_paths.clear();
+    m_handOvers.clear();
     const QByteArray answer = Exchange(c.pieces, c.closeAfterSending);
-    if (c.path) {
+    if (c.handOver) {
       EXPECT_EQ(answer, QByteArray("OK\n"));
-      ASSERT_EQ(m_paths.size(), 1u);
-      EXPECT_EQ(m_paths.front(), *c.path);
+      ASSERT_EQ(m_handOvers.size(), 1u);
+      EXPECT_EQ(m_handOvers.front(), *c.handOver);
     } else {
       EXPECT_EQ(answer, QByteArray());
-      EXPECT_TRUE(m_paths.empty());
+      EXPECT_TRUE(m_handOvers.empty());
     }
     EXPECT_TRUE(m_receiver->IsListening());
   }
   // Still serving after all that.
-  m_paths.clear();
-  EXPECT_EQ(Exchange({app::EncodeForwardMessage("/after")}), QByteArray("OK\n"));
-  EXPECT_EQ(m_paths, std::vector<QByteArray>{"/after"});
+  m_handOvers.clear();
+  EXPECT_EQ(Exchange({app::EncodeForwardMessage(Show("/after"))}), QByteArray("OK\n"));
+  EXPECT_EQ(m_handOvers, std::vector<HandOver>{Show("/after")});
 }
 
 TEST_F(ReceiverTest, ASenderThatStallsIsDropped) {
   m_receiver->SetIdleTimeout(200);
-  EXPECT_EQ(Exchange({QByteArray(kMagic) + "/never/ends"}), QByteArray());
-  EXPECT_TRUE(m_paths.empty());
+  EXPECT_EQ(Exchange({kMagic + Field("show") + "/never/ends"}), QByteArray());
+  EXPECT_TRUE(m_handOvers.empty());
 }
 
 }  // namespace

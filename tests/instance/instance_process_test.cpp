@@ -107,7 +107,7 @@ class InstanceProcessTest : public ::testing::Test {
   bool WaitForInstance(const QByteArray& path) {
     return QTest::qWaitFor(
         [&] {
-          const std::vector<QByteArray> published = Logged("instance");
+          const std::vector<QByteArray> published = Logged("instance", 1);
           return std::find(published.begin(), published.end(), path) != published.end();
         },
         60000);
@@ -148,21 +148,25 @@ TEST_F(InstanceProcessTest, StartsAtTheSameMomentGiveOneInstanceThatGetsEveryPat
     }
 
     // Exactly one published itself, the one still running.
-    EXPECT_EQ(Logged("instance"), std::vector<QByteArray>{pathOf[instance]});
+    EXPECT_EQ(Logged("instance", 1), std::vector<QByteArray>{pathOf[instance]});
     std::set<QByteArray> expected(paths.begin(), paths.end());
     expected.erase(pathOf[instance]);
-    const std::vector<QByteArray> received = Logged("received");
+    const std::vector<QByteArray> received = Logged("received", 1);
     EXPECT_EQ(std::set<QByteArray>(received.begin(), received.end()), expected);
     EXPECT_EQ(received.size(), expected.size());
 
     // Each was shown: its folder listed and the file selected.
     ASSERT_TRUE(WaitForLogged("shown", expected.size()));
+    std::set<QByteArray> shown;
     for (const LogLine& line : Log()) {
       if (line.event != "shown") continue;
-      ASSERT_EQ(line.fields.size(), 3);
-      EXPECT_EQ(line.fields[1], FolderOf(line.fields[0]));
-      EXPECT_EQ(line.fields[2], line.fields[0]);
+      ASSERT_EQ(line.fields.size(), 4);
+      EXPECT_EQ(line.fields[0], "show");
+      EXPECT_EQ(line.fields[1], FolderOf(line.fields[3]));
+      EXPECT_EQ(line.fields[2], "");  // the plain file beside it was not given
+      shown.insert(line.fields[3]);
     }
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(instance->state(), QProcess::Running);
     instance->kill();
     instance->waitForFinished(30000);
@@ -200,8 +204,8 @@ TEST_F(InstanceProcessTest, ADeadInstancesLeftoversDoNotStopTheNextStart) {
   ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
   EXPECT_EQ(forwarding->exitCode(), 0);
   ASSERT_TRUE(WaitForLogged("shown", 1));
-  EXPECT_EQ(Logged("shown"), std::vector<QByteArray>{third});
-  EXPECT_EQ(Logged("shown", 2), std::vector<QByteArray>{third});
+  EXPECT_EQ(Logged("shown", 1), std::vector<QByteArray>{FolderOf(third)});
+  EXPECT_EQ(Logged("shown", 3), std::vector<QByteArray>{third});
   EXPECT_EQ(next->state(), QProcess::Running);
 }
 
@@ -239,7 +243,7 @@ TEST_F(InstanceProcessTest, GarbageAndHugePayloadsAreIgnoredWithoutHarm) {
   ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
   EXPECT_EQ(forwarding->exitCode(), 0);
   ASSERT_TRUE(WaitForLogged("shown", 1));
-  EXPECT_EQ(Logged("shown", 2), std::vector<QByteArray>{second});
+  EXPECT_EQ(Logged("shown", 3), std::vector<QByteArray>{second});
   EXPECT_EQ(instance->state(), QProcess::Running);
 }
 
@@ -252,7 +256,7 @@ TEST_F(InstanceProcessTest, ARelativePathIsTakenFromTheForwardingStartsFolder) {
   ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
   EXPECT_EQ(forwarding->exitCode(), 0);
   ASSERT_TRUE(WaitForLogged("shown", 1));
-  EXPECT_EQ(Logged("shown", 2), std::vector<QByteArray>{second});
+  EXPECT_EQ(Logged("shown", 3), std::vector<QByteArray>{second});
   EXPECT_EQ(instance->state(), QProcess::Running);
 }
 
