@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "panes/shell_execute.h"
 #include "panes/shell_list_ctrls.h"
 #include "panes/shell_tree_ctrl.h"
+#include "panes/uri_list.h"
 #include "platform/error.h"
 #include "resources/commands.h"
 #include "tests/gui/gui_test_support.h"
@@ -767,6 +769,99 @@ TEST_F(ListTest, OpenFailuresOfTheDesktopAreReported) {
   QTRY_COMPARE(m_failures.size(), std::size_t{1});
   EXPECT_EQ(m_failures[0].code, platform::ErrnoError(ENOENT));
   qputenv("PATH", oldPath);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UriList, PathsGoThereAndBackByteForByte) {
+  const std::vector<QByteArray> paths = {
+      "/home/u/report.pdf", "/home/u/a b#c%d?.txt", "/tmp/\xff\xfe\x01name", "/tmp/new\nline", "/",
+      "/t/ü_ß.lwx"};
+  const QByteArray list = panes::EncodeUriList(paths);
+  // Plain ASCII addresses, one a line, as the format wants.
+  for (const QByteArray& line : list.split('\n')) {
+    if (line.isEmpty()) continue;
+    EXPECT_TRUE(line.startsWith("file:///") && line.endsWith('\r')) << line.constData();
+    for (char c : line) EXPECT_TRUE(c > ' ' || c == '\r') << line.constData();
+  }
+  EXPECT_EQ(panes::DecodeUriList(list), paths);
+  EXPECT_EQ(panes::EncodeUriList({"relative/path"}), QByteArray());
+}
+
+TEST(UriList, OnlyLocalFilesAreTaken) {
+  struct Case {
+    const char* what;
+    QByteArray list;
+    std::vector<QByteArray> paths;
+  };
+  const std::vector<Case> cases = {
+      {"lines ended by LF alone", "file:///a\nfile:///b%20c\n", {"/a", "/b c"}},
+      {"localhost", "file://localhost/etc/x\r\n", {"/etc/x"}},
+      {"letter case of scheme and host", "FILE://LocalHost/x\r\n", {"/x"}},
+      {"comments", "# dragged from somewhere\r\nfile:///a\r\n", {"/a"}},
+      {"another host", "file://server/share/x\r\nfile:///y\r\n", {"/y"}},
+      {"other schemes", "http://example.com/a\r\nsmb://s/x\r\ntrash:///b\r\n", {}},
+      {"queries and fragments", "file:///a?x=1\r\nfile:///b#frag\r\n", {}},
+      {"a NUL inside", "file:///a%00b\r\n", {}},
+      {"no path at all", "file://\r\nfile:\r\n", {}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(panes::DecodeUriList(c.list), c.paths) << c.what;
+}
+
+TEST_F(ListTest, EntriesAreDraggedOutAsTheirPaths) {
+  ScratchFolder dir;
+  dir.File("b file.txt");
+  dir.File("a.txt");
+  dir.File("c\xff.txt");
+  dir.File("x_txt.lwx");
+  CShellListCtrlFiles list;
+  ASSERT_EQ(list.DisplayFolder(dir.Path()), 0);
+  for (const panes::Layout layout :
+       {panes::LVS_REPORT, panes::LVS_ICON, panes::LVS_SMALLICON, panes::LVS_LIST}) {
+    list.SetLayout(layout);
+    QAbstractItemView* view = list.CurrentItemView();
+    // Dragging out copies; nothing is dropped into a list.
+    EXPECT_TRUE(view->dragEnabled()) << layout;
+    EXPECT_EQ(view->dragDropMode(), QAbstractItemView::DragOnly) << layout;
+    EXPECT_FALSE(view->viewport()->acceptDrops()) << layout;
+  }
+  EXPECT_EQ(list.Model()->supportedDragActions(), Qt::CopyAction);
+  EXPECT_TRUE(list.Model()->mimeTypes().contains("text/uri-list"));
+
+  list.SelectPaths({dir.Path() + "/c\xff.txt", dir.Path() + "/a.txt"});
+  // Every cell of the selected rows, as a view hands them over.
+  QModelIndexList cells;
+  for (int row : list.GetSelectedRows())
+    for (int column = 0; column < panes::kColumnCount; ++column)
+      cells << list.Model()->index(row, column);
+  std::unique_ptr<QMimeData> data(list.Model()->mimeData(cells));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(panes::LocalPathsOf(data.get()),
+            (std::vector<QByteArray>{dir.Path() + "/a.txt", dir.Path() + "/c\xff.txt"}));
+  // What other programs read of it.
+  EXPECT_EQ(data->urls(),
+            (QList<QUrl>{QUrl::fromLocalFile(QString::fromUtf8(dir.Path() + "/a.txt")),
+                         QUrl("file://" + QString::fromUtf8(dir.Path()) + "/c%FF.txt")}));
+}
+
+TEST_F(ListTest, SelectPathsSelectsExactlyTheNamedEntriesOfItsFolder) {
+  ScratchFolder dir;
+  dir.Folder("sub");
+  for (const char* name : {"a.txt", "ab.txt", "B.txt", "sub/a.txt"}) dir.File(name);
+  CShellListCtrlFiles list;
+  ASSERT_EQ(list.DisplayFolder(dir.Path()), 0);
+  list.SelectAll();
+  EXPECT_EQ(list.SelectPaths({dir.Path() + "/sub/a.txt", dir.Path() + "/b.txt",
+                              dir.Path() + "/ab.txt", dir.Path() + "/a", dir.Path() + "/sub"}),
+            1);
+  std::vector<QByteArray> selected = list.GetSelectedPaths();
+  EXPECT_EQ(selected, std::vector<QByteArray>{dir.Path() + "/ab.txt"});
+  EXPECT_EQ(list.GetFocusedRow(), list.GetSelectedRows().front());
+  EXPECT_EQ(list.SelectPaths({}), 0);
+  EXPECT_EQ(list.GetSelectedCount(), 0);
 }
 
 }  // namespace

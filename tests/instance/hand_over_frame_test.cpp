@@ -4,12 +4,20 @@
 // front.
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWindow>
 
 #include "app/bars.h"
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
+#include "app/ribbon.h"
 #include "panes/shell_tree_ctrl.h"
+#include "panes/uri_list.h"
+#include "resources/commands.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -31,7 +39,32 @@ HandOver Show(std::vector<QByteArray> paths) {
   return {HandOverOperation::kShow, std::move(paths)};
 }
 
-class HandOverTest : public guitest::FrameFixture {};
+class HandOverTest : public guitest::FrameFixture {
+ protected:
+  // Drags data over the window to the middle of a widget and drops it
+  // there, as the window system hands it to the window: the window finds
+  // the widget under the point and where the drop goes. False when the
+  // window refused the drag.
+  static bool DropOn(CMainFrame* frame, QWidget* target, const QMimeData& data) {
+    const QPoint point = target->mapTo(frame, target->rect().center());
+    QWindow* window = frame->windowHandle();
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    // The files stay where they were: the drop only copies their names.
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    return drop.isAccepted();
+  }
+  static std::unique_ptr<QMimeData> FilesData(const std::vector<QByteArray>& paths) {
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/uri-list", panes::EncodeUriList(paths));
+    return data;
+  }
+};
 
 TEST_F(HandOverTest, ShowsTheFirstFilesFolderAndSelectsTheGivenFilesOfIt) {
   ScratchFolder dir;
@@ -358,6 +391,125 @@ TEST_F(HandOverTest, AnOpenDialogComesToTheFrontAndTheHandOverWaitsForIt) {
   EXPECT_EQ(SelectedNames(frame->EncryptedList()), std::vector<QByteArray>{"t_txt.lwx"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !m_launches.empty(); }, 10000));
   EXPECT_EQ(m_launches[0].operation, "decrypt");
+}
+
+// Files dragged from a file manager and dropped on the lists, the tree or
+// anywhere else are shown and selected; dropped on an operation's button
+// they start it, with its dialogs.
+TEST_F(HandOverTest, DropsOnEachTarget) {
+  ScratchFolder dir;
+  const QByteArray start = dir.Folder("start");
+  dir.File("start/s.txt");
+  const QByteArray target = dir.Folder("target");
+  const QByteArray a = dir.File("target/a.txt");
+  const QByteArray b = dir.File("target/b_txt.lwx");
+  dir.File("target/other.txt");
+  const QByteArray sub = dir.Folder("target/sub");
+  const QByteArray elsewhere = dir.File("start/e.txt");
+
+  using Target = std::function<QWidget*(CMainFrame*)>;
+  auto button = [](int id) -> Target {
+    return [id](CMainFrame* f) { return f->GetRibbon()->ButtonOf(id); };
+  };
+  struct Case {
+    const char* what;
+    Target target;
+    std::vector<QByteArray> paths;
+    const char* launched;  // nullptr: nothing started
+    std::vector<QByteArray> files;
+    QByteArray folder;
+  };
+  const std::vector<Case> cases = {
+      {"the upper list",
+       [](CMainFrame* f) { return f->FilesList()->CurrentItemView()->viewport(); },
+       {a, b},
+       nullptr,
+       {},
+       target},
+      {"the lower list",
+       [](CMainFrame* f) { return f->EncryptedList()->CurrentItemView()->viewport(); },
+       {b},
+       nullptr,
+       {},
+       target},
+      {"the tree",
+       [](CMainFrame* f) { return f->GetFolderTree()->viewport(); },
+       {a, elsewhere},
+       nullptr,
+       {},
+       target},
+      {"the status bar",
+       [](CMainFrame* f) { return static_cast<QWidget*>(f->GetStatusBar()); },
+       {a},
+       nullptr,
+       {},
+       target},
+      {"a folder on the lower list",
+       [](CMainFrame* f) { return f->EncryptedList()->CurrentItemView()->viewport(); },
+       {sub},
+       nullptr,
+       {},
+       sub},
+      {"Encrypt", button(cmd::ID_FILE_ENCRYPT), {a, b}, "encrypt", {a}, target},
+      {"Decrypt", button(cmd::ID_FILE_DECRYPT), {a, b}, "decrypt", {b}, target},
+      {"Hash", button(cmd::ID_FILE_HASH), {b}, "hash", {b}, target},
+      {"Wipe", button(cmd::ID_FILE_WIPE), {b, a, elsewhere}, "wipe", {a, b}, target},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_launches.clear();
+    auto frame = Start(start + "/s.txt");
+    frame->resize(1400, 700);  // every ribbon group in full
+    QApplication::processEvents();
+    QWidget* widget = c.target(frame.get());
+    ASSERT_TRUE(widget && widget->isVisible());
+    // Commands disabled for the files shown now still take drops.
+    const std::unique_ptr<QMimeData> data = FilesData(c.paths);
+    ASSERT_TRUE(DropOn(frame.get(), widget, *data));
+    // The hand-over comes after the drop has returned to its source.
+    EXPECT_EQ(frame->FilesList()->CurrentFolder(), start);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->FilesList()->CurrentFolder(), c.folder);
+    EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), c.folder);
+    std::vector<QByteArray> selected = frame->FilesList()->GetSelectedPaths();
+    for (const QByteArray& path : frame->EncryptedList()->GetSelectedPaths())
+      selected.push_back(path);
+    std::vector<QByteArray> given;
+    for (const QByteArray& path : c.paths)
+      if (panes::ParentPath(path) == c.folder) given.push_back(path);
+    std::sort(given.begin(), given.end());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, given);
+    if (c.launched) {
+      ASSERT_EQ(m_launches.size(), 1u);
+      EXPECT_EQ(m_launches[0].operation, c.launched);
+      EXPECT_EQ(m_launches[0].paths, c.files);
+      // A dropped file is asked about as any file from outside.
+      if (std::string(c.launched) == "wipe") {
+        EXPECT_EQ(m_launches[0].origin, panes::WipeOrigin::kHandedOver);
+      }
+    } else {
+      EXPECT_TRUE(m_launches.empty());
+    }
+  }
+}
+
+TEST_F(HandOverTest, DragsWithoutLocalFilesAreRefused) {
+  ScratchFolder dir;
+  dir.File("s.txt");
+  auto frame = Start(dir.Path() + "/s.txt");
+  QMimeData text;
+  text.setText(QString::fromUtf8(dir.Path() + "/s.txt"));
+  QMimeData remote;
+  remote.setData("text/uri-list", "https://example.com/x.txt\r\nfile://server/share/y\r\n");
+  for (const QMimeData* data : {&text, &remote}) {
+    EXPECT_FALSE(DropOn(frame.get(), frame->FilesList()->CurrentItemView()->viewport(), *data));
+    EXPECT_FALSE(DropOn(frame.get(), frame->GetRibbon()->ButtonOf(cmd::ID_FILE_WIPE), *data));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(m_launches.empty());
+  EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 0);
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ class InstanceProcessTest : public ::testing::Test {
   }
 
   QProcess* Start(const QByteArray& path, const QByteArray& workingFolder = {}) {
+    return StartWith({QFile::decodeName(path)}, workingFolder);
+  }
+  // ownOutput: standard output and error are kept for the test to read
+  // instead of going to the log.
+  QProcess* StartWith(const QStringList& arguments, const QByteArray& workingFolder = {},
+                      bool ownOutput = false) {
     auto process = std::make_unique<QProcess>();
     if (!workingFolder.isEmpty()) process->setWorkingDirectory(QFile::decodeName(workingFolder));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,9 +79,11 @@ class InstanceProcessTest : public ::testing::Test {
     env.insert("QT_LOGGING_RULES", "lockwren.instance.info=true");
     env.insert("QT_MESSAGE_PATTERN", "%{message}");
     process->setProcessEnvironment(env);
-    process->setStandardErrorFile(LogPath(), QIODevice::Append);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(LOCKWREN_APP, {QFile::decodeName(path)});
+    if (!ownOutput) {
+      process->setStandardErrorFile(LogPath(), QIODevice::Append);
+      process->setStandardOutputFile(QProcess::nullDevice());
+    }
+    process->start(LOCKWREN_APP, arguments);
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
   }
@@ -98,6 +106,12 @@ class InstanceProcessTest : public ::testing::Test {
       if (line.event == event)
         values.push_back(field < line.fields.size() ? line.fields[field] : QByteArray());
     return values;
+  }
+  // The first line of an event; an empty one when there is none.
+  LogLine LineOf(const char* event) const {
+    for (const LogLine& line : Log())
+      if (line.event == event) return line;
+    return {};
   }
   bool WaitForLogged(const char* event, size_t count, int timeoutMs = 60000) {
     return QTest::qWaitFor([&] { return Logged(event).size() >= count; }, timeoutMs);
@@ -155,8 +169,8 @@ TEST_F(InstanceProcessTest, StartsAtTheSameMomentGiveOneInstanceThatGetsEveryPat
     EXPECT_EQ(std::set<QByteArray>(received.begin(), received.end()), expected);
     EXPECT_EQ(received.size(), expected.size());
 
-    // Each was shown: its folder listed and the file selected.
-    ASSERT_TRUE(WaitForLogged("shown", expected.size()));
+    // Each was shown, the instance's own too: its folder listed and the file selected.
+    ASSERT_TRUE(WaitForLogged("shown", paths.size()));
     std::set<QByteArray> shown;
     for (const LogLine& line : Log()) {
       if (line.event != "shown") continue;
@@ -166,7 +180,7 @@ TEST_F(InstanceProcessTest, StartsAtTheSameMomentGiveOneInstanceThatGetsEveryPat
       EXPECT_EQ(line.fields[2], "");  // the plain file beside it was not given
       shown.insert(line.fields[3]);
     }
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown, std::set<QByteArray>(paths.begin(), paths.end()));
     EXPECT_EQ(instance->state(), QProcess::Running);
     instance->kill();
     instance->waitForFinished(30000);
@@ -203,9 +217,12 @@ TEST_F(InstanceProcessTest, ADeadInstancesLeftoversDoNotStopTheNextStart) {
   QProcess* forwarding = Start(third);
   ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
   EXPECT_EQ(forwarding->exitCode(), 0);
-  ASSERT_TRUE(WaitForLogged("shown", 1));
-  EXPECT_EQ(Logged("shown", 1), std::vector<QByteArray>{FolderOf(third)});
-  EXPECT_EQ(Logged("shown", 3), std::vector<QByteArray>{third});
+  ASSERT_TRUE(WaitForLogged("shown", 2));
+  // The killed instance had shown its own file too.
+  ASSERT_TRUE(WaitForLogged("shown", 3));
+  EXPECT_EQ(Logged("shown", 1),
+            (std::vector<QByteArray>{FolderOf(first), FolderOf(second), FolderOf(third)}));
+  EXPECT_EQ(Logged("shown", 3), (std::vector<QByteArray>{first, second, third}));
   EXPECT_EQ(next->state(), QProcess::Running);
 }
 
@@ -242,8 +259,8 @@ TEST_F(InstanceProcessTest, GarbageAndHugePayloadsAreIgnoredWithoutHarm) {
   QProcess* forwarding = Start(second);
   ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
   EXPECT_EQ(forwarding->exitCode(), 0);
-  ASSERT_TRUE(WaitForLogged("shown", 1));
-  EXPECT_EQ(Logged("shown", 3), std::vector<QByteArray>{second});
+  ASSERT_TRUE(WaitForLogged("shown", 2));
+  EXPECT_EQ(Logged("shown", 3), (std::vector<QByteArray>{first, second}));
   EXPECT_EQ(instance->state(), QProcess::Running);
 }
 
@@ -255,9 +272,169 @@ TEST_F(InstanceProcessTest, ARelativePathIsTakenFromTheForwardingStartsFolder) {
   QProcess* forwarding = Start("second_txt.lwx", FolderOf(second));
   ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
   EXPECT_EQ(forwarding->exitCode(), 0);
-  ASSERT_TRUE(WaitForLogged("shown", 1));
-  EXPECT_EQ(Logged("shown", 3), std::vector<QByteArray>{second});
+  ASSERT_TRUE(WaitForLogged("shown", 2));
+  EXPECT_EQ(Logged("shown", 3), (std::vector<QByteArray>{first, second}));
   EXPECT_EQ(instance->state(), QProcess::Running);
+}
+
+// The command line, each switch with files of one folder and of two, once
+// as the first start and once handed to a running window: what is shown,
+// which operation is started, and that nothing happens to a file meanwhile
+// (the operation's dialog waits for an answer that never comes).
+TEST_F(InstanceProcessTest, EachSwitchWithFilesOfOneAndTwoFoldersRunningOrNot) {
+  const QString files = m_root.path() + "/files";
+  ASSERT_TRUE(QDir(files).mkpath("one") && QDir(files).mkpath("two"));
+  for (const char* name : {"one/a.txt", "one/b_txt.lwx", "two/c.txt", "two/d.txt"}) {
+    QFile file(files + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("contents");
+  }
+  const QByteArray one = QFile::encodeName(files) + "/one";
+  const QByteArray two = QFile::encodeName(files) + "/two";
+  struct Case {
+    const char* option;  // empty: none
+    bool twoFolders;
+    const char* started;  // the operation started, or empty
+  };
+  const std::vector<Case> cases = {
+      {"", false, ""},
+      {"", true, ""},
+      {"--encrypt", false, "encrypt"},
+      {"--encrypt", true, "encrypt"},
+      {"--decrypt", false, "decrypt"},
+      {"--decrypt", true, ""},  // nothing to decrypt
+      {"--hash", false, ""},    // two files selected: one is hashed at a time
+      {"--hash", true, "hash"},
+      {"--wipe", false, "wipe"},
+      {"--wipe", true, "wipe"},
+  };
+  for (const bool running : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(running ? "running, " : "first start, ") + c.option +
+                   (c.twoFolders ? " two folders" : " one folder"));
+      QFile::remove(LogPath());
+      // Relative paths, from the folder of the files.
+      QStringList arguments;
+      if (*c.option) arguments << c.option;
+      arguments << "one/a.txt" << (c.twoFolders ? "two/c.txt" : "one/b_txt.lwx");
+      const QByteArray word = *c.option ? QByteArray(c.option + 2) : QByteArray("show");
+      const QByteArray second = c.twoFolders ? two + "/c.txt" : one + "/b_txt.lwx";
+      const QByteArray handedOver = word + '\t' + one + "/a.txt\t" + second;
+
+      QProcess* instance = nullptr;
+      if (running) {
+        instance = StartWith({}, QFile::encodeName(files));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Logged("instance").empty(); }, 60000));
+        QProcess* forwarding = StartWith(arguments, QFile::encodeName(files));
+        ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
+        EXPECT_EQ(forwarding->exitCode(), 0);
+        ASSERT_TRUE(WaitForLogged("received", 1));
+        EXPECT_EQ(LineOf("received").fields.join('\t'), handedOver);
+      } else {
+        instance = StartWith(arguments, QFile::encodeName(files));
+        ASSERT_TRUE(WaitForLogged("instance", 1));
+        EXPECT_EQ(LineOf("instance").fields.join('\t'), handedOver);
+      }
+      ASSERT_TRUE(WaitForLogged("shown", 1));
+      const std::vector<QByteArray> shown = {Logged("shown", 0)[0], Logged("shown", 1)[0],
+                                             Logged("shown", 2)[0], Logged("shown", 3)[0]};
+      const std::vector<QByteArray> expected = {word, one, one + "/a.txt",
+                                                c.twoFolders ? "" : one + "/b_txt.lwx"};
+      EXPECT_EQ(shown, expected);
+      if (*c.started) {
+        ASSERT_TRUE(WaitForLogged("starting", 1));
+        EXPECT_EQ(Logged("starting"), std::vector<QByteArray>{c.started});
+      } else {
+        // A later navigation is shown only after the window has dealt with
+        // this hand-over: no operation was started by then.
+        QProcess* later = StartWith({"two/d.txt"}, QFile::encodeName(files));
+        ASSERT_TRUE(later->waitForFinished(kStartsTimeoutMs));
+        ASSERT_TRUE(WaitForLogged("shown", 2));
+        EXPECT_TRUE(Logged("starting").empty());
+      }
+      // Whatever was started waits in its dialog: every file is as it was.
+      const QStringList expectedFiles = {"a.txt", "b_txt.lwx"};
+      EXPECT_EQ(QDir(files + "/one").entryList(QDir::Files, QDir::Name), expectedFiles);
+      EXPECT_EQ(QDir(files + "/two").entryList(QDir::Files, QDir::Name),
+                QStringList({"c.txt", "d.txt"}));
+      EXPECT_EQ(instance->state(), QProcess::Running);
+      instance->kill();
+      instance->waitForFinished(30000);
+    }
+  }
+}
+
+TEST_F(InstanceProcessTest, AHandOverOverTheLimitIsRefusedInTheSecondStartsTerminal) {
+  QProcess* instance = StartWith({});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Logged("instance").empty(); }, 60000));
+  // 300 files with names of 240 bytes: more than 64 KiB of paths.
+  const QString folder = m_root.path() + "/files/many";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QStringList arguments = {"--wipe"};
+  for (int i = 0; i < 300; ++i) {
+    const QString name = QString::number(i).rightJustified(240, 'n');
+    ASSERT_TRUE(QFile(folder + "/" + name).open(QIODevice::WriteOnly));
+    arguments << folder + "/" + name;
+  }
+  QProcess* forwarding = StartWith(arguments, {}, true);
+  ASSERT_TRUE(forwarding->waitForFinished(kStartsTimeoutMs));
+  EXPECT_EQ(forwarding->exitCode(), 1);
+  const QByteArray error = forwarding->readAllStandardError();
+  EXPECT_TRUE(
+      error.startsWith("lockwren: the 300 files given are too many to hand to the "
+                       "running window at once"))
+      << error.constData();
+  EXPECT_TRUE(forwarding->readAllStandardOutput().isEmpty());
+  // The window got nothing, not some of them, and still takes what fits.
+  QProcess* fewer = StartWith(arguments.mid(0, 101));
+  ASSERT_TRUE(fewer->waitForFinished(kStartsTimeoutMs));
+  EXPECT_EQ(fewer->exitCode(), 0);
+  ASSERT_TRUE(WaitForLogged("received", 1));
+  const std::vector<LogLine> log = Log();
+  const auto received = std::find_if(log.begin(), log.end(),
+                                     [](const LogLine& line) { return line.event == "received"; });
+  ASSERT_NE(received, log.end());
+  EXPECT_EQ(received->fields.size(), 101);  // the operation and 100 paths
+  EXPECT_EQ(Logged("received").size(), 1u);
+  EXPECT_EQ(instance->state(), QProcess::Running);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 300);
+}
+
+// --help, --version and mistakes are answered without a window, without a
+// display and without asking a running instance.
+TEST_F(InstanceProcessTest, HelpVersionAndUnknownOptionsNeedNoWindow) {
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* out;  // the start of standard output
+    const char* err;  // the start of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "Usage: lockwren [--encrypt | --decrypt | --hash | --wipe] [FILE...]\n", ""},
+      {{"--encrypt", "x", "--version"}, 0, "lockwren (Lockwren) ", ""},
+      {{"--frobnicate", "a.txt"}, 2, "", "lockwren: unknown option '--frobnicate'\nUsage: "},
+      {{"--encrypt", "--wipe"}, 2, "", "lockwren: --encrypt and --wipe cannot be given together\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", RuntimeFolder());
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");  // would fail at once if a window were made
+    process.setProcessEnvironment(env);
+    process.start(LOCKWREN_APP, c.arguments);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.exitCode);
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(out.startsWith(c.out) && (*c.out || out.isEmpty())) << out.constData();
+    EXPECT_TRUE(err.startsWith(c.err) && (*c.err || err.isEmpty())) << err.constData();
+  }
+  // No start-up lock was taken and no socket made.
+  EXPECT_TRUE(QDir(RuntimeFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 }  // namespace
