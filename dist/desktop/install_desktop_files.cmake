@@ -1,5 +1,10 @@
-# Runs at install time: writes the desktop entry for the prefix being
-# installed to, installs it, and brings the prefix's caches up to date.
+# Runs at install time: writes the desktop entry and the file managers'
+# actions for the prefix being installed to (they name the program by its
+# installed path), installs them, and brings the prefix's caches up to date.
+#
+# LOCKWREN_DESKTOP_FILES: entries "template|folder under the data folder|
+# installed name|mode", mode "plain", or "user-executable" for files that
+# KDE runs only when they are executable or belong to root.
 
 if(IS_ABSOLUTE "${LOCKWREN_BINDIR}")
   set(bindir "${LOCKWREN_BINDIR}")
@@ -23,13 +28,33 @@ if(exec MATCHES "[] \t\n\"'\\\\><~|&;$*?#()`[]")
   set(exec "\"${exec}\"")
 endif()
 set(LOCKWREN_EXEC "${exec}")
-# One entry per destination, so that installs into two prefixes at once
-# do not write over each other's.
+# The same path as a Python string literal.
+set(program "${bindir}/lockwren")
+string(REPLACE "\\" "\\\\" program "${program}")
+string(REPLACE "\"" "\\\"" program "${program}")
+set(LOCKWREN_PROGRAM_PY "\"${program}\"")
+
+# One set of files per destination, so that installs into two prefixes at
+# once do not write over each other's.
 string(MD5 destination "$ENV{DESTDIR}|${datadir}|${exec}")
-set(entry "${LOCKWREN_DESKTOP_OUTPUT_DIR}/${destination}/${LOCKWREN_APP_ID}.desktop")
-configure_file("${LOCKWREN_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
-# file(INSTALL) puts DESTDIR in front by itself.
-file(INSTALL "${entry}" DESTINATION "${datadir}/applications")
+set(plain OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(executable ${plain} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+foreach(item ${LOCKWREN_DESKTOP_FILES})
+  string(REPLACE "|" ";" fields "${item}")
+  list(GET fields 0 template)
+  list(GET fields 1 folder)
+  list(GET fields 2 name)
+  list(GET fields 3 mode)
+  set(output "${LOCKWREN_DESKTOP_OUTPUT_DIR}/${destination}/${folder}/${name}")
+  configure_file("${template}" "${output}" @ONLY)
+  set(permissions ${plain})
+  # A package's files belong to root; a user's own install must be executable.
+  if(mode STREQUAL "user-executable" AND "$ENV{DESTDIR}" STREQUAL "")
+    set(permissions ${executable})
+  endif()
+  # file(INSTALL) puts DESTDIR in front by itself.
+  file(INSTALL "${output}" DESTINATION "${datadir}/${folder}" FILE_PERMISSIONS ${permissions})
+endforeach()
 
 # Package builds (DESTDIR) leave the caches to the package manager.
 if(LOCKWREN_UPDATE_DESKTOP_CACHES AND "$ENV{DESTDIR}" STREQUAL "")
