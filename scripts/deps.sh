@@ -10,7 +10,7 @@ LOCKWREN_BUILD_PACKAGES=(
   shared-mime-info desktop-file-utils xdg-utils fonts-dejavu-core scdoc
 )
 LOCKWREN_TEST_PACKAGES=(
-  python3 python3-cryptography clang clang-format libclang-rt-14-dev git
+  python3 python3-cryptography python3-gi clang clang-format libclang-rt-14-dev git
   xvfb xauth libfile-mimeinfo-perl appstream man-db
 )
 # Building the Debian package, and trying it as a user would: a menu, the
