@@ -105,9 +105,17 @@ done
 check "man lockwren-cli tells the options" sh -c "man lockwren-cli 2>/dev/null | grep -q -- '--keep-going'"
 
 # Desktop entries: each validates; the application is in the menu.
-for entry in $(grep '^/usr/share/applications/.*\.desktop$' "$work/paths"); do
+for entry in $(grep -E '^/usr/share/(applications|kio/servicemenus)/.*\.desktop$' "$work/paths"); do
   check "$entry validates" desktop-file-validate "$entry"
 done
+# The file managers' actions run the installed program.
+for action in /usr/share/nemo/actions/lockwren-encrypt.nemo_action \
+              /usr/share/file-manager/actions/lockwren-encrypt.desktop \
+              /usr/share/kio/servicemenus/lockwren.desktop; do
+  check "$action runs /usr/bin/lockwren --encrypt %F" grep -qx 'Exec=/usr/bin/lockwren --encrypt %F' "$action"
+done
+check "the Nautilus extension runs /usr/bin/lockwren" \
+  grep -q '^LOCKWREN = "/usr/bin/lockwren"$' /usr/share/nautilus-python/extensions/lockwren.py
 menu_entry=$("$python" - "$app_id" <<'PY'
 import sys
 import xdg.Menu
