@@ -243,6 +243,9 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   UpdateMinimumSize();
   m_bCreated = true;
   UpdateCommandUI();
+  m_justListedFolder = FilesList()->CurrentFolder();
+  // Anything handed over later may find files made since.
+  QTimer::singleShot(0, this, [this] { m_justListedFolder.clear(); });
 }
 
 void CMainFrame::UpdateMinimumSize() {
@@ -615,9 +618,13 @@ bool CMainFrame::ShowHandOver(const HandOver& handOver) {
   if (folder.isEmpty() || panes::CheckFolder(folder) != 0) return false;
   m_folderTree->SelectPath(folder, true);
   // Both lists are read again even when they show this folder already, so
-  // that a file created since shows up.
-  FilesList()->DisplayFolder(folder);
-  EncryptedList()->DisplayFolder(folder);
+  // that a file created since shows up; but not right after the window
+  // has read it for the same files.
+  if (folder != m_justListedFolder || FilesList()->CurrentFolder() != folder) {
+    FilesList()->DisplayFolder(folder);
+    EncryptedList()->DisplayFolder(folder);
+  }
+  m_justListedFolder.clear();
   const int plain = FilesList()->SelectPaths(paths);
   const int encrypted = EncryptedList()->SelectPaths(paths);
 

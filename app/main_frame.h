@@ -189,6 +189,9 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   QTimer* m_clock = nullptr;
   std::deque<HandOver> m_pendingHandOvers;  // not yet shown
   bool m_bStartingHandOver = false;         // between showing one and starting its operation
+  // The folder the lists were read for while the window was made: the
+  // start's own files, shown at once, need not read it again.
+  QByteArray m_justListedFolder;
   QTimer* m_pendingTimer = nullptr;
   int m_nActiveRow = 0;
   bool m_bCloseWhenIdle = false;
