@@ -59,9 +59,12 @@ class HandOverTest : public guitest::FrameFixture {
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     return drop.isAccepted();
   }
+  // File URLs as Qt programs (Dolphin among them) put them in a drag.
   static std::unique_ptr<QMimeData> FilesData(const std::vector<QByteArray>& paths) {
     auto data = std::make_unique<QMimeData>();
-    data->setData("text/uri-list", panes::EncodeUriList(paths));
+    QList<QUrl> urls;
+    for (const QByteArray& path : paths) urls << QUrl::fromLocalFile(QString::fromUtf8(path));
+    data->setUrls(urls);
     return data;
   }
 };
