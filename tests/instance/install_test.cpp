@@ -231,6 +231,10 @@ TEST_F(InstallTest, EveryFileManagerActionHandsItsFilesToTheWindow) {
                                     share + "/kio/servicemenus/lockwren-decrypt.desktop"};
   const QString extension = share + "/nautilus-python/extensions/lockwren.py";
 
+  // KDE runs the service menus of a user's own install only when they are
+  // executable.
+  for (const QString& menu : serviceMenus)
+    EXPECT_TRUE(QFileInfo(menu).isExecutable()) << menu.toStdString();
   // The syntax, each format with its own tool.
   for (const QString& file : QStringList{entry} + serviceMenus) {
     const ToolRun validate = RunTool("desktop-file-validate", {file});
