@@ -96,7 +96,7 @@ bool CLockwrenApp::InitInstance(const HandOver& handOver) {
   host.busyChanged = [frame] {
     frame->UpdateCommandUI();
     frame->OnOperationEnded();
-    // A forwarded path that waited for the operation; after the launcher
+    // A hand-over that waited for the operation; after the launcher
     // has finished its own work on the lists.
     if (!frame->OperationRunning() && frame->HasPendingHandOver())
       QTimer::singleShot(0, frame, &CMainFrame::DeliverPendingHandOver);
