@@ -1,8 +1,9 @@
-// Moves a file's bytes between the disk and the format module: read ahead on
-// one thread, sealed or opened block by block here, written behind on
-// another. The target is published only once it is complete, authenticated
-// and on disk. Verifying runs the decrypting pass without a target: every tag
-// is checked and no plain byte is written anywhere.
+// Moves a file's bytes between the disk and the format module: read ahead and
+// written behind by the operation's file stream, sealed or opened block by
+// block here, in place in the stream's buffers. The target is published only
+// once it is complete, authenticated and on disk. Verifying runs the
+// decrypting pass without a target: every tag is checked and no plain byte
+// is written anywhere.
 //
 // Where the target's file system has no unnamed files, the target is a
 // hidden file that other processes can read: decrypting then first runs a
@@ -81,8 +82,6 @@ class CryptJob {
   lwx::Trailer m_trailer{};  // decrypting: the source's trailer
   std::optional<lwx::Sealer> m_sealer;
   std::optional<lwx::Opener> m_opener;
-  // Verifying: where opened blocks go, to be thrown away.
-  platform::SecretBuffer m_scratch;
 };
 
 std::optional<WorkerOutcome> CryptJob::Prepare() {
@@ -118,8 +117,6 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
                                         : static_cast<std::int64_t>(m_layout.plainSize);
     if (const auto error = m_files.hTargetFile.Reserve(targetSize))
       return WorkerOutcome::Failed(error, "CreateFileMapping");
-  } else {
-    m_scratch = platform::SecretBuffer(lwx::BLOCK_SIZE);
   }
   if (!Encrypting()) return ReadTrailer();
   return std::nullopt;
@@ -143,35 +140,34 @@ std::optional<WorkerOutcome> CryptJob::ReadTrailer() {
 
 std::optional<WorkerOutcome> CryptJob::ProcessBlock(std::uint64_t index, bool write) {
   const std::size_t length = m_layout.BlockLength(index);
-  const bool last = index + 1 == m_layout.blocks;
-  const std::uint8_t* input = nullptr;
-  if (const auto error = m_files.sourceReader.Next(length, &input))
-    return WorkerOutcome::Failed(error, "MapViewOfFile");
-  const std::size_t trailerOut = Encrypting() && last ? m_layout.trailerLength : 0;
-  std::uint8_t* output = m_scratch.data();
-  if (write) {
-    if (const auto error = m_files.targetWriter.Reserve(length + trailerOut, &output))
-      return WorkerOutcome::Failed(error, "WriteFile");
-  }
-
-  const std::span<const std::uint8_t> in(input, length);
-  const std::span<std::uint8_t> out(output, length);
+  std::uint8_t* block = nullptr;
+  platform::StreamSide side{};
+  if (const auto error = m_files.stream.Next(length, &block, &side))
+    return WorkerOutcome::Failed(
+        error, side == platform::StreamSide::Read ? "MapViewOfFile" : "WriteFile");
+  // In place: the stream writes the block where it was read from.
+  const std::span<std::uint8_t> bytes(block, length);
   if (Encrypting()) {
-    if (const auto status = m_sealer->SealBlock(in, out))
+    if (const auto status = m_sealer->SealBlock(bytes, bytes))
       return WorkerOutcome::Failed(status, "BCryptEncrypt");
-    if (last) std::ranges::copy(m_sealer->TrailerBytes(), output + length);
-  } else if (const auto status = m_opener->OpenBlock(in, out)) {
+    if (write && index + 1 == m_layout.blocks) {
+      const auto trailer = m_sealer->TrailerBytes();
+      if (const auto error = m_files.stream.Append(trailer.data(), trailer.size()))
+        return WorkerOutcome::Failed(error, "WriteFile");
+    }
+  } else if (const auto status = m_opener->OpenBlock(bytes, bytes)) {
     return WorkerOutcome::Failed(status, "BCryptDecrypt");
   }
-  if (write) m_files.targetWriter.Commit(length + trailerOut);
   return std::nullopt;
 }
 
 std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& progress) {
   const auto plainSize = static_cast<std::int64_t>(m_layout.plainSize);
-  std::error_code error = m_files.sourceReader.Start(m_files.hSourceFile, 0, plainSize);
-  if (!error && write) error = m_files.targetWriter.Start(m_files.hTargetFile.file());
-  if (error) return WorkerOutcome::Failed(error, "CreateFileMapping");
+  const std::size_t trailerRoom = Encrypting() ? m_layout.trailerLength : 0;
+  if (const auto error =
+          m_files.stream.Start(m_files.hSourceFile, plainSize,
+                               write ? &m_files.hTargetFile.file() : nullptr, trailerRoom))
+    return WorkerOutcome::Failed(error, "CreateFileMapping");
   if (Encrypting())
     m_sealer.emplace(m_key, m_layout, m_prefix);
   else
@@ -187,10 +183,14 @@ std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& pro
     // Decrypting, the last block consumes the trailer too.
     progress.Update(m_doneBefore + (consumed == plainSize ? m_sourceSize : consumed));
   }
-  m_files.sourceReader.Stop();
-  m_scratch.Wipe();
   m_doneBefore += m_sourceSize;
-  return CheckSourceUnchanged();
+  if (auto changed = CheckSourceUnchanged()) return changed;
+  if (write) {
+    if (const auto error = m_files.stream.Finish())
+      return WorkerOutcome::Failed(error, "WriteFile");
+  }
+  m_files.stream.Stop();
+  return std::nullopt;
 }
 
 std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
@@ -205,8 +205,6 @@ std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
 }
 
 std::optional<WorkerOutcome> CryptJob::Finish() {
-  if (const auto error = m_files.targetWriter.Finish())
-    return WorkerOutcome::Failed(error, "WriteFile");
   if (const auto error = m_files.hTargetFile.Publish()) {
     // A file that took the name meanwhile is never replaced.
     return WorkerOutcome::Failed(
@@ -227,7 +225,6 @@ WorkerOutcome CryptJob::Run() {
   const std::int64_t passes = verifyFirst ? 2 : 1;
   ProgressReporter progress(m_record.hWndNotify, WorkerKind::Crypt, passes * m_sourceSize);
   if (verifyFirst) {
-    m_scratch = platform::SecretBuffer(lwx::BLOCK_SIZE);
     if (auto ended = RunPass(false, progress)) return *ended;
   }
   if (auto ended = RunPass(Writes(), progress)) return *ended;

@@ -35,7 +35,7 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   const std::int64_t size = identity.size;
   // An empty file has a digest like any other: that of no bytes.
   if (size > 0) {
-    if (const auto error = files.sourceReader.Start(files.hSourceFile, 0, size))
+    if (const auto error = files.stream.Start(files.hSourceFile, size))
       return WorkerOutcome::Failed(error, "CreateFileMapping");
   }
 
@@ -43,8 +43,9 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   constexpr auto kBlock = static_cast<std::int64_t>(lwx::BLOCK_SIZE);
   for (std::int64_t offset = 0; offset < size && !operation.IsCancelled();) {
     const auto length = static_cast<std::size_t>(std::min(kBlock, size - offset));
-    const std::uint8_t* block = nullptr;
-    if (const auto error = files.sourceReader.Next(length, &block))
+    std::uint8_t* block = nullptr;
+    platform::StreamSide side{};
+    if (const auto error = files.stream.Next(length, &block, &side))
       return WorkerOutcome::Failed(error, "MapViewOfFile");
     offset += static_cast<std::int64_t>(length);
     progress.Update(offset);

@@ -2,8 +2,7 @@
 
 FileFailure ReleaseWorkerFiles(WorkerFilesSlots& files) {
   files.pWipeBuffer.Free();
-  files.sourceReader.Stop();
-  files.targetWriter.Stop();
+  files.stream.Stop();
   FileFailure failure;
   if (const std::error_code error = files.hSourceFile.Close()) failure = {error, "CloseHandle"};
   files.hTargetFile.Abandon();

@@ -11,8 +11,8 @@
 
 struct WorkerFilesSlots {
   platform::PageAlignedBuffer pWipeBuffer;
-  platform::SequentialReader sourceReader;
-  platform::SequentialWriter targetWriter;
+  // Kept for the whole operation: its buffers and I/O thread serve every file.
+  platform::FileStream stream;
   platform::FileDescriptor hSourceFile;
   // The file being created; released unpublished, it leaves nothing behind.
   platform::NewFile hTargetFile;
@@ -24,7 +24,7 @@ struct FileFailure {
   const char* function = nullptr;
 };
 
-// Stops the reading and writing threads, frees the wipe buffer, closes the
+// Stops the file's stream, frees the wipe buffer, closes the
 // files and abandons an unpublished target. Harmless when repeated. Returns
 // the first failure to close a file, for the caller to report.
 FileFailure ReleaseWorkerFiles(WorkerFilesSlots& files);

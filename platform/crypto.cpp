@@ -1,5 +1,6 @@
 #include "platform/crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -10,13 +11,36 @@ namespace {
 
 std::error_code Unsuccessful() { return StatusError(kStatusUnsuccessful); }
 
+// OpenSSL set up once for the process, without reading the system's
+// configuration file: it would cost every call of the command line more
+// than hashing a small file does, and nothing in it changes the three
+// primitives used here. SHA-256 and AES-256-GCM are looked up once, not
+// once per file.
+struct Algorithms {
+  EVP_MD* sha256 = nullptr;
+  EVP_CIPHER* aes256Gcm = nullptr;
+};
+
+const Algorithms& Crypto() {
+  static const Algorithms algorithms = [] {
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+    Algorithms found;
+    found.sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    found.aes256Gcm = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return found;
+  }();
+  return algorithms;
+}
+
 }  // namespace
 
 std::error_code Sha256Hash::Create() {
   Destroy();
+  const EVP_MD* sha256 = Crypto().sha256;
+  if (!sha256) return Unsuccessful();
   m_ctx = EVP_MD_CTX_new();
   if (!m_ctx) return StatusError(kStatusNoMemory);
-  if (EVP_DigestInit_ex2(m_ctx, EVP_sha256(), nullptr) != 1) {
+  if (EVP_DigestInit_ex2(m_ctx, sha256, nullptr) != 1) {
     Destroy();
     return Unsuccessful();
   }
@@ -45,9 +69,11 @@ bool Sha256Hash::Destroy() {
 std::error_code AesGcmKey::Generate(std::span<const std::uint8_t> secret) {
   Destroy();
   if (secret.size() != kAes256KeyLength) return StatusError(kStatusInvalidParameter);
+  const EVP_CIPHER* aes256Gcm = Crypto().aes256Gcm;
+  if (!aes256Gcm) return Unsuccessful();
   m_ctx = EVP_CIPHER_CTX_new();
   if (!m_ctx) return StatusError(kStatusNoMemory);
-  if (EVP_CipherInit_ex2(m_ctx, EVP_aes_256_gcm(), secret.data(), nullptr, 1, nullptr) != 1) {
+  if (EVP_CipherInit_ex2(m_ctx, aes256Gcm, secret.data(), nullptr, 1, nullptr) != 1) {
     Destroy();
     return Unsuccessful();
   }
@@ -109,6 +135,7 @@ bool AesGcmKey::Destroy() {
 }
 
 std::error_code GenRandom(void* buffer, std::size_t size) {
+  Crypto();
   if (size > INT_MAX) return StatusError(kStatusInvalidParameter);
   return RAND_bytes(static_cast<unsigned char*>(buffer), static_cast<int>(size)) == 1
              ? std::error_code()

@@ -1,5 +1,7 @@
 #include "platform/streams.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -7,180 +9,245 @@
 #include "platform/secret.h"
 
 namespace platform {
+namespace {
 
-void StreamRing::WipeSlots() {
-  for (Slot& slot : m_slots) {
-    Cleanse(slot.data.data(), slot.used);
-    slot.used = 0;
+// Room behind each chunk for what follows the last one (an encrypted file's
+// trailer), rounded to a page.
+constexpr std::size_t kAppendSlack = 4096;
+
+}  // namespace
+
+FileStream::~FileStream() {
+  Stop();
+  {
+    std::lock_guard lock(m_mutex);
+    m_quit = true;
   }
+  m_ioWake.notify_all();
+  if (m_thread.joinable()) m_thread.join();
+  if (m_ring) munmap(m_ring, m_ringBytes);
 }
 
-std::error_code SequentialReader::Start(const FileDescriptor& file, std::int64_t offset,
-                                        std::int64_t length) {
-  Stop();
-  m_file = &file;
-  m_offset = offset;
-  m_length = length;
-  m_consumeSlot = m_consumed = 0;
-  m_stopping = false;
-  m_error.clear();
-  try {
-    for (Slot& slot : m_slots) {
-      slot.data.resize(kStreamChunk);
-      slot.length = 0;
-      slot.full = false;
-    }
-    m_thread = std::thread(&SequentialReader::Run, this);
-  } catch (...) {
-    return ErrnoError(ENOMEM);
-  }
+std::uint8_t* FileStream::SlotMemory(std::size_t index) const {
+  return m_ring + index * m_slotBytes;
+}
+
+std::error_code FileStream::MapRing() {
+  if (m_ring) return {};
+  const std::size_t slotBytes = kStreamChunk + kAppendSlack;
+  const std::size_t bytes = kStreamSlots * slotBytes;
+  // Fresh anonymous pages: nothing to zero-fill, and a page costs something
+  // only once a file touches it.
+  void* ring = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (ring == MAP_FAILED) return ErrnoError(ENOMEM);
+  madvise(ring, bytes, MADV_DONTDUMP);  // file contents stay out of core dumps
+  m_ring = static_cast<std::uint8_t*>(ring);
+  m_ringBytes = bytes;
+  m_slotBytes = slotBytes;
+  for (std::size_t i = 0; i < kStreamSlots; ++i) m_slots[i].data = SlotMemory(i);
   return {};
 }
 
-void SequentialReader::Run() {
-  std::int64_t position = 0;
-  for (std::size_t index = 0; position < m_length; index = (index + 1) % kSlots) {
-    Slot& slot = m_slots[index];
-    {
-      std::unique_lock lock(m_mutex);
-      m_changed.wait(lock, [&] { return m_stopping || !slot.full; });
-      if (m_stopping) return;
-    }
-    const std::size_t length =
-        static_cast<std::size_t>(std::min<std::int64_t>(kStreamChunk, m_length - position));
-    const std::error_code error = ReadAt(*m_file, slot.data.data(), length, m_offset + position);
-    std::lock_guard lock(m_mutex);
-    if (error) {
-      m_error = error;
-      m_changed.notify_all();
-      return;
-    }
-    slot.length = length;
-    slot.used = std::max(slot.used, length);
-    slot.full = true;
-    position += static_cast<std::int64_t>(length);
-    m_changed.notify_all();
+std::error_code FileStream::Start(const FileDescriptor& source, std::int64_t length,
+                                  const FileDescriptor* target, std::size_t appendRoom) {
+  Stop();
+  if (length < 0 || appendRoom > kAppendSlack) return ErrnoError(EINVAL);
+  if (const std::error_code error = MapRing()) return error;
+  std::lock_guard lock(m_mutex);
+  m_source = &source;
+  m_target = target;
+  m_length = length;
+  m_appendRoom = appendRoom;
+  m_inline = length <= static_cast<std::int64_t>(kStreamChunk);
+  m_consumeSlot = m_consumed = 0;
+  m_holding = false;
+  m_readPosition = 0;
+  m_readSlot = m_writeSlot = 0;
+  m_readError.clear();
+  m_writeError.clear();
+  for (Slot& slot : m_slots) {
+    slot.length = 0;
+    slot.offset = 0;
+    slot.state = SlotState::Free;
   }
+  if (!m_inline && !m_thread.joinable()) {
+    try {
+      m_thread = std::thread(&FileStream::IoLoop, this);
+    } catch (const std::system_error&) {
+      return ErrnoError(EAGAIN);
+    }
+  }
+  m_active = true;
+  if (!m_inline) m_ioWake.notify_all();
+  return {};
 }
 
-std::error_code SequentialReader::Next(std::size_t size, const std::uint8_t** data) {
-  std::unique_lock lock(m_mutex);
-  Slot* slot = &m_slots[m_consumeSlot];
-  if (slot->full && m_consumed == slot->length) {
-    slot->full = false;
-    m_consumeSlot = (m_consumeSlot + 1) % kSlots;
-    m_consumed = 0;
-    m_changed.notify_all();
-    slot = &m_slots[m_consumeSlot];
+std::error_code FileStream::ReadInline() {
+  Slot& slot = m_slots[0];
+  const auto length = static_cast<std::size_t>(m_length);
+  slot.used = std::max(slot.used, length);  // before the read: a failed one may leave bytes
+  if (const std::error_code error = ReadAt(*m_source, slot.data, length, 0)) return error;
+  slot.length = length;
+  slot.state = SlotState::Ready;
+  return {};
+}
+
+std::error_code FileStream::Next(std::size_t size, std::uint8_t** data, StreamSide* side) {
+  *side = StreamSide::Read;
+  if (m_inline) {
+    if (!m_active) return ErrnoError(EINVAL);
+    if (!m_holding) {
+      if (const std::error_code error = ReadInline()) return error;
+      m_holding = true;
+      m_consumed = 0;
+    }
+  } else {
+    std::unique_lock lock(m_mutex);
+    if (!m_active) return ErrnoError(EINVAL);
+    if (m_holding && m_consumed == m_slots[m_consumeSlot].length) HandOverLocked();
+    if (!m_holding) {
+      const Slot& wanted = m_slots[m_consumeSlot];
+      m_consumerWake.wait(
+          lock, [&] { return wanted.state == SlotState::Ready || m_readError || m_writeError; });
+      if (wanted.state == SlotState::Ready) {
+        m_holding = true;
+        m_consumed = 0;
+      }
+    }
+    if (m_writeError) {
+      *side = StreamSide::Write;
+      return m_writeError;
+    }
+    if (!m_holding) return m_readError;
   }
-  m_changed.wait(lock, [&] { return slot->full || m_error; });
-  if (!slot->full) return m_error;
-  if (m_consumed + size > slot->length) return ErrnoError(EINVAL);
-  *data = slot->data.data() + m_consumed;
+  Slot& slot = m_slots[m_consumeSlot];
+  if (m_consumed + size > slot.length) return ErrnoError(EINVAL);
+  *data = slot.data + m_consumed;
   m_consumed += size;
   return {};
 }
 
-void SequentialReader::Stop() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_stopping = true;
-    m_changed.notify_all();
-  }
-  if (m_thread.joinable()) m_thread.join();
-  WipeSlots();
-}
-
-std::error_code SequentialWriter::Start(const FileDescriptor& file) {
-  Stop();
-  m_file = &file;
-  m_produceSlot = 0;
-  m_written = 0;
-  m_stopping = false;
-  m_error.clear();
-  try {
-    for (Slot& slot : m_slots) {
-      slot.data.resize(kStreamChunk);
-      slot.length = 0;
-      slot.full = false;
-    }
-    m_thread = std::thread(&SequentialWriter::Run, this);
-  } catch (...) {
-    return ErrnoError(ENOMEM);
-  }
-  return {};
-}
-
-void SequentialWriter::Run() {
-  for (std::size_t index = 0;; index = (index + 1) % kSlots) {
-    Slot& slot = m_slots[index];
-    {
-      std::unique_lock lock(m_mutex);
-      m_changed.wait(lock, [&] { return slot.full || m_stopping; });
-      if (!slot.full) return;  // stopping, and nothing left to write
-    }
-    const std::error_code error = WriteAt(*m_file, slot.data.data(), slot.length, m_written);
-    std::lock_guard lock(m_mutex);
-    m_written += static_cast<std::int64_t>(slot.length);
-    slot.length = 0;
-    slot.full = false;
-    if (error && !m_error) m_error = error;
-    m_changed.notify_all();
-    if (m_error) return;
-  }
-}
-
-void SequentialWriter::HandOver() {
-  Slot& slot = m_slots[m_produceSlot];
-  slot.full = true;
-  m_changed.notify_all();
-  m_produceSlot = (m_produceSlot + 1) % kSlots;
-}
-
-std::error_code SequentialWriter::Reserve(std::size_t size, std::uint8_t** data) {
-  if (size > kStreamChunk) return ErrnoError(EINVAL);
-  std::unique_lock lock(m_mutex);
-  const auto writable = [&] { return !m_slots[m_produceSlot].full || m_error; };
-  m_changed.wait(lock, writable);
-  if (!m_error && m_slots[m_produceSlot].length + size > kStreamChunk) {
-    HandOver();
-    m_changed.wait(lock, writable);
-  }
-  if (m_error) return m_error;
-  Slot& slot = m_slots[m_produceSlot];
-  *data = slot.data.data() + slot.length;
-  return {};
-}
-
-void SequentialWriter::Commit(std::size_t size) {
+std::error_code FileStream::Append(const std::uint8_t* data, std::size_t size) {
   std::lock_guard lock(m_mutex);
-  Slot& slot = m_slots[m_produceSlot];
+  Slot& slot = m_slots[m_consumeSlot];
+  const bool atEnd = m_holding && m_consumed == slot.length &&
+                     slot.offset + static_cast<std::int64_t>(slot.length) == m_length;
+  if (!m_active || !m_target || !atEnd || size > m_appendRoom) return ErrnoError(EINVAL);
+  std::copy(data, data + size, slot.data + slot.length);
   slot.length += size;
   slot.used = std::max(slot.used, slot.length);
+  m_consumed = slot.length;
+  m_appendRoom -= size;
+  return {};
 }
 
-std::error_code SequentialWriter::Finish() {
-  std::unique_lock lock(m_mutex);
-  if (!m_error && m_slots[m_produceSlot].length > 0) HandOver();
-  m_changed.wait(lock, [&] {
-    if (m_error) return true;
-    for (const Slot& slot : m_slots)
-      if (slot.full) return false;
-    return true;
-  });
-  return m_error;
+void FileStream::HandOverLocked() {
+  Slot& slot = m_slots[m_consumeSlot];
+  slot.state = m_target ? SlotState::Consumed : SlotState::Free;
+  m_holding = false;
+  m_consumeSlot = (m_consumeSlot + 1) % kStreamSlots;
+  m_consumed = 0;
+  m_ioWake.notify_all();
 }
 
-void SequentialWriter::Stop() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_stopping = true;
-    // Unwritten data is dropped: Stop() without Finish() abandons the file.
-    for (Slot& slot : m_slots) slot.full = false;
-    m_changed.notify_all();
+std::error_code FileStream::Finish() {
+  if (!m_target) return {};
+  if (m_inline) {
+    if (!m_active) return ErrnoError(EINVAL);
+    Slot& slot = m_slots[0];
+    // An empty range has nothing to write, not even a chunk that was never read.
+    if (!m_holding && m_length > 0) return ErrnoError(EINVAL);
+    if (slot.length > 0) m_writeError = WriteAt(*m_target, slot.data, slot.length, 0);
+    m_holding = false;
+    slot.state = SlotState::Free;
+    return m_writeError;
   }
-  if (m_thread.joinable()) m_thread.join();
+  std::unique_lock lock(m_mutex);
+  if (!m_active) return ErrnoError(EINVAL);
+  if (m_holding) HandOverLocked();
+  m_consumerWake.wait(lock, [&] {
+    return m_writeError || std::all_of(std::begin(m_slots), std::end(m_slots),
+                                       [](const Slot& s) { return s.state == SlotState::Free; });
+  });
+  return m_writeError;
+}
+
+bool FileStream::IoHasWork() const {
+  if (m_writeError) return false;
+  if (m_target && m_slots[m_writeSlot].state == SlotState::Consumed) return true;
+  return !m_readError && m_readPosition < m_length && m_slots[m_readSlot].state == SlotState::Free;
+}
+
+void FileStream::IoLoop() {
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    m_ioWake.wait(lock, [&] { return m_quit || (m_active && IoHasWork()); });
+    if (m_quit) return;
+    // Writing first: it frees a buffer for reading.
+    Slot& pending = m_slots[m_writeSlot];
+    const bool write = m_target && pending.state == SlotState::Consumed;
+    Slot& slot = write ? pending : m_slots[m_readSlot];
+    std::size_t length = slot.length;
+    if (write) {
+      slot.state = SlotState::Writing;
+    } else {
+      length = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(kStreamChunk), m_length - m_readPosition));
+      slot.state = SlotState::Reading;
+      slot.offset = m_readPosition;
+      slot.used = std::max(slot.used, length);  // a failed read may leave bytes too
+    }
+    const FileDescriptor& file = write ? *m_target : *m_source;
+    const std::int64_t offset = slot.offset;
+    m_ioBusy = true;
+    lock.unlock();
+    const std::error_code error =
+        write ? WriteAt(file, slot.data, length, offset) : ReadAt(file, slot.data, length, offset);
+    lock.lock();
+    m_ioBusy = false;
+    if (m_active) {
+      if (write) {
+        slot.state = SlotState::Free;
+        slot.length = 0;
+        if (error)
+          m_writeError = error;
+        else
+          m_writeSlot = (m_writeSlot + 1) % kStreamSlots;
+      } else if (error) {
+        slot.state = SlotState::Free;
+        m_readError = error;
+      } else {
+        slot.length = length;
+        slot.state = SlotState::Ready;
+        m_readPosition += static_cast<std::int64_t>(length);
+        m_readSlot = (m_readSlot + 1) % kStreamSlots;
+      }
+    }
+    m_consumerWake.notify_all();
+  }
+}
+
+void FileStream::Stop() {
+  {
+    std::unique_lock lock(m_mutex);
+    m_active = false;
+    // The I/O thread lets go of the files before they may be closed.
+    m_consumerWake.wait(lock, [&] { return !m_ioBusy; });
+    m_holding = false;
+    for (Slot& slot : m_slots) {
+      slot.state = SlotState::Free;
+      slot.length = 0;
+    }
+    m_source = m_target = nullptr;
+  }
   WipeSlots();
+}
+
+void FileStream::WipeSlots() {
+  for (Slot& slot : m_slots) {
+    Cleanse(slot.data, slot.used);
+    slot.used = 0;
+  }
 }
 
 }  // namespace platform

@@ -1,7 +1,16 @@
-// Sequential reading ahead and writing behind on a thread of their own, so
-// that the disk and the cipher work at the same time. Data moves in chunks
-// of kStreamChunk bytes through a small ring of buffers: memory use does not
-// grow with the file.
+// Moves one file's bytes through a small ring of buffers: a chunk is read
+// from the source, changed in place by its consumer (encrypted, decrypted or
+// only looked at) and written to the same offset of the target. A file of
+// one chunk is read and written on the consumer's own thread; longer files
+// have their reading ahead and writing behind done by one I/O thread, which
+// lives as long as the stream object and so serves every file of an
+// operation. The consumer works while the I/O thread waits for the disk.
+//
+// The ring is mapped once, on first use, and a file touches only the pages
+// it needs: a small file costs a page or two, not the whole ring. Whatever
+// the buffers held is wiped when a file ends, as far as it was written.
+// Chunks are small enough to stay in a core's cache between being read,
+// changed and written.
 #pragma once
 
 #include <condition_variable>
@@ -10,80 +19,91 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include "platform/files.h"
 
 namespace platform {
 
-constexpr std::size_t kStreamChunk = std::size_t{1} << 20;
+// A whole number of 64 KiB blocks, so that a block never straddles two chunks.
+constexpr std::size_t kStreamChunk = std::size_t{256} << 10;
+constexpr std::size_t kStreamSlots = 4;
 
-class StreamRing {
- protected:
-  struct Slot {
-    std::vector<std::uint8_t> data;
-    std::size_t length = 0;
-    std::size_t used = 0;  // how much of data has ever held file contents
-    bool full = false;
-  };
-  // Overwrites whatever file contents the buffers held.
-  void WipeSlots();
-  static constexpr std::size_t kSlots = 4;
+// Which side of a stream failed.
+enum class StreamSide { Read, Write };
 
-  Slot m_slots[kSlots];
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  std::thread m_thread;
-  bool m_stopping = false;
-  std::error_code m_error;
-};
-
-// Reads [0, length) of a file ahead of its consumer.
-class SequentialReader : StreamRing {
+class FileStream {
  public:
-  SequentialReader() = default;
-  ~SequentialReader() { Stop(); }
-  SequentialReader(const SequentialReader&) = delete;
-  SequentialReader& operator=(const SequentialReader&) = delete;
+  FileStream() = default;
+  // Abandons a running file and ends the I/O thread.
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
 
-  std::error_code Start(const FileDescriptor& file, std::int64_t offset, std::int64_t length);
-  // The next size bytes of the file, valid until the next call. A chunk is
-  // a whole number of the consumer's 64 KiB blocks, so a block of at most
-  // 64 KiB never straddles two chunks.
-  std::error_code Next(std::size_t size, const std::uint8_t** data);
-  void Stop();
-
- private:
-  void Run();
-
-  const FileDescriptor* m_file = nullptr;
-  std::int64_t m_offset = 0, m_length = 0;
-  std::size_t m_consumeSlot = 0, m_consumed = 0;
-};
-
-// Writes a file from offset 0 on, behind its producer.
-class SequentialWriter : StreamRing {
- public:
-  SequentialWriter() = default;
-  ~SequentialWriter() { Stop(); }
-  SequentialWriter(const SequentialWriter&) = delete;
-  SequentialWriter& operator=(const SequentialWriter&) = delete;
-
-  std::error_code Start(const FileDescriptor& file);
-  // Room for the next size bytes (at most kStreamChunk); Commit() hands them on.
-  std::error_code Reserve(std::size_t size, std::uint8_t** data);
-  void Commit(std::size_t size);
-  // Writes what is left and waits for it; returns the first failure.
+  // Streams [0, length) of source. With a target, every chunk is written,
+  // as the consumer left it, to the same offset of target, and up to
+  // appendRoom bytes may follow the last one (Append). Both files must stay
+  // open until Finish() or Stop().
+  std::error_code Start(const FileDescriptor& source, std::int64_t length,
+                        const FileDescriptor* target = nullptr, std::size_t appendRoom = 0);
+  // The next size bytes of the source, to be read or changed in place until
+  // the next call. *side tells which side failed: a read, or the writing of
+  // an earlier chunk.
+  std::error_code Next(std::size_t size, std::uint8_t** data, StreamSide* side);
+  // After the last Next(): bytes written after the end of the source's range.
+  std::error_code Append(const std::uint8_t* data, std::size_t size);
+  // Writes what is left and waits for it; returns the first write failure.
   std::error_code Finish();
+  // Abandons what is not written yet, waits until the I/O thread has let go
+  // of the files and wipes the buffers. Harmless when repeated.
   void Stop();
 
  private:
-  void Run();
-  void HandOver();
+  enum class SlotState { Free, Reading, Ready, Consumed, Writing };
+  struct Slot {
+    std::uint8_t* data = nullptr;
+    std::size_t length = 0;  // bytes of the chunk, appended ones included
+    std::size_t used = 0;    // how far the buffer has held file contents
+    std::int64_t offset = 0;
+    SlotState state = SlotState::Free;
+  };
 
-  const FileDescriptor* m_file = nullptr;
-  std::size_t m_produceSlot = 0;
-  std::int64_t m_written = 0;
+  std::error_code MapRing();
+  void IoLoop();
+  bool IoHasWork() const;
+  // Hands the chunk being consumed to the writer (or frees it).
+  void HandOverLocked();
+  // One file of a single chunk, on the consumer's thread.
+  std::error_code ReadInline();
+  void WipeSlots();
+  std::uint8_t* SlotMemory(std::size_t index) const;
+
+  std::uint8_t* m_ring = nullptr;
+  std::size_t m_ringBytes = 0;
+  std::size_t m_slotBytes = 0;
+  Slot m_slots[kStreamSlots];
+
+  const FileDescriptor* m_source = nullptr;
+  const FileDescriptor* m_target = nullptr;
+  std::int64_t m_length = 0;
+  std::size_t m_appendRoom = 0;
+  bool m_inline = false;  // one chunk: no I/O thread
+
+  // The consumer's position.
+  std::size_t m_consumeSlot = 0;
+  std::size_t m_consumed = 0;  // within the slot being consumed
+  bool m_holding = false;      // the consumer holds m_consumeSlot
+  // The I/O thread's positions.
+  std::int64_t m_readPosition = 0;
+  std::size_t m_readSlot = 0, m_writeSlot = 0;
+  std::int64_t m_written = 0, m_toWrite = 0;
+
+  std::error_code m_readError, m_writeError;
+  bool m_active = false;  // a file is being streamed
+  bool m_ioBusy = false;  // the I/O thread is inside a read or a write
+  bool m_quit = false;
+  std::mutex m_mutex;
+  std::condition_variable m_ioWake, m_consumerWake;
+  std::thread m_thread;  // started by the first file of more than one chunk
 };
 
 }  // namespace platform

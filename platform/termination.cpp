@@ -23,7 +23,7 @@ enum SlotState : int { kFree = 0, kFilling = 1, kReady = 2 };
 
 struct PendingSlot {
   std::atomic<int> state{kFree};
-  char path[PATH_MAX];
+  char path[PATH_MAX] = {};
 };
 
 PendingSlot g_pendingFiles[kPendingSlots];
