@@ -7,7 +7,6 @@
 #include "cli/options.h"
 #include "cli/password.h"
 #include "cli/runner.h"
-#include "engine/operation.h"
 #include "platform/secret.h"
 #include "platform/terminal.h"
 #include "platform/termination.h"
@@ -19,7 +18,7 @@ constexpr const char* kNoTerminal =
 
 // Opens the operation's cipher context with a password asked for as the
 // command says.
-ExitStatus OpenWithPassword(const CliOptions& options, Operation& operation) {
+ExitStatus OpenWithPassword(const CliOptions& options, CliRunner& runner) {
   if (!options.passwordFromStdin && !platform::HasTerminal()) {
     std::fputs(kNoTerminal, stderr);
     return kExitUsage;
@@ -27,13 +26,13 @@ ExitStatus OpenWithPassword(const CliOptions& options, Operation& operation) {
   platform::SecretString password;
   const PasswordResult result =
       AskPassword(options.passwordFromStdin, options.command == CliCommand::Encrypt,
-                  *operation.CancelFlag(), &password);
+                  *runner.CancelFlag(), &password);
   if (result != PasswordResult::Accepted)
     return result == PasswordResult::Cancelled ? kExitCancelled : kExitUsage;
   platform::SecretU16String units;
   const bool valid = Utf16Units(password, &units);
   platform::Cleanse(password.data(), password.size());
-  const bool opened = valid && operation.OpenCipherContext(units);
+  const bool opened = valid && runner.OpenCipherContexts(units);
   platform::Cleanse(units.data(), units.size() * sizeof(char16_t));
   if (!valid) {
     std::fputs("lockwren-cli: the password is not valid UTF-8\n", stderr);
@@ -64,15 +63,13 @@ int main(int argc, char** argv) {
 
   CliRunner runner(options);
   if (const ExitStatus status = runner.Prepare()) return status;
-  Operation& operation = runner.GetOperation();
-  // Ctrl+C cancels the running file, or the password prompt; a second one,
+  // Ctrl+C cancels the running files, or the password prompt; a second one,
   // SIGTERM or SIGHUP end the process without leaving a partial file behind
   // or the terminal without echo.
-  platform::EndCleanlyOnSignals(operation.CancelFlag());
-  operation.SetWorkerPause(0);  // scripts over many small files are not slowed down
-  operation.SetWipingPasses(options.passes);
+  platform::EndCleanlyOnSignals(runner.CancelFlag());
+  runner.SetWipingPasses(options.passes);
   if (TakesPassword(options.command)) {
-    if (const ExitStatus status = OpenWithPassword(options, operation)) return status;
+    if (const ExitStatus status = OpenWithPassword(options, runner)) return status;
   }
   return runner.Run();
 }

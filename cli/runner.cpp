@@ -1,5 +1,6 @@
 #include "cli/runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -29,11 +30,16 @@ bool NamesItselfOrParent(std::string path) {
 }  // namespace
 
 CliRunner::CliRunner(const CliOptions& options)
-    : m_options(options),
-      m_operation([this](const FailureReport& report) { ReportFailure(report); }),
-      m_progress(!options.quiet && platform::IsTerminal(stderr)) {
-  m_record.hWndNotify = this;
+    : m_options(options), m_progress(!options.quiet && platform::IsTerminal(stderr)) {
+  for (auto& lane : m_lanes) {
+    lane = std::make_unique<FileLane>(
+        &m_cancel, [this](const FileLane& l, bool newPass) { OnProgress(l, newPass); });
+    lane->GetOperation().SetWorkerPause(0);  // scripts over many small files are not slowed down
+  }
 }
+
+// The lanes stop before anything they report to goes.
+CliRunner::~CliRunner() { AbandonFilesInFlight(); }
 
 ExitStatus CliRunner::Prepare() {
   m_work = BuildWorkList(m_options);
@@ -43,53 +49,200 @@ ExitStatus CliRunner::Prepare() {
                 ": is a folder; wipe -r wipes the files in it and removes the folders it empties");
     return kExitUsage;
   }
+  m_laneCount = m_work.fileCount > 1 ? kFilesInFlight : 1;
+  m_laneOf.assign(m_work.items.size(), nullptr);
+  m_ordinal.assign(m_work.items.size(), 0);
+  std::size_t files = 0;
+  for (std::size_t i = 0; i < m_work.items.size(); ++i)
+    if (m_work.items[i].kind == WorkItem::Kind::File) m_ordinal[i] = ++files;
+  switch (m_options.command) {
+    case CliCommand::Encrypt:
+      m_operationCode = OPERATION_ENCRYPT;
+      break;
+    case CliCommand::Decrypt:
+      m_operationCode = OPERATION_DECRYPT;
+      break;
+    case CliCommand::Verify:
+      m_operationCode = OPERATION_VERIFY;
+      break;
+    case CliCommand::Hash:
+      m_operationCode = OPERATION_HASH;
+      m_kind = WorkerKind::Hash;
+      break;
+    default:
+      m_operationCode = OPERATION_WIPE;
+      m_kind = WorkerKind::Wipe;
+      break;
+  }
   return kExitDone;
 }
 
-void CliRunner::ReportFailure(const FailureReport& report) {
+void CliRunner::SetWipingPasses(int passes) {
+  for (auto& lane : m_lanes) lane->GetOperation().SetWipingPasses(passes);
+}
+
+bool CliRunner::OpenCipherContexts(std::u16string_view password) {
+  for (std::size_t i = 0; i < m_laneCount; ++i) {
+    if (!m_lanes[i]->GetOperation().OpenCipherContext(password)) {
+      Print(m_lanes[i]->TakeLines());
+      return false;
+    }
+  }
+  return true;
+}
+
+void CliRunner::Print(const std::vector<FileLane::Line>& lines) {
+  std::lock_guard lock(m_progressMutex);
+  if (lines.empty()) return;
   m_progress.Clear();
-  PrintLine(FailureLine(m_record.strSource, report));
-  m_reported = true;
+  for (const FileLane::Line& line : lines) {
+    std::fputs(line.text.c_str(), line.stream);
+    std::fflush(line.stream);
+  }
+}
+
+void CliRunner::ShowProgressOf(const FileLane* lane, const FileLane::Job* job) {
+  std::lock_guard lock(m_progressMutex);
+  m_shown = lane;
+  if (!lane) {
+    m_progress.Clear();
+    return;
+  }
+  m_progress.StartFile(job->path, platform::FileSizeAt(job->path), job->index, m_work.fileCount);
+  // What it did before its turn.
+  if (!lane->Busy()) return;
+  if (lane->Pass() > 0) m_progress.StartPass(lane->Pass(), m_options.passes);
+  if (lane->Percent() > 0) m_progress.Show(lane->Percent());
+}
+
+void CliRunner::OnProgress(const FileLane& lane, bool newPass) {
+  std::lock_guard lock(m_progressMutex);
+  if (&lane != m_shown) return;
+  if (newPass)
+    m_progress.StartPass(lane.Pass(), m_options.passes);
+  else
+    m_progress.Show(lane.Percent());
+}
+
+std::string CliRunner::WipeWarning(const std::string& path) const {
+  // Overwriting passes only; removing without overwriting promises nothing more.
+  if (m_options.passes == 0) return {};
+  if (const std::optional<::WipeWarning> warning = CheckWipeReach(path))
+    return "lockwren-cli: " + path + ": warning: " + warning->text + "\n";
+  return {};
+}
+
+void CliRunner::StartFile(std::size_t item, FileLane& lane, bool itsTurn) {
+  FileLane::Job job;
+  job.kind = m_kind;
+  job.operation = m_operationCode;
+  job.path = m_work.items[item].path;
+  job.index = m_ordinal[item];
+  switch (m_options.command) {
+    case CliCommand::Encrypt:
+      job.target = EncryptedFileName(job.path);
+      break;
+    case CliCommand::Decrypt:
+      job.target = DecryptedFileName(job.path);
+      break;
+    case CliCommand::Wipe:
+      job.firstLine = WipeWarning(job.path);
+      break;
+    default:  // verifying checks every tag and writes nothing
+      break;
+  }
+  m_laneOf[item] = &lane;
+  const bool onThisThread = m_laneCount == 1;
+  // One file at a time runs here, without a thread, its progress shown from the start.
+  if (onThisThread) ShowProgressOf(&lane, &job);
+  lane.Start(job, itsTurn, onThisThread);
+}
+
+FileLane* CliRunner::FreeLane() {
+  for (std::size_t i = 0; i < m_laneCount; ++i)
+    if (!m_lanes[i]->Busy()) return m_lanes[i].get();
+  return nullptr;
+}
+
+void CliRunner::StartAhead(std::size_t item) {
+  m_nextToStart = std::max(m_nextToStart, item + 1);
+  for (; m_nextToStart < m_work.items.size(); ++m_nextToStart) {
+    if (m_work.items[m_nextToStart].kind != WorkItem::Kind::File) continue;
+    FileLane* lane = FreeLane();
+    if (!lane) return;
+    StartFile(m_nextToStart, *lane, false);
+  }
+}
+
+void CliRunner::AbandonFilesInFlight() {
+  for (auto& lane : m_lanes) lane->Abandon();
+  std::fill(m_laneOf.begin(), m_laneOf.end(), nullptr);
+}
+
+bool CliRunner::MayRunAgain(FileLane& lane) const {
+  // A key closed by the failure (the random generator failed) stays closed.
+  return m_kind == WorkerKind::Hash || lane.GetOperation().Context().IsOpen();
+}
+
+FileLane::Outcome CliRunner::RunInTurn(std::size_t item, bool* endsRun) {
+  FileLane* lane = m_laneOf[item];
+  if (lane) {
+    ShowProgressOf(lane, &lane->CurrentJob());
+    lane->Allow(true);
+  } else {  // not started ahead: no later file was either, every lane is free
+    lane = FreeLane();
+    StartFile(item, *lane, true);
+    if (m_laneCount > 1) ShowProgressOf(lane, &lane->CurrentJob());
+  }
+  StartAhead(item);
+  lane->Wait();
+  // Failed before its turn, perhaps for want of what an earlier file of the
+  // run made (a source named after an earlier target): again, in its turn.
+  if (lane->FailedBeforeItsTurn() && MayRunAgain(*lane)) {
+    const FileLane::Job job = lane->CurrentJob();
+    lane->TakeLines();
+    lane->Start(job, true, m_laneCount == 1);
+    lane->Wait();
+  }
+  ShowProgressOf(nullptr, nullptr);
+  const FileLane::Outcome outcome = lane->GetOutcome();
+  *endsRun = lane->HashContextFailed();
+  Print(lane->TakeLines());
+  m_laneOf[item] = nullptr;
+  return outcome;
 }
 
 ExitStatus CliRunner::Run() {
-  switch (m_options.command) {
-    case CliCommand::Encrypt:
-      m_record.nOperation = OPERATION_ENCRYPT;
-      break;
-    case CliCommand::Decrypt:
-      m_record.nOperation = OPERATION_DECRYPT;
-      break;
-    case CliCommand::Verify:
-      m_record.nOperation = OPERATION_VERIFY;
-      break;
-    case CliCommand::Hash:
-      m_record.nOperation = OPERATION_HASH;
-      break;
-    default:
-      m_record.nOperation = OPERATION_WIPE;
-      break;
-  }
-  std::size_t failed = 0, counted = 0, fileIndex = 0;
-  for (const WorkItem& item : m_work.items) {
+  std::size_t failed = 0, counted = 0;
+  for (std::size_t i = 0; i < m_work.items.size(); ++i) {
+    const WorkItem& item = m_work.items[i];
     if (item.kind == WorkItem::Kind::Skipped) {
-      PrintLine(item.line);
+      Print({{stderr, item.line + "\n"}});
       continue;
     }
     ++counted;
     bool ok = false;
     if (item.kind == WorkItem::Kind::Failed) {
-      PrintLine(item.line);
+      Print({{stderr, item.line + "\n"}});
     } else {
-      if (m_options.command == CliCommand::Hash && !m_operation.OpenCipherContextForHashing())
-        return kExitFailed;  // a fresh hash for every file
-      const Outcome outcome = RunFile(item.path, ++fileIndex);
-      if (outcome == Outcome::Cancelled) return kExitCancelled;
-      ok = outcome == Outcome::Finished;
+      bool endsRun = false;
+      const FileLane::Outcome outcome = RunInTurn(i, &endsRun);
+      if (endsRun) {
+        AbandonFilesInFlight();
+        return kExitFailed;
+      }
+      if (outcome == FileLane::Outcome::Cancelled) {
+        AbandonFilesInFlight();
+        return kExitCancelled;
+      }
+      ok = outcome == FileLane::Outcome::Finished;
     }
     if (!ok) {
       ++failed;
-      if (!m_options.keepGoing) return kExitFailed;
+      if (!m_options.keepGoing) {
+        AbandonFilesInFlight();
+        return kExitFailed;
+      }
     }
   }
   if (m_options.command == CliCommand::Wipe && m_options.recursive && !RemoveEmptiedFolders())
@@ -115,75 +268,4 @@ bool CliRunner::RemoveEmptiedFolders() {
     if (!m_options.keepGoing) break;
   }
   return ok;
-}
-
-void CliRunner::WarnWhereOverwritingCannotReach(const std::string& path) {
-  // Overwriting passes only; removing without overwriting promises nothing more.
-  if (m_options.passes == 0) return;
-  if (const std::optional<WipeWarning> warning = CheckWipeReach(path))
-    PrintLine("lockwren-cli: " + path + ": warning: " + warning->text);
-}
-
-CliRunner::Outcome CliRunner::RunFile(const std::string& path, std::size_t index) {
-  m_record.strSource = path;
-  m_outcome = Outcome::None;
-  m_reported = false;
-  if (m_options.command == CliCommand::Wipe) WarnWhereOverwritingCannotReach(path);
-  m_progress.StartFile(path, platform::FileSizeAt(path), index, m_work.fileCount);
-  switch (m_options.command) {
-    case CliCommand::Encrypt:
-      m_record.strTarget = EncryptedFileName(path);
-      m_operation.RunWorker(WorkerKind::Crypt, &m_record);
-      break;
-    case CliCommand::Decrypt:
-      m_record.strTarget = DecryptedFileName(path);
-      m_operation.RunWorker(WorkerKind::Crypt, &m_record);
-      break;
-    case CliCommand::Verify:
-      m_record.strTarget.clear();  // every tag is checked, nothing is written
-      m_operation.RunWorker(WorkerKind::Crypt, &m_record);
-      break;
-    case CliCommand::Hash:
-      m_operation.RunWorker(WorkerKind::Hash, &m_record);
-      break;
-    default:
-      m_operation.RunWorker(WorkerKind::Wipe, &m_record);
-      break;
-  }
-  m_progress.Clear();
-  // A failure that came without a report; say something all the same.
-  if (m_outcome == Outcome::Failed && !m_reported)
-    std::fprintf(stderr, "lockwren-cli: %s: failed\n", path.c_str());
-  if (m_outcome == Outcome::Cancelled)
-    std::fprintf(stderr, "lockwren-cli: %s: cancelled\n", path.c_str());
-  return m_outcome;
-}
-
-std::intptr_t CliRunner::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  const std::optional<WorkerEvent> event = DecodeWorkerMessage(message, wParam, lParam);
-  if (!event) return 0;
-  switch (event->kind) {
-    case WorkerEventKind::Progress:
-      m_progress.Show(event->percent);
-      break;
-    case WorkerEventKind::Pass:
-      m_progress.StartPass(event->pass, m_options.passes);
-      break;
-    case WorkerEventKind::Failed:
-      m_outcome = Outcome::Failed;
-      break;
-    case WorkerEventKind::Cancelled:
-      m_outcome = Outcome::Cancelled;
-      break;
-    case WorkerEventKind::Finished:
-      m_outcome = Outcome::Finished;
-      if (event->worker == WorkerKind::Hash) {
-        const std::string digits(event->digest.begin(), event->digest.end());
-        m_progress.Clear();
-        std::fputs(HashLine(digits, m_record.strSource).c_str(), stdout);
-        std::fflush(stdout);
-      }
-      break;
-  }
-  return 0;
 }

@@ -1,52 +1,82 @@
-// Runs one command over its files, one file at a time, on the engine's
-// workers, and turns their events into output.
+// Runs one command over its files on the engine's workers, two files at a
+// time when there are several, and reports them in the order of the list.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "cli/file_lane.h"
 #include "cli/options.h"
 #include "cli/progress_line.h"
 #include "cli/work_list.h"
-#include "engine/operation.h"
 
 enum ExitStatus { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitCancelled = 130 };
 
-class CliRunner : public platform::MessageTarget {
+class CliRunner {
  public:
+  // Files in flight at once: one file's crypto overlaps the other's reading,
+  // writing and syncing, on a machine's two cores or more.
+  static constexpr std::size_t kFilesInFlight = 2;
+
   explicit CliRunner(const CliOptions& options);
+  ~CliRunner();
 
   // Reads the folders of the command line (-r). A usage error, with its
   // message printed, when the command cannot start over them: a wipe is
   // never given a folder without -r.
   ExitStatus Prepare();
 
-  // Set up for the command (password, wipe mode) after Prepare(), before Run().
-  Operation& GetOperation() { return m_operation; }
+  // Set up for the command after Prepare(), before Run(). The cancel flag is
+  // the run's: a Ctrl+C stops every file in flight.
+  std::atomic<bool>* CancelFlag() { return &m_cancel; }
+  void SetWipingPasses(int passes);
+  // The key, for every file in flight; a failure has been printed.
+  bool OpenCipherContexts(std::u16string_view password);
 
-  // A Ctrl+C pressed before (the operation is cancelled) cancels the first file.
+  // A Ctrl+C pressed before (the run is cancelled) cancels the first file.
   ExitStatus Run();
 
-  // Prints a failure as one line on stderr.
-  void ReportFailure(const FailureReport& report);
-
-  std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-
  private:
-  enum class Outcome { None, Finished, Failed, Cancelled };
-
   // A warning line before wiping a file whose old blocks overwriting cannot reach.
-  void WarnWhereOverwritingCannotReach(const std::string& path);
-  Outcome RunFile(const std::string& path, std::size_t index);
+  std::string WipeWarning(const std::string& path) const;
+  // Starts the file of item on lane; unless itsTurn, it waits for Allow()
+  // before anything lasting.
+  void StartFile(std::size_t item, FileLane& lane, bool itsTurn);
+  FileLane* FreeLane();
+  // Starts files after item on the free lanes.
+  void StartAhead(std::size_t item);
+  // Lets the file of item go on (starting it if it was not), waits for it
+  // and prints what it said. *endsRun: the run cannot go on, whatever -k says.
+  FileLane::Outcome RunInTurn(std::size_t item, bool* endsRun);
+  bool MayRunAgain(FileLane& lane) const;
+  // The file whose progress the terminal shows; nullptr: none.
+  void ShowProgressOf(const FileLane* lane, const FileLane::Job* job);
+  void OnProgress(const FileLane& lane, bool newPass);
+  void Print(const std::vector<FileLane::Line>& lines);
+  // Stops every file in flight short of what lasts and forgets what it said.
+  void AbandonFilesInFlight();
   // After a wipe with -r: the folders that it emptied go too.
   bool RemoveEmptiedFolders();
 
   const CliOptions& m_options;
   WorkList m_work;
-  Operation m_operation;
-  OperationRecord m_record;
+  std::int32_t m_operationCode = 0;
+  WorkerKind m_kind = WorkerKind::Crypt;
+  std::vector<std::size_t> m_ordinal;  // each item's number among the files, from 1
+  std::vector<FileLane*> m_laneOf;     // each item's lane while it is in flight
+  std::size_t m_nextToStart = 0;       // the first item not started yet
+  std::atomic<bool> m_cancel{false};
+  std::array<std::unique_ptr<FileLane>, kFilesInFlight> m_lanes;
+  std::size_t m_laneCount = 1;
+
+  std::mutex m_progressMutex;  // guards what follows
   ProgressLine m_progress;
-  Outcome m_outcome = Outcome::None;
-  bool m_reported = false;
+  const FileLane* m_shown = nullptr;
 };

@@ -205,6 +205,12 @@ std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
 }
 
 std::optional<WorkerOutcome> CryptJob::Finish() {
+  // The data goes to the disk while an earlier file of the run may still be
+  // finishing; only the name waits for its turn.
+  if (const auto error = m_files.hTargetFile.Sync())
+    return WorkerOutcome::Failed(error, "FlushFileBuffers");
+  if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
+    return WorkerOutcome::Cancelled(false);
   if (const auto error = m_files.hTargetFile.Publish()) {
     // A file that took the name meanwhile is never replaced.
     return WorkerOutcome::Failed(

@@ -3,7 +3,8 @@
 #include "engine/workers.h"
 #include "platform/files.h"
 
-Operation::Operation(FailurePresenter presenter) : m_presenter(std::move(presenter)) {}
+Operation::Operation(FailurePresenter presenter, std::atomic<bool>* sharedCancel)
+    : m_presenter(std::move(presenter)), m_pCancel(sharedCancel ? sharedCancel : &m_bCancel) {}
 
 Operation::~Operation() {
   Cancel();

@@ -38,6 +38,19 @@ constexpr std::int32_t OPERATION_WIPE = 5;  // only tells the progress dialog it
 // whole file, CRYPT_FAILED with a report otherwise). strTarget is not used.
 constexpr std::int32_t OPERATION_VERIFY = 6;
 
+// Lets a front end that runs several files at once keep their lasting
+// effects in the order of its list. A worker asks once per file, just before
+// the first step that cannot be undone (linking a new file under its name,
+// the first change to a file being wiped), and waits for the answer; false:
+// the run goes no further, and the file is left as it was (Cancelled).
+class CommitGate {
+ public:
+  virtual bool WaitForTurn() = 0;
+
+ protected:
+  ~CommitGate() = default;
+};
+
 // What a worker is given for one file.
 struct OperationRecord {
   platform::MessageTarget* hWndNotify = nullptr;
@@ -47,6 +60,8 @@ struct OperationRecord {
   // The last file of its operation: only after it comes the pause that lets
   // the user see the finished state (between files nobody sees it).
   bool bLastFile = true;
+  // Nothing: the file goes ahead at once.
+  CommitGate* commitGate = nullptr;
 };
 
 // How a worker's file ended.
@@ -83,7 +98,9 @@ class Operation {
   static constexpr int kDefaultWorkerPauseMs = 600;
   static constexpr int kDefaultWipingPasses = 3;
 
-  explicit Operation(FailurePresenter presenter = {});
+  // sharedCancel: a cancel flag that several operations of one run watch
+  // together (one Ctrl+C stops them all); by default each has its own.
+  explicit Operation(FailurePresenter presenter = {}, std::atomic<bool>* sharedCancel = nullptr);
   // Stops a running worker at its next block, waits for it and closes the
   // cipher context.
   ~Operation();
@@ -111,11 +128,11 @@ class Operation {
   // Returns once no worker runs or waits to run.
   void WaitUntilIdle();
 
-  void Cancel() { m_bCancel = true; }
+  void Cancel() { *m_pCancel = true; }
   // The cancel flag itself, for a signal handler, which can reach nothing else.
-  std::atomic<bool>* CancelFlag() { return &m_bCancel; }
-  void ClearCancel() { m_bCancel = false; }
-  bool IsCancelled() const { return m_bCancel; }
+  std::atomic<bool>* CancelFlag() { return m_pCancel; }
+  void ClearCancel() { *m_pCancel = false; }
+  bool IsCancelled() const { return *m_pCancel; }
 
   // What workers use.
   CipherContext& Context() { return m_cipherContext; }
@@ -140,6 +157,7 @@ class Operation {
 
   FailurePresenter m_presenter;
   std::atomic<bool> m_bCancel{false};
+  std::atomic<bool>* m_pCancel;  // m_bCancel, or the run's shared flag
   std::atomic<int> m_nWipingPasses{kDefaultWipingPasses};
   std::atomic<int> m_nWorkerPauseMs{kDefaultWorkerPauseMs};
   std::atomic<platform::Clipboard*> m_pClipboard{nullptr};

@@ -75,6 +75,10 @@ PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter&
 
 WorkerOutcome WipeJob::Run() {
   const std::string& path = m_record.strSource;
+  // Nothing of a wipe can be undone, not even the permissions it loosens:
+  // the file waits for its turn before anything else.
+  if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
+    return WorkerOutcome::Cancelled(false);
   // A file that could not be deleted afterwards is not touched at all:
   // overwritten but left in place, it would be lost and still there.
   // (A file that is not there fails where preparing it would.)

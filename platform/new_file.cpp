@@ -193,10 +193,18 @@ std::error_code NewFile::Reserve(std::int64_t size) {
                                                                   : std::error_code();
 }
 
-std::error_code NewFile::Publish() {
+std::error_code NewFile::Sync() {
   if (!m_file.IsOpen()) return ErrnoError(EBADF);
   if (fchmod(m_file.get(), m_mode) != 0) return LastError();
   if (const std::error_code error = SyncFile(m_file)) return error;
+  m_synced = true;
+  return {};
+}
+
+std::error_code NewFile::Publish() {
+  if (!m_synced) {
+    if (const std::error_code error = Sync()) return error;
+  }
   if (!m_hiddenPath.empty()) {
     if (const std::error_code error = LinkNoReplace(m_hiddenPath, m_path)) return error;
     m_hiddenPath.clear();
@@ -226,6 +234,7 @@ std::error_code NewFile::Publish() {
 }
 
 void NewFile::Abandon() {
+  m_synced = false;
   if (!m_hiddenPath.empty()) unlink(m_hiddenPath.c_str());
   m_hiddenPath.clear();
   m_pending.Forget();

@@ -38,6 +38,9 @@ class NewFile {
   std::error_code Create(const std::string& path, unsigned sourceMode);
   // Fails with ENOSPC when the file system has no room for size bytes.
   std::error_code Reserve(std::int64_t size);
+  // Gives the file its permissions and syncs its data, after the last
+  // write; Publish() does it too when it has not been done.
+  std::error_code Sync();
   std::error_code Publish();
   void Abandon();
 
@@ -52,6 +55,7 @@ class NewFile {
 
   FileDescriptor m_file;
   unsigned m_mode = 0600;
+  bool m_synced = false;
   std::string m_path;
   std::string m_hiddenPath;  // set only when the file system lacks unnamed files
   PendingFile m_pending;
