@@ -363,6 +363,103 @@ TEST_F(CliTest, VerifyChecksEveryTagAndWritesNothing) {
 
 // A small tree: files at two depths, an encrypted file already there, a
 // symbolic link to a file outside it.
+// With several files, two are in flight at once. The first is large, so that
+// the second is done long before it: nothing of the second may show or last
+// before the first is reported.
+class CliTwoInFlightTest : public CliTest {
+ protected:
+  void MakeLarge(const std::string& name) {
+    std::ofstream(P(name)).close();
+    fs::resize_file(P(name), std::uintmax_t{48} << 20);  // sparse: quick to read
+  }
+  // The paths of sha256sum-style lines, in their order.
+  static std::vector<std::string> HashedPaths(const std::string& out) {
+    std::vector<std::string> paths;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) paths.push_back(line.substr(66));
+    return paths;
+  }
+};
+
+TEST_F(CliTwoInFlightTest, ReportsKeepTheOrderOfTheList) {
+  MakeLarge("large");
+  WriteFile(P("s1"), "1");
+  WriteFile(P("s2"), "2");
+  WriteFile(P("s3"), "3");
+  const std::vector<std::string> list = {P("large"), P("s1"), P("missing"), P("s2"), P("s3")};
+  std::vector<std::string> arguments = {"hash", "-k"};
+  arguments.insert(arguments.end(), list.begin(), list.end());
+  Result result = RunCli(arguments);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(HashedPaths(result.out),
+            (std::vector<std::string>{P("large"), P("s1"), P("s2"), P("s3")}));
+  const std::string missing =
+      "lockwren-cli: " + P("missing") + ": No such file or directory (Error Code 2 ENOENT, ";
+  EXPECT_EQ(result.err, missing + "CreateFile)\nlockwren-cli: 1 of 5 files failed\n");
+
+  // Each line is the one a run of its file alone gives.
+  for (const std::string& path : {P("large"), P("s2")}) {
+    const Result alone = RunCli({"hash", path});
+    EXPECT_NE(result.out.find(alone.out), std::string::npos) << path;
+  }
+
+  arguments[0] = "encrypt";
+  arguments.insert(arguments.begin() + 1, "-s");
+  result = RunCli(arguments, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, missing + "CreateFile)\nlockwren-cli: 1 of 5 files failed\n");
+  for (const char* name : {"large.lwx", "s1.lwx", "s2.lwx", "s3.lwx"})
+    EXPECT_TRUE(fs::exists(P(name))) << name;
+}
+
+TEST_F(CliTwoInFlightTest, AfterTheFirstFailureNoLaterFileIsTouched) {
+  // Decrypting: the large file fails only at its last tag, long after the
+  // small one behind it could have been written.
+  MakeLarge("large");
+  WriteFile(P("small"), "small");
+  ASSERT_EQ(RunCli({"encrypt", "-s", P("large"), P("small")}, "pw\n").status, 0);
+  fs::remove(P("large"));
+  fs::remove(P("small"));
+  {
+    std::fstream damaged(P("large.lwx"), std::ios::binary | std::ios::in | std::ios::out);
+    damaged.seekp((std::streamoff{48} << 20) - 1);
+    damaged.put('\x5A');
+  }
+  Result result = RunCli({"decrypt", "-s", P("large.lwx"), P("small.lwx")}, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("large.lwx") +
+                            ": The password is wrong, or the file is damaged (Error Code "
+                            "C000A002, BCryptDecrypt)\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"large.lwx", "small.lwx"}));
+  // With -k the small one is restored, after the large one's report.
+  result = RunCli({"decrypt", "-s", "-k", P("large.lwx"), P("small.lwx")}, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("large.lwx: The password is wrong"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile(P("small")), "small");
+  EXPECT_FALSE(fs::exists(P("large")));
+
+  // Wiping: a file after one that cannot be wiped keeps its bytes and its
+  // permissions.
+  WriteFile(P("keep"), "keep me");
+  fs::permissions(P("keep"), fs::perms::owner_read);
+  result = RunCli({"wipe", P("missing"), P("keep")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(P("keep")), "keep me");
+  EXPECT_EQ(fs::status(P("keep")).permissions(), fs::perms::owner_read);
+  result = RunCli({"wipe", "-k", P("missing"), P("keep")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(fs::exists(P("keep")));
+}
+
+TEST_F(CliTwoInFlightTest, AFileMadeByAnEarlierOneOfTheRunIsTakenInItsTurn) {
+  // One file at a time, the second name exists by the time its turn comes.
+  MakeLarge("large");
+  const Result result = RunCli({"encrypt", "-s", P("large"), P("large.lwx")}, "pw\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"large", "large.lwx", "large_lwx.lwx"}));
+}
+
 class CliTreeTest : public CliTest {
  protected:
   void SetUp() override {

@@ -206,6 +206,67 @@ TEST_F(CliFaultTest, EndingSignalsRemoveTheHiddenFile) {
   }
 }
 
+// Two files in flight: the second, small, waits with its data written for
+// the first to be reported. Ctrl+C stops both, and is reported for the first
+// only; a signal that ends the tool takes both hidden files along.
+TEST_F(CliFaultTest, SignalsStopBothFilesInFlight) {
+  {
+    std::ofstream(P("large.bin")).close();
+    fs::resize_file(P("large.bin"), std::uintmax_t{512} << 20);  // sparse
+  }
+  std::ofstream(P("small.txt")) << "small";
+  const auto before = Entries();
+  const auto hiddenParts = [&] {
+    int count = 0;
+    for (const auto& name : Entries()) count += name.rfind(".lockwren-", 0) == 0 ? 1 : 0;
+    return count;
+  };
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    int err = -1;
+    const pid_t pid =
+        Start({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P("large.bin"), P("small.txt")},
+              "pw\n", "unnamed-file:EOPNOTSUPP", &err);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hiddenParts() < 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_EQ(hiddenParts(), 2) << "both files in flight";
+    kill(pid, signal);
+    const std::string messages = ReadAll(err);
+    const int status = WaitFor(pid);
+    if (signal == SIGINT) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status << messages;
+      EXPECT_EQ(messages, "lockwren-cli: " + P("large.bin") + ": cancelled\n");
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << messages;
+    }
+    EXPECT_EQ(Entries(), before);
+  }
+}
+
+// A file is reported only once it is on the disk under its name, and one
+// that cannot get there stops the run before any later file is published.
+TEST_F(CliFaultTest, AFileThatCannotBeMadeDurableStopsTheRunBeforeTheNext) {
+  std::ofstream(P("doc.txt")) << RandomText(3 << 20);
+  std::ofstream(P("note.txt")) << "note";
+  const std::vector<std::string> encrypt = {LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin",
+                                            P("doc.txt"), P("note.txt")};
+  Result result = RunTool(encrypt, "pw\n", "sync-folder:EIO*1");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
+                            ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "note.txt"}));
+
+  std::vector<std::string> keepGoing = encrypt;
+  keepGoing.insert(keepGoing.begin() + 2, "-k");
+  result = RunTool(keepGoing, "pw\n", "sync-folder:EIO*1");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
+                            ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n"
+                            "lockwren-cli: 1 of 2 files failed\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "note.txt", "note_txt.lwx"}));
+}
+
 // The window takes passwords of up to 32767 UTF-16 units; in UTF-8 that is
 // up to three bytes each. Whatever the window can encrypt with, the tool
 // can decrypt with, and the other way round.
