@@ -88,6 +88,8 @@ void Operation::ThreadLoop(std::stop_token stop) {
       if (!m_changed.wait(lock, stop, [this] { return m_pendingJob.has_value(); })) return;
       job = *m_pendingJob;
       m_pendingJob.reset();
+      // Running as it leaves the queue: WaitUntilIdle() finds no gap between the two.
+      m_bJobRunning = true;
     }
     RunJob(job);
   }

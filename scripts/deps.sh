@@ -21,6 +21,11 @@ LOCKWREN_PACKAGE_PACKAGES=(
   bash-completion zsh fish python3-xdg lxmenu-data
 )
 
+# The tools bench/ measures Lockwren against, and with.
+LOCKWREN_BENCH_PACKAGES=(
+  age p7zip-full coreutils openssl gnupg time python3 linux-perf xvfb xauth
+)
+
 lockwren_install_missing() {
   local missing=()
   for package in "$@"; do

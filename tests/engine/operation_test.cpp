@@ -116,4 +116,27 @@ TEST_F(OperationTest, OnlyOneWorkerWaitsToRunAtATime) {
   WaitForFinal();
 }
 
+// A front end that starts a file and waits for it must find it ended: the
+// moment the thread takes the file off the queue is no gap in which the
+// operation looks idle.
+TEST_F(OperationTest, WaitingUntilIdleAlwaysSeesTheFinalMessage) {
+  WriteBytes(Path("a"), RandomBytes(100));
+  std::atomic<int> finals{0};
+  m_target.onMessage = [&](const Message& message) {
+    if (message.code == HASH_FINISHED) ++finals;
+  };
+  m_record.nOperation = OPERATION_HASH;
+  m_record.strSource = Path("a");
+  constexpr int kRounds = 1000;  // the gap, where there is one, is narrow
+  for (int round = 1; round <= kRounds; ++round) {
+    ASSERT_TRUE(OpenForHashing());
+    ASSERT_TRUE(m_operation.StartWorker(WorkerKind::Hash, &m_record));
+    // Waits that start a little later each round, to meet the thread at
+    // every point of taking the file.
+    for (int spin = 0; spin < round % 100; ++spin) std::this_thread::yield();
+    m_operation.WaitUntilIdle();
+    ASSERT_EQ(finals, round) << "idle before the final message";
+  }
+}
+
 }  // namespace

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Every figure of the README's speed table against its anchor, measured in
+# one run on one machine: each lockwren-cli figure is timed right beside
+# the tool it is compared with, rounds interleaved, best and median of RUNS
+# rounds after one untimed warm-up round that also takes each lockwren-cli
+# command's peak memory. The load average is printed with every round: on
+# a shared machine only ratios measured side by side mean anything.
+#
+#   one call on a 4 KiB file        hash / sha256sum, encrypt / age -R
+#   one call over SMALL x 4 KiB     hash / sha256sum, encrypt / 7z a -mhe,
+#                                   decrypt / 7z x, wipe (3 passes) / shred -u
+#   MANY x 1 MiB                    encrypt / the same bytes as one file
+#   those bytes on tmpfs            encrypt, decrypt / cp
+#   those bytes on the disk, synced encrypt, decrypt / dd conv=fdatasync
+#   the window (bench/window.sh)    encrypt, decrypt, wipe of 1,000 x 4 KiB
+#
+# Usage: bench/figures.sh [TMPFS_FOLDER] [DISK_FOLDER]
+#   TMPFS_FOLDER  default /dev/shm;  DISK_FOLDER  default /var/tmp (use an ext4 one)
+# RUNS (default 5) rounds; CALLS (default 100) calls per one-call figure;
+# SMALL (default 10000) files in the batch; MANY (default 1000) files of
+# 1 MiB, whose bytes also make the large file; WINDOW=0 leaves the window out. LOCKWREN_CLI names the binary.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cli=${LOCKWREN_CLI:-$root/build/cli/lockwren-cli}
+tmpfs=${1:-/dev/shm}
+disk=${2:-/var/tmp}
+runs=${RUNS:-5}
+calls=${CALLS:-100}
+small=${SMALL:-10000}
+many=${MANY:-1000}
+window=${WINDOW:-1}
+
+source "$root/scripts/deps.sh"
+lockwren_install_missing "${LOCKWREN_BENCH_PACKAGES[@]}"
+[ -x "$cli" ] || { echo "build lockwren-cli first (cmake --build build)" >&2; exit 1; }
+
+work=$(mktemp -d "$tmpfs/lockwren-figures-XXXXXX")
+dwork=$(mktemp -d "$disk/lockwren-figures-XXXXXX")
+trap 'rm -rf "$work" "$dwork"' EXIT
+times=$work/times   # "key seconds" per timed run
+peaks=$work/peaks   # "key KiB" per lockwren-cli command
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# Random files: $1 folder, $2 count, $3 bytes each.
+make_files() {
+  mkdir -p "$1"
+  python3 - "$@" <<'PY'
+import os, sys
+folder, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+for i in range(count):
+    with open(os.path.join(folder, f"f{i:05d}.dat"), "wb") as f:
+        f.write(os.urandom(size))
+PY
+}
+
+# peak KEY COMMAND...: runs a command of lockwren-cli (perhaps given the
+# password by with_password) and keeps its peak memory.
+peak() {
+  local key=$1 input=/dev/null
+  shift
+  if [ "$1" = with_password ]; then
+    input=$work/password
+    shift
+  fi
+  /usr/bin/time -f "%M" -o "$work/time.out" "$@" <"$input" >/dev/null 2>"$work/err" ||
+    { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
+  echo "$key $(tail -n 1 "$work/time.out")" >>"$peaks"
+}
+
+round_number=0  # 0: the warm-up, untimed, where peak memory is taken
+# timed KEY COMMAND...: runs the command, and in a timed round records its
+# wall time. In the warm-up round a command of lockwren-cli runs under
+# /usr/bin/time for its peak memory instead.
+timed() {
+  local key=$1 start end
+  shift
+  if [ "$round_number" -eq 0 ]; then
+    if [[ $key == lw_* && $key != lw_call_* ]]; then
+      peak "$key" "$@"
+    else
+      "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
+    fi
+    return
+  fi
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo "$key $(( end - start ))" >>"$times"
+}
+
+# One process per file, as a script writer would call them.
+each_sha256sum() { local f; for f in "$work"/calls/*.dat; do sha256sum "$f"; done; }
+each_hash() { local f; for f in "$work"/calls/*.dat; do "$cli" hash "$f"; done; }
+each_age() {
+  local f
+  for f in "$work"/calls/*.dat; do age -R "$work/recipients" -o "$f.age" "$f"; done
+}
+each_encrypt() {
+  local f
+  for f in "$work"/calls/*.dat; do "$cli" encrypt --password-stdin --quiet "$f" <<<pw; done
+}
+with_password() { "$@" <<<pw; }
+
+echo "Lockwren figures: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
+  sed 's/^ *//'), $(free -g | awk '/Mem:/ { print $2 }') GiB"
+echo "tmpfs: $tmpfs, disk: $disk ($(stat -f -c %T "$disk")); $runs rounds after a warm-up"
+echo "load at the start: $(load)"
+
+echo pw >"$work/password"
+age-keygen -o "$work/age.key" 2>/dev/null
+age-keygen -y "$work/age.key" >"$work/recipients"
+make_files "$work/calls" "$calls" 4096
+make_files "$work/batch" "$small" 4096
+make_files "$work/many" "$many" $((1 << 20))
+cat "$work"/many/*.dat >"$work/large.bin"
+cp "$work/large.bin" "$dwork/large.bin"
+mkdir -p "$work/dec" "$work/x" "$work/manyout" "$dwork/dec"
+sync
+
+for round_number in $(seq 0 "$runs"); do
+  echo "round $round_number$([ "$round_number" -eq 0 ] && echo ' (warm-up)'): load $(load)" >&2
+  # One call on a 4 KiB file.
+  if [ "$round_number" -eq 0 ]; then
+    peak lw_call_hash "$cli" hash "$work/calls/f00000.dat"
+    peak lw_call_encrypt with_password "$cli" encrypt --password-stdin "$work/calls/f00000.dat"
+    rm -f "$work"/calls/*.lwx
+  fi
+  timed an_call_sha256sum each_sha256sum
+  timed lw_call_hash each_hash
+  timed an_call_age each_age
+  timed lw_call_encrypt each_encrypt
+  rm -f "$work"/calls/*.age "$work"/calls/*.lwx
+
+  # One call over the batch. The files the decrypts make are the wipes' files.
+  batch=("$work"/batch/*.dat)
+  timed an_batch_sha256sum sha256sum "${batch[@]}"
+  timed lw_batch_hash "$cli" hash "${batch[@]}"
+  timed an_batch_7z 7z a -mhe=on -ppw -bd "$work/batch.7z" "${batch[@]}"
+  timed lw_batch_encrypt with_password "$cli" encrypt --password-stdin --quiet "${batch[@]}"
+  find "$work/batch" -name '*.lwx' -exec mv -t "$work/dec" {} +
+  timed an_batch_7z_x 7z x -ppw -bd -o"$work/x" "$work/batch.7z"
+  timed lw_batch_decrypt with_password "$cli" decrypt --password-stdin --quiet "$work"/dec/*.lwx
+  timed an_batch_shred shred -u "$work"/x/*.dat
+  timed lw_batch_wipe "$cli" wipe --passes 3 --quiet "$work"/dec/*.dat
+  rm -rf "$work/batch.7z" "$work"/dec/* "$work"/x/*
+
+  # Many files against the same bytes as one.
+  timed lw_many_encrypt with_password "$cli" encrypt --password-stdin --quiet "$work"/many/*.dat
+  find "$work/many" -name '*.lwx' -delete
+  timed lw_one_encrypt with_password "$cli" encrypt --password-stdin --quiet "$work/large.bin"
+  mv "$work/large_bin.lwx" "$work/dec/"
+
+  # 1 GiB on tmpfs.
+  timed an_tmpfs_cp cp "$work/large.bin" "$work/copy.bin"
+  rm -f "$work/copy.bin"
+  timed lw_tmpfs_encrypt with_password "$cli" encrypt --password-stdin --quiet "$work/large.bin"
+  rm -f "$work/large_bin.lwx"
+  timed lw_tmpfs_decrypt with_password "$cli" decrypt --password-stdin --quiet \
+    "$work/dec/large_bin.lwx"
+  rm -f "$work"/dec/*
+
+  # 1 GiB on the disk, every byte synced before the command ends.
+  timed an_disk_dd dd if="$dwork/large.bin" of="$dwork/copy.bin" bs=1M conv=fdatasync status=none
+  rm -f "$dwork/copy.bin"
+  timed lw_disk_encrypt with_password "$cli" encrypt --password-stdin --quiet "$dwork/large.bin"
+  mv "$dwork/large_bin.lwx" "$dwork/dec/"
+  timed lw_disk_decrypt with_password "$cli" decrypt --password-stdin --quiet \
+    "$dwork/dec/large_bin.lwx"
+  rm -f "$dwork"/dec/*
+  sync
+done
+echo "load at the end: $(load)"
+echo
+
+# best and median of a key's runs, in seconds, divided by $2 (per call or file)
+stat() {
+  awk -v k="$1" '$1 == k { print $2 }' "$times" | sort -n |
+    awk -v d="${2:-1}" '{ v[NR] = $1 / 1e9 / d }
+      END { if (!NR) exit 1; printf "%.6f %.6f\n", v[1], v[int((NR + 1) / 2)] }'
+}
+
+# row NAME LW_KEY ANCHOR_NAME ANCHOR_KEY DIVISOR TARGET_RATIO TARGET_TEXT
+row() {
+  local name=$1 lw=$2 anchor=$3 an=$4 div=$5 limit=$6 target=$7 lb lm ab am
+  read -r lb lm < <(stat "$lw" "$div")
+  read -r ab am < <(stat "$an" "$div")
+  awk -v n="$name" -v a="$anchor" -v lb="$lb" -v lm="$lm" -v ab="$ab" -v am="$am" \
+    -v limit="$limit" -v t="$target" 'function f(s) {
+      return s < 0.1 ? sprintf("%.2f ms", s * 1000) : sprintf("%.3f s", s) }
+    BEGIN { r = lm / am; rb = lb / ab
+      printf "| %s | %s / %s | %s | %s / %s | %.2f (best %.2f) | %s | %s |\n", n, f(lb), f(lm),
+        a, f(ab), f(am), r, rb, t, (r <= limit ? "met" : "not met") }'
+}
+
+echo "| figure | lockwren-cli best / median | anchor | anchor best / median | ratio of medians | target | |"
+echo "|---|---|---|---|---|---|---|"
+row "one hash call, 4 KiB" lw_call_hash "one sha256sum call" an_call_sha256sum "$calls" 2 "≤ 2 ×"
+row "one encrypt call, 4 KiB" lw_call_encrypt "one age -R call" an_call_age "$calls" 0.999 \
+  "faster"
+row "hash, $small × 4 KiB, per file" lw_batch_hash "sha256sum, one call" an_batch_sha256sum \
+  "$small" 2 "≤ 2 ×"
+row "encrypt, $small × 4 KiB" lw_batch_encrypt "7z a -mhe=on" an_batch_7z 1 0.999 "faster"
+row "decrypt, $small × 4 KiB" lw_batch_decrypt "7z x" an_batch_7z_x 1 0.999 "faster"
+row "wipe 3 passes, $small × 4 KiB" lw_batch_wipe "shred -u (3 passes)" an_batch_shred 1 0.999 \
+  "faster"
+row "encrypt $many × 1 MiB" lw_many_encrypt "encrypt the same bytes as one file" lw_one_encrypt \
+  1 1.2 "≤ 1.2 ×"
+row "encrypt $many MiB, tmpfs" lw_tmpfs_encrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
+row "decrypt $many MiB, tmpfs" lw_tmpfs_decrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
+row "encrypt $many MiB, disk, synced" lw_disk_encrypt "dd conv=fdatasync" an_disk_dd 1 \
+  1.15 "≤ 1.15 ×"
+row "decrypt $many MiB, disk, synced" lw_disk_decrypt "dd conv=fdatasync" an_disk_dd 1 \
+  1.15 "≤ 1.15 ×"
+echo
+echo "Peak memory of lockwren-cli (target < 32 MiB):"
+sort -k2 -n "$peaks" | awk '{ printf "  %-18s %6.1f MiB\n", substr($1, 4), $2 / 1024 }'
+awk '$2 > m { m = $2 } END { printf "  highest: %.1f MiB (%s)\n", m / 1024,
+  (m < 32 * 1024 ? "met" : "not met") }' "$peaks"
+
+if [ "$window" != 0 ]; then
+  echo
+  echo "The window beside lockwren-cli (target: under 3 s each), load $(load):"
+  RUNS=$runs LOCKWREN_CLI=$cli "$root/bench/window.sh" "$tmpfs"
+fi
