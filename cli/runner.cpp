@@ -10,6 +10,7 @@
 #include "engine/file_names.h"
 #include "engine/wipe_warning.h"
 #include "platform/error.h"
+#include "platform/file_systems.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
@@ -49,7 +50,7 @@ ExitStatus CliRunner::Prepare() {
                 ": is a folder; wipe -r wipes the files in it and removes the folders it empties");
     return kExitUsage;
   }
-  m_laneCount = m_work.fileCount > 1 ? kFilesInFlight : 1;
+  m_laneCount = TwoInFlightPayOff() ? kFilesInFlight : 1;
   m_laneOf.assign(m_work.items.size(), nullptr);
   m_ordinal.assign(m_work.items.size(), 0);
   std::size_t files = 0;
@@ -75,6 +76,20 @@ ExitStatus CliRunner::Prepare() {
       break;
   }
   return kExitDone;
+}
+
+bool CliRunner::TwoInFlightPayOff() const {
+  // What waits is a new file's sync: encrypting and decrypting. Hashing and
+  // verifying files in the page cache wait for nothing, and a wipe cannot be
+  // undone, so its next file would wait for the one before anyway.
+  const bool writes =
+      m_options.command == CliCommand::Encrypt || m_options.command == CliCommand::Decrypt;
+  if (m_work.fileCount < 2 || !writes) return false;
+  // Where syncing waits for no disk, handing files between threads costs
+  // more than running them side by side saves (the first file tells).
+  const auto first = std::find_if(m_work.items.begin(), m_work.items.end(),
+                                  [](const WorkItem& i) { return i.kind == WorkItem::Kind::File; });
+  return first != m_work.items.end() && !platform::IsInMemoryFileSystem(first->path);
 }
 
 void CliRunner::SetWipingPasses(int passes) {

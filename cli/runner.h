@@ -1,5 +1,5 @@
 // Runs one command over its files on the engine's workers, two files at a
-// time when there are several, and reports them in the order of the list.
+// time where that pays off, and reports them in the order of the list.
 #pragma once
 
 #include <array>
@@ -44,6 +44,9 @@ class CliRunner {
   ExitStatus Run();
 
  private:
+  // Two files in flight where a file waits for its disk and the next can
+  // run meanwhile: a batch to encrypt or decrypt on a disk.
+  bool TwoInFlightPayOff() const;
   // A warning line before wiping a file whose old blocks overwriting cannot reach.
   std::string WipeWarning(const std::string& path) const;
   // Starts the file of item on lane; unless itsTurn, it waits for Allow()

@@ -43,4 +43,13 @@ std::error_code ExamineOverwriteReach(const std::string& path, OverwriteReach* r
   return {};
 }
 
+bool IsInMemoryFileSystem(const std::string& path) {
+  constexpr std::int64_t kTmpfsMagic = 0x01021994;
+  constexpr std::int64_t kRamfsMagic = 0x858458f6;
+  struct statfs info {};
+  if (statfs(path.c_str(), &info) != 0) return false;
+  const auto type = static_cast<std::int64_t>(info.f_type);
+  return type == kTmpfsMagic || type == kRamfsMagic;
+}
+
 }  // namespace platform

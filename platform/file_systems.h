@@ -23,4 +23,8 @@ OverwriteReach OverwriteReachOfType(std::int64_t type);
 // For the file at path (a symbolic link itself, not what it points to).
 std::error_code ExamineOverwriteReach(const std::string& path, OverwriteReach* reach);
 
+// Whether path lies on a file system kept in memory (tmpfs, ramfs), where
+// writing and syncing never wait for a disk. False when it cannot be told.
+bool IsInMemoryFileSystem(const std::string& path);
+
 }  // namespace platform

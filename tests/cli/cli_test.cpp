@@ -363,9 +363,9 @@ TEST_F(CliTest, VerifyChecksEveryTagAndWritesNothing) {
 
 // A small tree: files at two depths, an encrypted file already there, a
 // symbolic link to a file outside it.
-// With several files, two are in flight at once. The first is large, so that
-// the second is done long before it: nothing of the second may show or last
-// before the first is reported.
+// With several files to encrypt or decrypt on a disk, two are in flight at
+// once. The first is large, so that the second is done long before it:
+// nothing of the second may show or last before the first is reported.
 class CliTwoInFlightTest : public CliTest {
  protected:
   void MakeLarge(const std::string& name) {
@@ -403,11 +403,14 @@ TEST_F(CliTwoInFlightTest, ReportsKeepTheOrderOfTheList) {
     EXPECT_NE(result.out.find(alone.out), std::string::npos) << path;
   }
 
-  arguments[0] = "encrypt";
-  arguments.insert(arguments.begin() + 1, "-s");
-  result = RunCli(arguments, "pw\n");
+  // Encrypting, two failures among them: each told in its place.
+  result = RunCli(
+      {"encrypt", "-s", "-k", P("large"), P("s1"), P("missing"), P("s2"), P("gone"), P("s3")},
+      "pw\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, missing + "CreateFile)\nlockwren-cli: 1 of 5 files failed\n");
+  EXPECT_EQ(result.err, missing + "CreateFile)\nlockwren-cli: " + P("gone") +
+                            ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n"
+                            "lockwren-cli: 2 of 6 files failed\n");
   for (const char* name : {"large.lwx", "s1.lwx", "s2.lwx", "s3.lwx"})
     EXPECT_TRUE(fs::exists(P(name))) << name;
 }

@@ -139,4 +139,62 @@ TEST_F(OperationTest, WaitingUntilIdleAlwaysSeesTheFinalMessage) {
   }
 }
 
+// A front end with several files in flight answers each file's gate. A
+// file told to stop there is left exactly as it was; one told to go on ends
+// as it would without a gate.
+class AnsweringGate : public CommitGate {
+ public:
+  explicit AnsweringGate(bool go) : m_go(go) {}
+  bool WaitForTurn() override {
+    ++asked;
+    return m_go;
+  }
+  int asked = 0;
+
+ private:
+  bool m_go;
+};
+
+TEST_F(OperationTest, AFileStoppedAtItsGateIsLeftAsItWas) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(300000);  // several chunks and blocks
+  ASSERT_TRUE(OpenWithPassword(u"pw"));
+  m_operation.SetWipingPasses(1);
+  struct Case {
+    WorkerKind kind;
+    std::int32_t operation;
+    bool go;
+    std::vector<std::string> after;  // the folder's entries afterwards
+    std::uintptr_t final;
+  };
+  for (const Case c : {
+           Case{WorkerKind::Crypt, OPERATION_ENCRYPT, false, {"a"}, CRYPT_CANCELLED},
+           Case{WorkerKind::Crypt, OPERATION_ENCRYPT, true, {"a", "a.lwx"}, CRYPT_FINISHED},
+           Case{WorkerKind::Wipe, OPERATION_WIPE, false, {"a"}, WIPE_CANCELLED},
+           Case{WorkerKind::Wipe, OPERATION_WIPE, true, {}, WIPE_FINISHED},
+       }) {
+    SCOPED_TRACE(std::string(c.kind == WorkerKind::Crypt ? "encrypt" : "wipe") +
+                 (c.go ? ", go" : ", stop"));
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    WriteBytes(Path("a"), bytes);
+    std::filesystem::permissions(Path("a"), std::filesystem::perms::owner_read);
+    AnsweringGate gate(c.go);
+    m_target.messages.clear();
+    m_record.nOperation = c.operation;
+    m_record.strSource = Path("a");
+    m_record.strTarget = Path("a.lwx");
+    m_record.commitGate = &gate;
+    m_operation.RunWorker(c.kind, &m_record);
+    EXPECT_EQ(gate.asked, 1);
+    EXPECT_EQ(FolderEntries(m_folder), c.after);
+    ASSERT_FALSE(m_target.messages.empty());
+    EXPECT_EQ(m_target.messages.back().code, c.final);
+    if (!c.go) {
+      EXPECT_EQ(ReadBytes(Path("a")), bytes);
+      EXPECT_EQ(std::filesystem::status(Path("a")).permissions(),
+                std::filesystem::perms::owner_read);
+    }
+  }
+}
+
 }  // namespace
