@@ -18,7 +18,8 @@
 #   TMPFS_FOLDER  default /dev/shm;  DISK_FOLDER  default /var/tmp (use an ext4 one)
 # RUNS (default 5) rounds; CALLS (default 100) calls per one-call figure;
 # SMALL (default 10000) files in the batch; MANY (default 1000) files of
-# 1 MiB, whose bytes also make the large file; WINDOW=0 leaves the window out. LOCKWREN_CLI names the binary.
+# 1 MiB, whose bytes also make the large file; WINDOW=0 leaves the window
+# out. LOCKWREN_CLI names the binary.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${LOCKWREN_CLI:-$root/build/cli/lockwren-cli}
@@ -37,7 +38,7 @@ lockwren_install_missing "${LOCKWREN_BENCH_PACKAGES[@]}"
 work=$(mktemp -d "$tmpfs/lockwren-figures-XXXXXX")
 dwork=$(mktemp -d "$disk/lockwren-figures-XXXXXX")
 trap 'rm -rf "$work" "$dwork"' EXIT
-times=$work/times   # "key seconds" per timed run
+times=$work/times   # "key nanoseconds" per timed run
 peaks=$work/peaks   # "key KiB" per lockwren-cli command
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
