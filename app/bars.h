@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bars around the client area: the caption bar under the ribbon, the
 // navigation bar at the left and the status bar at the bottom.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's command line:
 //   lockwren [--encrypt | --decrypt | --hash | --wipe] [FILE...]
 //   lockwren --help | --version

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every dialog of the main window opens centred on it, each time it opens:
 // whatever its size, whichever dialog was open before, wherever it was left.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running instance per user: the instance guard that serialises starts
 // and finds the running instance, and the receiver through which later
 // starts hand it the path they were given.

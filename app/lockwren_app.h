@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: starts the program, owns the main window and
 // handles the commands that belong to the whole application.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's main window: ribbon, caption bar, navigation bar with
 // the folder tree, the two file views in two equal rows, and the status bar
 // with its clock. It routes every command by number: to itself first, then

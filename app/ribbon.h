@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ribbon across the top of the main window: the application button with
 // its menu, the quick access toolbar, the "Home" tab with its panels and the
 // help button. Its elements carry the frame's command actions; key tips show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ribbon_panel_area.h"
 
 #include <QEvent>

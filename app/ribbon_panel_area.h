@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row of groups under the ribbon's tab. Each group shows in full while
 // the row has room for it; below the width that fits all of them, groups
 // collapse from the right into a drop-down button that shows the group in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ribbon split button: its face carries out its command, its arrow opens
 // its menu. The arrow stays usable while the command is disabled, because
 // the menu's items have update rules of their own (the wipe modes can be

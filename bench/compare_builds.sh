@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two builds of lockwren-cli side by side on the same file, rounds
 # interleaved, best and median of each: for checking that a change costs no
 # speed. Usage: bench/compare_builds.sh OLD_CLI NEW_CLI [FOLDER] [SIZE_MIB]

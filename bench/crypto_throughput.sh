@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Throughput of lockwren-cli against the tools a user might pick instead, on
 # one file of random bytes, and the CLI's peak memory.
 #

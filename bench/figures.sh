@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every figure of the README's speed table against its anchor, measured in
 # one run on one machine: each lockwren-cli figure is timed right beside
 # the tool it is compared with, rounds interleaved, best and median of RUNS

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Listing speed of the window's two file lists against `ls -l` on the same
 # folders (10 000 and 100 000 files), the time from starting the application
 # to its first paint, and how the lists follow a folder that another program

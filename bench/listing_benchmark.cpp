@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window takes to list a large folder in both file lists, and
 // how long the application takes from start to its first paint.
 //

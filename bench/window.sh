@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window against lockwren-cli on the same files: 1,000 files of 4 KiB
 # encrypted, decrypted and wiped (3 passes), rounds interleaved, min and
 # median of RUNS (default 5). The window runs under Xvfb (xvfb-run when no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window takes to encrypt, decrypt and wipe every file of a
 // folder, the way a user does it: select all, give the command, answer its
 // dialog; the time runs from the answer (the password's OK, the wipe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One of the files a lockwren-cli run has in flight, on an operation of its
 // own (its own thread, buffers and key), so that one file's crypto can run
 // while another waits for its disk. What a file has to say is kept until

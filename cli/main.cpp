@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lockwren-cli: the encryption engine for scripts and terminals.
 
 #include <cstdio>

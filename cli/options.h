@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of lockwren-cli: a command, its options, its files.
 #pragma once
 

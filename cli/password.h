@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asking for the password, with the same checks as the password dialog.
 // Passwords live in secret memory only (see platform/secret.h).
 #pragma once

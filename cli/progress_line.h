@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live progress line on a terminal's stderr: name, which file of how
 // many, pass, percentage, throughput, and for a long file the time left.
 // Silent when stderr is not a terminal or --quiet is given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines lockwren-cli prints about its files, each built in one place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one command over its files on the engine's workers, two files at a
 // time where that pays off, and reports them in the order of the list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files a command works on, in the order it takes them: the files of
 // the command line, and with -r the regular files in the folders it names
 // and their subfolders.

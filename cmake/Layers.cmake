@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each library sees only its own headers' folder and those of the libraries
 # it links. A library's headers are reached as "folder/name.h" through a
 # folder of the build tree that holds a link to that one source folder, so

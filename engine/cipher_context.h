@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hash and cipher state through which one operation's cryptography runs:
 // opened once per operation, with a password for encrypting and decrypting
 // or with a fresh hash for hashing, and closed when the operation ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves a file's bytes between the disk and the format module: read ahead and
 // written behind by the operation's file stream, sealed or opened block by
 // block here, in place in the stream's buffers. The target is published only

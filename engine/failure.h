@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reporting a failed system call: its code, the system's text for it and the
 // name of the function. The front end decides how the report is shown.
 #pragma once

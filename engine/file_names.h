@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of the files that encryption and decryption create beside their
 // sources, and how an encrypted file is recognised: by its extension alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Computes the SHA-256 digest of a file, places it on the clipboard as 64
 // upper-case hexadecimal digits and hands the text to the receiver.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encrypted file format, and nothing else: no files, no threads, no
 // shared state. A .lwx file has no header:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One operation (encrypt, decrypt, hash or wipe over a run of files) and
 // everything its workers share with the code that launches them: the cancel
 // flag, the wipe mode read at its start, the pause before a finished state,

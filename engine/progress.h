@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress as whole percentages, sent only when the percentage changes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/wipe_warning.h"
 
 #include "platform/file_systems.h"

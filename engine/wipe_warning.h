@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a front end asks before it wipes a file: whether overwriting it in
 // place can reach its old contents at all. The wipe overwrites and deletes
 // as asked either way; where overwriting cannot reach the old blocks, the

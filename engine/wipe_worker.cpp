@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overwrites a file in place, pass by pass, then truncates and deletes it.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a running worker holds open, in one place, so that one routine
 // can release it on every path.
 #pragma once

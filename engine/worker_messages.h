@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages a worker sends to its receiver, as (message, wParam, lParam)
 // triples in the manner of window messages, and the one place that turns
 // them into typed events and back. Receivers use DecodeWorkerMessage and

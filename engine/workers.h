@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three workers. Each handles one file of an operation, sends its
 // progress to the record's receiver and returns how the file ended; the
 // operation sends the final message (see engine/operation.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the decrypting worker as the content of an
 // encrypted file on disk: the reading and writing threads and the unnamed
 // target file take part. Whatever the bytes, the worker must send exactly one

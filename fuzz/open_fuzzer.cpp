@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the format module's opener, in memory. Whatever
 // the bytes, opening must not crash, and a file that opens must be exactly
 // what sealing its plain text under its own nonce prefix gives back.

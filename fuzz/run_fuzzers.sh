@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the two decryption fuzzers, starting from small valid files: the
 # in-memory one for most of the time, the on-disk one for the rest.
 # Usage: fuzz/run_fuzzers.sh BUILD_DIR SECONDS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog of an operation. Each file list owns one and reuses it
 // for every operation: SetupOperation prepares it for a new operation,
 // SetupNextFile for the next file of the running one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/copy_on_write.h"
 
 #include "engine/wipe_warning.h"

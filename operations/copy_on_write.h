@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether overwriting a file in place can reach the blocks that hold its
 // contents. On copy-on-write file systems (btrfs and its kind) it cannot:
 // the old blocks stay on the disk, and a wipe can only say so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows failure reports in an error task dialog, from any thread.
 #pragma once
 

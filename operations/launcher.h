@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the four operations on a file list's selection and carries them
 // from file to file as the workers report back.
 #pragma once

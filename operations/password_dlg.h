@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks for the password of an encryption (typed twice) or a decryption.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/qt_message_target.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delivers a worker's messages, as typed events, to a handler on the user
 // interface thread; the worker waits until the handler has returned.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A task dialog: title, main icon, main instruction, content, an expander
 // with more information, a progress bar, a verification check box, common
 // buttons and a footer. Modal; ends with the identifier of a button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress on the application's launcher or taskbar entry, through the
 // freedesktop launcher API on the session bus. Without a bus, nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered texts with printf-style fields, filled in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running code on the user interface thread for a worker thread, which waits
 // until it has run, as a synchronous window message would. The bridge can be
 // let go: from then on, and for a call already waiting, nothing more runs

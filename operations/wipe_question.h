@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question asked before files are wiped: which files, what will happen
 // to them in the current wipe mode, and whether overwriting can reach their
 // old contents at all. Cancel is the default answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Selectable text that wraps at word boundaries and, for words longer than
 // the line (a digest, a long file name), anywhere. Sized to its text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands travel by number from the ribbon, the menus and the accelerators
 // to whatever handles them. Each handler also has an update rule that says
 // whether the command is enabled and whether its item carries a mark.

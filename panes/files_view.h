@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two views of the main window's rows. Each hosts one file list, keeps it
 // covering the view, lays out its columns, shows the file context menu and
 // handles the commands that act on the list's selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a folder as the file system stores it: names are kept as bytes,
 // so that names which are not valid UTF-8 survive unchanged. Failures are
 // errno values: the lists only ever meet those.

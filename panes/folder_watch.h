@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows the folder a list shows while other programs change it. Changes
 // are gathered: a folder being filled with thousands of files is read again
 // at most every so often, each time off the user interface thread, and never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a file list hands its four operations. The operations layer provides
 // the launcher; without one the commands reach no one and do nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours worked out from the palette, so that the window reads as well
 // under a dark theme as under a light one.
 #pragma once

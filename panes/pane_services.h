@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the panes need from the rest of the application: where operations
 // go, how the desktop opens files, and how failures are shown. The main
 // window hands one set to its views and lists; tests hand their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths as the panes hold them (QByteArray, bytes as the file system stores
 // them), on top of the platform's path helpers.
 #pragma once

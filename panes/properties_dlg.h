@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small properties dialog of our own, for desktops whose file manager
 // offers no property sheet: name, folder, size in bytes, type, modified,
 // permissions and owner. It stays open beside the window until closed.

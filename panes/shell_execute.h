@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a verb on a file the way the desktop does: "open" with the file's
 // default application, "properties" in the file manager's property sheet,
 // or in a small properties dialog of our own where no file manager offers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two file lists: plain files above, encrypted files below.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of a file list and how they are shown, sorted and tinted.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file list: the files of one folder that pass the list's admission test,
 // shown in one of four layouts, with the selection commands of a file manager.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder tree of the navigation bar. Choosing a folder in it shows that
 // folder in both file lists.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text/uri-list that file managers exchange when files are dragged or
 // copied: one file:// address per line, each byte of the path that is not
 // plain ASCII percent-encoded, so that any name survives the trip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a command line the GNU way (getopt_long): long options with
 // "=VALUE" or the value as the next argument, unambiguous abbreviations of
 // long options, short options alone or bundled ("-rk", "-p1", "-p 1"),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hash, cipher and random primitives over OpenSSL 3. Every call returns a
 // status code (StatusCategory); failures never throw.
 #pragma once

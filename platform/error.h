@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failure codes as the rest of the program sees them: a std::error_code
 // whose category tells the two domains apart. errno values from the file
 // layer live in std::generic_category(); the crypto layer's NTSTATUS-style

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures on cue, for tests: a table of faults, each tied to one kind of
 // call of the file layer, that makes those calls fail (or move fewer bytes)
 // the way a failing disk, a full one or a file system without unnamed files

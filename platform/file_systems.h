@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the file system under a file does with an overwrite. Most update a
 // file's blocks in place; copy-on-write and log-structured ones write every
 // change to new blocks and keep the old ones until the space is reused (or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File access over POSIX. Every routine returns an errno-based
 // std::error_code (empty on success); none throws. Paths are byte strings as
 // the file system stores them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading folders as the file system stores them: names stay bytes, so that
 // names which are not valid UTF-8 survive unchanged.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a worker thread sends its messages. Send() returns only once the
 // receiver has handled the message, so the worker waits for its receiver
 // the way a synchronous window message would.

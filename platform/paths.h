@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting and joining paths as byte strings, the way the file system reads
 // them. Pure text: nothing here looks at the disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory for secrets (passwords, keys): pages of their own, locked in memory
 // where the limits allow (never written to swap), left out of core dumps,
 // and wiped when they are let go, so that no copy outlives its use.

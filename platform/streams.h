@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves one file's bytes through a small ring of buffers: a chunk is read
 // from the source, changed in place by its consumer (encrypted, decrypted or
 // only looked at) and written to the same offset of the target. A file of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controlling terminal and standard input, for reading a password.
 #pragma once
 

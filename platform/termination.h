@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the process ends when it is told to: no secret in a core dump, no
 // hidden partial file left behind, no terminal left without echo.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command identifiers shared by the ribbon, the menus, the accelerators and
 // the command handlers of the frame, the views and the application.
 #pragma once

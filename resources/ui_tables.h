@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus, the accelerator table, the ribbon's definition and its images.
 #pragma once
 

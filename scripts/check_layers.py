@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when an #include crosses the layers the wrong way.
 
 Each folder may include its own headers and those of the layers below it:

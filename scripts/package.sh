@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the sources git knows (committed or not,
 # never build folders) and checks it with lintian. Leaves
 # ./lockwren_VERSION_ARCH.deb here; install it with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a new user meets it: built once (scripts/package.sh,
 # lintian included), installed with apt-get, then
 #   - it holds exactly what `cmake --install` of the test build puts in /usr;

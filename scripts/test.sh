@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test:
-#   1. the layer and format checks;
+#   1. the layer, format and licence-line checks;
 #   2. all suites in a normal build, warnings in production code as errors, and a short
 #      round of crash trials (tests/faults/crash_trials.py);
 #   3. all suites but the process and install tests under AddressSanitizer and UBSan;
@@ -18,6 +19,15 @@ python3 scripts/check_layers.py --self-test
 python3 scripts/check_layers.py
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "clang-format: every source is formatted"
+missing_licence=0
+for source in $(git ls-files '*.cpp' '*.h' '*.py' '*.sh' '*.cmake' 'CMakeLists.txt' '*/CMakeLists.txt'); do
+  if ! head -n 3 "$source" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later'; then
+    echo "no licence line at the top of $source"
+    missing_licence=1
+  fi
+done
+[ "$missing_licence" = 0 ] && echo "licence: every source names its licence"
+[ "$missing_licence" = 0 ]
 
 echo "== Build and run all tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOCKWREN_WERROR=ON >/dev/null

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's settings, under Workspace/ in the user's settings of
 // Hollowmere/Lockwren. Every call opens the settings afresh; nothing is cached.
 #pragma once

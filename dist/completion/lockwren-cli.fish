@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fish completion for lockwren-cli: commands, their options, the passes of
 # a wipe, and files (.lwx files for decrypt and verify).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs at install time: writes the desktop entry and the file managers'
 # actions for the prefix being installed to (they name the program by its
 # installed path), installs them, and brings the prefix's caches up to date.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders one of our SVG icons as a square PNG at build time:
 //   lockwren_render_icon <icon.svg> <pixels> <out.png>
 // Our icons are shapes only (no text), so no application object or

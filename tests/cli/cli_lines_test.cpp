@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line parser and the lines lockwren-cli prints, without a
 // process around them.
 

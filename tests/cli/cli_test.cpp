@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lockwren-cli as a script or a person at a terminal uses it.
 
 #include <gtest/gtest.h>

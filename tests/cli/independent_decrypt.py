@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Decrypts files made by lockwren-cli with another GCM implementation
 (python3-cryptography), reading the layout from its description alone:
 ciphertext, 4-byte nonce prefix, final tag, and for files over one 64 KiB

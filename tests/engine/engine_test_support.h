@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures for running the engine's workers in tests: a folder of their own,
 // a message target that records what a worker sends, and captured failure
 // reports.

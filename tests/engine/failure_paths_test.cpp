@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged files, wrong passwords and bad input: each ends with one failure
 // report, leaves no output behind, and never touches the source.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File systems without unnamed temporary files (FUSE mounts, many network
 // and removable-media file systems), played on any file system by a fault
 // that makes O_TMPFILE unavailable: the target is then a hidden file beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failing disk, a full one and short transfers, injected into the file
 // layer: every operation fails with the failing call's name and code (or
 // copes, for short transfers), never reports a file as safe that was not

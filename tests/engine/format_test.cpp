@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encrypted file layout, checked against a reader written here from the
 // layout alone (OpenSSL EVP, not the engine's crypto layer), and round trips.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <openssl/sha.h>
 
 #include "engine/hash_worker.h"

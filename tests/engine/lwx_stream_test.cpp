@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format module against known-answer vectors made by an independent
 // implementation (tests/vectors/make_vectors.py), in both directions, and
 // its rules for sizes and misuse.

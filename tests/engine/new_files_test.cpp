@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a new encrypted or decrypted file gets: a name the folder can hold,
 // checked before any work, and its source's permissions less the umask.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operation that owns a run of files: its worker thread, the order of
 // its final message, and when the key may go.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secrets stay out of core dumps and swap: the process cannot be dumped,
 // and password and key buffers live in locked pages that dumps leave out.
 

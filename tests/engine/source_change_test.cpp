@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source that changes while it is read: appended to, overwritten in the
 // middle, or replaced under its name. The result would be a torn mix or
 // leave the new data out, and a user who wipes the source afterwards would

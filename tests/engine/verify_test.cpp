@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verifying an encrypted file: every tag is checked with the operation's key,
 // the crypt messages report it, and nothing is written anywhere.
 

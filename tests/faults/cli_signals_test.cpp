@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lockwren-cli told to end, or given what it used to refuse: signals at the
 // password prompt and while it writes on the hidden-file path, passwords as
 // long as the window takes, and faults injected through lockwren-cli-faults.

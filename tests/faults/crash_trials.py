@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Kills lockwren-cli at random moments and checks that nothing was lost.
 
 Each trial encrypts, decrypts or wipes one file of 1 KiB to 256 MiB (sizes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked only into lockwren-cli-faults, the test build of lockwren-cli: reads
 // faults to inject from LOCKWREN_FAULTS before main runs, so that scripts
 // can play a file system without unnamed files, a full disk or a failing

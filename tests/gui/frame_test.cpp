@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up and settings, command routing and update rules,
 // layouts, rows, the bars, the about box.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the GUI suites: a private settings location and a
 // scratch folder per test, and recorders for what the lists hand on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file lists, the folder tree and the views that host the lists.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the window's command line: switches, files and mistakes, and the
 // hand-over made of them.
 #include "app/command_line.h"

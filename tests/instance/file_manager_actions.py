@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the file managers' action files of an installed prefix the way
 those file managers do, and drives the Nautilus extension without Nautilus.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files handed over from outside with an operation, in the whole
 // application with its real launcher: nothing is encrypted, decrypted or
 // wiped before the user has answered the operation's dialog, whether the

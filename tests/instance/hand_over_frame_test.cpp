@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running window's side of files handed over from outside (a later
 // start, the command line, a file manager): what it shows and selects,
 // which operation it then starts, when it waits, and that it comes to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `cmake --install` puts on the desktop: the programs, the desktop
 // entry, the encrypted-file type and the icons; and that the desktop's own
 // tools then take ".lwx" files for Lockwren's.

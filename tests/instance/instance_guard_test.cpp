@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instance guard and the receiver in one process: the message, the
 // start-up lock, the socket and what the receiver accepts.
 #include "app/instance_guard.h"

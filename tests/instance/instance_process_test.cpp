@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real `lockwren` processes of one user: one of them runs, the others hand
 // it their paths and end. Each test has its own runtime folder, settings
 // and log; with its "lockwren.instance" logging turned on, the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password dialog, the progress dialog and the error dialog on their own.
 
 #include <QApplication>

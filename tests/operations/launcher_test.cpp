@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operations started from the two lists, with the real engine, answering
 // the dialogs as a user would.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers modal dialogs as they open, the way a person at the screen would.
 // Each handler is offered the active modal widget every few milliseconds
 // until it returns true; then the next handler takes over. A handler that

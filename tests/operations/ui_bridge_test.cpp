@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Workers reach the window through the bridge: a call runs on the window's
 // thread while the worker waits, and a bridge that is let go never keeps a
 // worker waiting, nor runs what it was given afterwards.

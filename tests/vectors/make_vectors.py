@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Known-answer vectors of the encrypted format, made with an independent
 implementation (Python's `cryptography`) written from the format's
 description alone:
