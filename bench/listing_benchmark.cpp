@@ -31,25 +31,38 @@
 
 namespace {
 
+// The window's two lists, one above the other, shown at a usual size.
+struct BothLists {
+  QSplitter window{Qt::Vertical};
+  panes::CFilesView* plain = new panes::CFilesView(&window);
+  panes::CEncryptedFilesView* encrypted = new panes::CEncryptedFilesView(&window);
+
+  BothLists() {
+    window.addWidget(plain);
+    window.addWidget(encrypted);
+    window.resize(1100, 700);
+    window.show();
+  }
+  bool Display(const QByteArray& folder) {
+    if (plain->List()->DisplayFolder(folder) == 0 && encrypted->List()->DisplayFolder(folder) == 0)
+      return true;
+    std::fprintf(stderr, "cannot list %s\n", folder.constData());
+    return false;
+  }
+  int Shown() const { return plain->List()->GetItemCount() + encrypted->List()->GetItemCount(); }
+};
+
 int ListFolder(const QByteArray& folder, int runs) {
-  QSplitter window(Qt::Vertical);
-  auto* plain = new panes::CFilesView(&window);
-  auto* encrypted = new panes::CEncryptedFilesView(&window);
-  window.addWidget(plain);
-  window.addWidget(encrypted);
-  window.resize(1100, 700);
-  window.show();
+  BothLists lists;
+  auto* plain = lists.plain;
+  auto* encrypted = lists.encrypted;
   QApplication::processEvents();
   qint64 best = -1;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
     timer.start();
-    if (plain->List()->DisplayFolder(folder) != 0 ||
-        encrypted->List()->DisplayFolder(folder) != 0) {
-      std::fprintf(stderr, "cannot list %s\n", folder.constData());
-      return 1;
-    }
-    window.repaint();  // the lists drawn as the user sees them
+    if (!lists.Display(folder)) return 1;
+    lists.window.repaint();  // the lists drawn as the user sees them
     const qint64 ms = timer.elapsed();
     if (best < 0 || ms < best) best = ms;
     // Start the next run from empty lists.
@@ -64,17 +77,9 @@ int ListFolder(const QByteArray& folder, int runs) {
 }
 
 int FollowFolder(const QByteArray& folder, int count) {
-  QSplitter window(Qt::Vertical);
-  auto* plain = new panes::CFilesView(&window);
-  auto* encrypted = new panes::CEncryptedFilesView(&window);
-  window.addWidget(plain);
-  window.addWidget(encrypted);
-  window.resize(1100, 700);
-  window.show();
-  if (plain->List()->DisplayFolder(folder) != 0 || encrypted->List()->DisplayFolder(folder) != 0) {
-    std::fprintf(stderr, "cannot list %s\n", folder.constData());
-    return 1;
-  }
+  BothLists lists;
+  auto* plain = lists.plain;
+  if (!lists.Display(folder)) return 1;
   int updates = 0;
   QObject::connect(plain->List(), &panes::ShellListView::EntriesChanged, [&] { ++updates; });
 
@@ -103,13 +108,13 @@ int FollowFolder(const QByteArray& folder, int count) {
   });
   QTimer done;
   QObject::connect(&done, &QTimer::timeout, [&] {
-    const int shown = plain->List()->GetItemCount() + encrypted->List()->GetItemCount();
+    const int shown = lists.Shown();
     if ((filledAt >= 0 && shown == count) || clock.elapsed() > 600000) QApplication::quit();
   });
   done.start(kTickMs);
   QApplication::exec();
   writer.join();
-  const int shown = plain->List()->GetItemCount() + encrypted->List()->GetItemCount();
+  const int shown = lists.Shown();
   if (shown != count) {
     std::fprintf(stderr, "the lists show %d of %d files\n", shown, count);
     return 1;

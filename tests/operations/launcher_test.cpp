@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <fstream>
+#include <functional>
 
 #include "engine/wipe_warning.h"
 #include "modal_answers.h"
@@ -120,11 +121,15 @@ class LauncherTest : public guitest::GuiTest {
     };
   }
 
-  // Answers the question before a wipe with the button given.
-  static optest::ModalAnswers::Handler AnswerWipe(int button) {
-    return [button](QWidget* widget) {
+  // Answers the question before a wipe with the button given, after letting
+  // look read what the question shows.
+  static optest::ModalAnswers::Handler AnswerWipe(int button,
+                                                  std::function<void(TaskDialog&)> look = {}) {
+    return [button, look](QWidget* widget) {
       if (widget->objectName() != "WipeQuestion") return false;
-      static_cast<TaskDialog*>(widget)->ClickButton(button);
+      auto* dialog = static_cast<TaskDialog*>(widget);
+      if (look) look(*dialog);
+      dialog->ClickButton(button);
       return true;
     };
   }
@@ -483,13 +488,8 @@ TEST_F(LauncherTest, DoNotAskAgainHoldsOnlyWithWipeAndNeverForHandedOverWipes) {
   m_files->Refresh();
   Select(m_files, {"c", "d"});
   QString checkBox = "not asked";
-  answers.Then([&](QWidget* widget) {
-    if (widget->objectName() != "WipeQuestion") return false;
-    auto* dialog = static_cast<TaskDialog*>(widget);
-    checkBox = dialog->VerificationCheckboxText();
-    dialog->ClickButton(IDCANCEL);
-    return true;
-  });
+  answers.Then(AnswerWipe(
+      IDCANCEL, [&](TaskDialog& dialog) { checkBox = dialog.VerificationCheckboxText(); }));
   m_files->WipeSelection(panes::WipeOrigin::kHandedOver);
   EXPECT_EQ(answers.DialogsSeen(), 3);
   EXPECT_EQ(checkBox, "");
@@ -521,13 +521,8 @@ TEST_F(LauncherTest, CopyOnWriteWarningShowsInTheQuestionAndInTheFilesDetails) {
                        details << text;
                    });
   optest::ModalAnswers answers;
-  answers.Then([&](QWidget* widget) {
-    if (widget->objectName() != "WipeQuestion") return false;
-    auto* dialog = static_cast<TaskDialog*>(widget);
-    footer = dialog->ElementText(TDE_FOOTER);
-    dialog->ClickButton(kWipeButton);
-    return true;
-  });
+  answers.Then(AnswerWipe(kWipeButton,
+                          [&](TaskDialog& dialog) { footer = dialog.ElementText(TDE_FOOTER); }));
   Snapshot finished;
   answers.Then(CloseWhenFinished(&finished));
   m_files->WipeSelection();
@@ -544,13 +539,8 @@ TEST_F(LauncherTest, CopyOnWriteWarningShowsInTheQuestionAndInTheFilesDetails) {
   m_folder.File("on-cow", 10);
   m_files->Refresh();
   Select(m_files, {"on-cow"});
-  answers.Then([&](QWidget* widget) {
-    if (widget->objectName() != "WipeQuestion") return false;
-    auto* dialog = static_cast<TaskDialog*>(widget);
-    footer = dialog->ElementText(TDE_FOOTER);
-    dialog->ClickButton(IDCANCEL);
-    return true;
-  });
+  answers.Then(
+      AnswerWipe(IDCANCEL, [&](TaskDialog& dialog) { footer = dialog.ElementText(TDE_FOOTER); }));
   m_files->WipeSelection();
   EXPECT_EQ(footer, btrfs);
   EXPECT_TRUE(Exists("on-cow"));
