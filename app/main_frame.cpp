@@ -231,7 +231,8 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
     KeepTreeWithLists();
     ShowFolderState();
   });
-  connect(FilesList(), &panes::ShellListView::EntriesChanged, this, &CMainFrame::ShowFolderState);
+  connect(FilesList(), &panes::ShellListView::EntriesChanged, this,
+          [this] { ShowFolderState(FolderStateUpdate::kIfChanged); });
   connect(m_ribbon->PanelArea(), &RibbonPanelArea::CollapsedChanged, this,
           &CMainFrame::UpdateMinimumSize);
   new DialogCentring(this);
@@ -261,13 +262,18 @@ void CMainFrame::KeepTreeWithLists() {
   m_folderTree->SelectPath(folder, true);
 }
 
-void CMainFrame::ShowFolderState() {
+void CMainFrame::ShowFolderState(FolderStateUpdate update) {
   const int error = FilesList()->HasFolder() ? FilesList()->ReadError() : 0;
-  m_statusBar->SetPaneText(
+  const QString state =
       error == 0
           ? QString()
           : QString::asprintf(res::LoadString(res::IDS_FOLDER_UNREADABLE).toUtf8().constData(),
-                              platform::SystemText(platform::ErrnoError(error)).c_str()));
+                              platform::SystemText(platform::ErrnoError(error)).c_str());
+  // A change within the folder leaves a notice about it (such as the files
+  // a hand-over left out) standing unless the folder's state itself changed.
+  if (update == FolderStateUpdate::kIfChanged && state == m_folderState) return;
+  m_folderState = state;
+  m_statusBar->SetPaneText(state);
 }
 
 bool CMainFrame::event(QEvent* event) {

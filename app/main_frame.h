@@ -170,7 +170,8 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   // The tree shows the folder the lists show, whatever changed it.
   void KeepTreeWithLists();
   // The information pane says when the folder shown cannot be read.
-  void ShowFolderState();
+  enum class FolderStateUpdate { kAlways, kIfChanged };
+  void ShowFolderState(FolderStateUpdate update = FolderStateUpdate::kAlways);
 
   SplitterWnd* m_splitter = nullptr;
   Ribbon* m_ribbon = nullptr;
@@ -199,6 +200,7 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   int m_nLayoutImage = 4;
   bool m_bUpdating = false;
   bool m_bCreated = false;
+  QString m_folderState;  // what ShowFolderState last put in the information pane
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -170,6 +171,15 @@ TEST_F(HandOverTest, ShowsTheFirstFilesFolderAndSelectsTheGivenFilesOfIt) {
       EXPECT_TRUE(
           view->viewport()->rect().intersects(view->visualRect(list->Model()->index(row, 0))));
       EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+    if (c.status != none) {
+      // Another program changing the folder leaves the notice standing.
+      const int before = frame->FilesList()->GetItemCount();
+      const QByteArray made = c.folder + "/made-meanwhile.txt";
+      QFile(QString::fromUtf8(made)).open(QIODevice::WriteOnly);
+      QTRY_VERIFY_WITH_TIMEOUT(frame->FilesList()->GetItemCount() == before + 1, 10000);
+      EXPECT_EQ(frame->GetStatusBar()->PaneText(), c.status);
+      QFile::remove(QString::fromUtf8(made));
     }
   }
   EXPECT_TRUE(m_launches.empty());  // showing files starts nothing
