@@ -10,12 +10,13 @@ namespace {
 
 enum OptionId { kPasswordStdin, kQuiet, kRecursive, kKeepGoing, kPasses, kHelp };
 
-constexpr platform::OptionSpec kPasswordStdinSpec{"password-stdin", 's', false, kPasswordStdin};
-constexpr platform::OptionSpec kQuietSpec{"quiet", 'q', false, kQuiet};
-constexpr platform::OptionSpec kRecursiveSpec{"recursive", 'r', false, kRecursive};
-constexpr platform::OptionSpec kKeepGoingSpec{"keep-going", 'k', false, kKeepGoing};
-constexpr platform::OptionSpec kPassesSpec{"passes", 'p', true, kPasses};
-constexpr platform::OptionSpec kHelpSpec{"help", 'h', false, kHelp};
+constexpr platform::OptionDefinition kPasswordStdinOption{"password-stdin", 's', false,
+                                                          kPasswordStdin};
+constexpr platform::OptionDefinition kQuietOption{"quiet", 'q', false, kQuiet};
+constexpr platform::OptionDefinition kRecursiveOption{"recursive", 'r', false, kRecursive};
+constexpr platform::OptionDefinition kKeepGoingOption{"keep-going", 'k', false, kKeepGoing};
+constexpr platform::OptionDefinition kPassesOption{"passes", 'p', true, kPasses};
+constexpr platform::OptionDefinition kHelpOption{"help", 'h', false, kHelp};
 
 struct CommandInfo {
   CliCommand command;
@@ -64,11 +65,12 @@ const CommandInfo* FindCommand(CliCommand command) {
   return nullptr;
 }
 
-std::vector<platform::OptionSpec> OptionsOf(CliCommand command) {
-  std::vector<platform::OptionSpec> specs = {kRecursiveSpec, kKeepGoingSpec, kQuietSpec, kHelpSpec};
-  if (TakesPassword(command)) specs.push_back(kPasswordStdinSpec);
-  if (command == CliCommand::Wipe) specs.push_back(kPassesSpec);
-  return specs;
+std::vector<platform::OptionDefinition> OptionsOf(CliCommand command) {
+  std::vector<platform::OptionDefinition> definitions = {kRecursiveOption, kKeepGoingOption,
+                                                         kQuietOption, kHelpOption};
+  if (TakesPassword(command)) definitions.push_back(kPasswordStdinOption);
+  if (command == CliCommand::Wipe) definitions.push_back(kPassesOption);
+  return definitions;
 }
 
 std::string OptionLines(CliCommand command) {

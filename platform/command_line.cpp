@@ -28,8 +28,9 @@ std::string OptionNameOnly(const std::string& argument) {
 }  // namespace
 
 bool ParseGnuOptions(const std::vector<std::string>& arguments,
-                     const std::vector<OptionSpec>& specs, std::vector<ParsedOption>* options,
-                     std::vector<std::string>* operands, std::string* error) {
+                     const std::vector<OptionDefinition>& definitions,
+                     std::vector<ParsedOption>* options, std::vector<std::string>* operands,
+                     std::string* error) {
   options->clear();
   operands->clear();
   // A leading ':' makes a missing value its own answer; a leading '-' keeps
@@ -37,13 +38,14 @@ bool ParseGnuOptions(const std::vector<std::string>& arguments,
   // come after them.
   std::string shortOptions = "-:";
   std::vector<option> longOptions;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const OptionSpec& spec = specs[i];
-    longOptions.push_back({spec.longName, spec.takesValue ? required_argument : no_argument,
-                           nullptr, kLongOptionBase + static_cast<int>(i)});
-    if (spec.shortName) {
-      shortOptions += spec.shortName;
-      if (spec.takesValue) shortOptions += ':';
+  for (std::size_t i = 0; i < definitions.size(); ++i) {
+    const OptionDefinition& definition = definitions[i];
+    longOptions.push_back({definition.longName,
+                           definition.takesValue ? required_argument : no_argument, nullptr,
+                           kLongOptionBase + static_cast<int>(i)});
+    if (definition.shortName) {
+      shortOptions += definition.shortName;
+      if (definition.takesValue) shortOptions += ':';
     }
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -85,10 +87,10 @@ bool ParseGnuOptions(const std::vector<std::string>& arguments,
     }
     int id = -1;
     if (found >= kLongOptionBase) {
-      id = specs[static_cast<std::size_t>(found - kLongOptionBase)].id;
+      id = definitions[static_cast<std::size_t>(found - kLongOptionBase)].id;
     } else {
-      for (const OptionSpec& spec : specs)
-        if (spec.shortName == found) id = spec.id;
+      for (const OptionDefinition& definition : definitions)
+        if (definition.shortName == found) id = definition.id;
     }
     options->push_back({id, optarg ? std::string(optarg) : std::string()});
   }

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-struct OptionSpec {
+struct OptionDefinition {
   const char* longName;  // without the leading "--"
   char shortName;        // 0: long form only
   bool takesValue;
@@ -26,7 +26,8 @@ struct ParsedOption {
 // message in *error that names the offending option but never repeats its
 // value (a value may be a secret typed in the wrong place).
 bool ParseGnuOptions(const std::vector<std::string>& arguments,
-                     const std::vector<OptionSpec>& specs, std::vector<ParsedOption>* options,
-                     std::vector<std::string>* operands, std::string* error);
+                     const std::vector<OptionDefinition>& definitions,
+                     std::vector<ParsedOption>* options, std::vector<std::string>* operands,
+                     std::string* error);
 
 }  // namespace platform

@@ -136,9 +136,9 @@ def load_extension(prefix):
     gi.repository = repository
     sys.modules["gi"], sys.modules["gi.repository"] = gi, repository
     path = os.path.join(prefix, "share/nautilus-python/extensions/lockwren.py")
-    spec = importlib.util.spec_from_file_location("lockwren_extension", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    location = importlib.util.spec_from_file_location("lockwren_extension", path)
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
     return module
 
 

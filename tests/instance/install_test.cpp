@@ -169,7 +169,7 @@ TEST_F(InstallTest, PackageBuildsGetTheFinalPathsAndNoCaches) {
   EXPECT_FALSE(QFile::exists(stage + "/usr/share/applications/mimeinfo.cache"));
 }
 
-// An Exec line as the desktop entry specification reads it: arguments
+// An Exec line as desktop environments read it: arguments
 // split at blanks, double-quoted ones with their escapes undone, %F
 // replaced by the files, one argument each.
 QStringList ExpandExec(const QString& exec, const QStringList& files) {
