@@ -18,9 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_process_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::Argv;
+using clitest::RandomText;
+using clitest::ReadFile;
 
 struct Result {
   int status = -1;
@@ -40,13 +45,6 @@ int ExitStatus(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::vector<char*> Argv(std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return argv;
 }
 
 // Runs the tool with pipes for its three standard streams.
@@ -83,35 +81,9 @@ void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string RandomText(std::size_t size) {
-  std::mt19937 generator(7);
-  std::string text(size, '\0');
-  for (char& c : text) c = static_cast<char>(generator());
-  return text;
-}
-
-class CliTest : public ::testing::Test {
+class CliTest : public clitest::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lockwren-cli-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_folder); }
-  std::string P(const std::string& name) const { return (m_folder / name).string(); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_folder))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  fs::path m_folder;
+  CliTest() : ScratchFolderTest("lockwren-cli-test") {}
 };
 
 TEST(CliUsageTest, BadCommandLinesExitWithTwo) {

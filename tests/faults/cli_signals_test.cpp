@@ -21,9 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/cli/cli_process_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::Argv;
+using clitest::RandomText;
+using clitest::ReadFile;
 
 struct Result {
   int status = -1;
@@ -34,13 +39,6 @@ int WaitFor(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
-}
-
-std::vector<char*> Argv(std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return argv;
 }
 
 // Starts a tool with the password on standard input (no terminal) and, when
@@ -89,40 +87,14 @@ Result RunTool(std::vector<std::string> arguments, const std::string& input,
   return result;
 }
 
-std::string RandomText(std::size_t size, unsigned seed = 7) {
-  std::mt19937 generator(seed);
-  std::string text(size, '\0');
-  for (char& c : text) c = static_cast<char>(generator());
-  return text;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class CliFaultTest : public ::testing::Test {
+class CliFaultTest : public clitest::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lockwren-cli-faults-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_folder); }
-  std::string P(const std::string& name) const { return (m_folder / name).string(); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_folder))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  CliFaultTest() : ScratchFolderTest("lockwren-cli-faults") {}
   bool HiddenPartExists() const {
     for (const auto& name : Entries())
       if (name.rfind(".lockwren-", 0) == 0) return true;
     return false;
   }
-  fs::path m_folder;
 };
 
 bool Echoes(int tty) {
