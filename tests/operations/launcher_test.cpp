@@ -134,6 +134,21 @@ class LauncherTest : public guitest::GuiTest {
     };
   }
 
+  // Presses Cancel from inside a progress update, while the worker waits,
+  // once when() says so.
+  static optest::ModalAnswers::Handler CancelWhen(std::function<bool(CTaskDlg&, int)> when) {
+    return [when](QWidget* widget) {
+      auto* dialog = qobject_cast<CTaskDlg*>(widget);
+      if (!dialog) return false;
+      QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, dialog,
+                       [dialog, when](int value) {
+                         if (when(*dialog, value) && dialog->IsButtonEnabled(IDCANCEL))
+                           dialog->ClickButton(IDCANCEL);
+                       });
+      return true;
+    };
+  }
+
   static optest::ModalAnswers::Handler ReadError(QString* instruction) {
     return [instruction](QWidget* widget) {
       if (widget->objectName() != "ErrorTaskDialog") return false;
@@ -222,17 +237,7 @@ TEST_F(LauncherTest, CancelInTheMiddleLeavesNoPartialFileAndTheSourceIntact) {
   Select(m_files, {"big.bin"});
   optest::ModalAnswers answers;
   answers.Then(TypePassword("pw"));
-  answers.Then([](QWidget* widget) {
-    auto* dialog = qobject_cast<CTaskDlg*>(widget);
-    if (!dialog) return false;
-    // Press Cancel from inside the progress update, while the worker waits.
-    QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, dialog,
-                     [dialog](int value) {
-                       if (value >= 20 && dialog->IsButtonEnabled(IDCANCEL))
-                         dialog->ClickButton(IDCANCEL);
-                     });
-    return true;
-  });
+  answers.Then(CancelWhen([](CTaskDlg&, int value) { return value >= 20; }));
   m_files->EncryptSelection();
   QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("big_bin.lwx"));
@@ -582,17 +587,9 @@ TEST_F(LauncherTest, AnOperationThatStopsEarlyShowsTheFilesItMade) {
   m_encrypted->Refresh();
   Select(m_files, {"a", "b", "c"});
   answers.Then(TypePassword("pw"));
-  answers.Then([](QWidget* widget) {
-    auto* dialog = qobject_cast<CTaskDlg*>(widget);
-    if (!dialog) return false;
-    QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, dialog,
-                     [dialog](int value) {
-                       if (dialog->ElementText(TDE_CONTENT) == "c" && value >= 10 &&
-                           dialog->IsButtonEnabled(IDCANCEL))
-                         dialog->ClickButton(IDCANCEL);
-                     });
-    return true;
-  });
+  answers.Then(CancelWhen([](CTaskDlg& dialog, int value) {
+    return dialog.ElementText(TDE_CONTENT) == "c" && value >= 10;
+  }));
   m_files->EncryptSelection();
   QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("c.lwx"));
