@@ -5,6 +5,7 @@
 
 #include "panes/folder_reader.h"
 #include "panes/path_bytes.h"
+#include "platform/folders.h"
 
 namespace app {
 namespace {
@@ -24,19 +25,13 @@ constexpr char kUsageLine[] =
     "Usage: lockwren [--encrypt | --decrypt | --hash | --wipe] [FILE...]\n"
     "       lockwren --help | --version\n";
 
-// "." and ".." and repeated slashes go, so that the same file given twice
-// in two spellings is one file, and its folder is found by its name.
+// The file the kernel would open: "." and ".." are resolved by the file
+// system, not as text, so that "link/../x" names the x beside the link's
+// target as it does for every other program. The same file given twice in
+// two spellings is then one file, and its folder is found by its name.
 QByteArray CleanPath(const QByteArray& path) {
-  QList<QByteArray> kept;
-  for (const QByteArray& part : path.split('/')) {
-    if (part.isEmpty() || part == ".") continue;
-    if (part == "..") {
-      if (!kept.isEmpty()) kept.removeLast();
-      continue;
-    }
-    kept.push_back(part);
-  }
-  return '/' + kept.join('/');
+  if (path.contains('\0')) return {};
+  return QByteArray::fromStdString(platform::ResolveFolderPart(path.toStdString()));
 }
 
 }  // namespace

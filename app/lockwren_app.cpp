@@ -73,6 +73,9 @@ bool CLockwrenApp::InitInstance(const HandOver& handOver) {
         m_nExitCode = kExitNotHandedOver;
         break;
       case ForwardResult::kNotReached:
+        std::fprintf(stderr,
+                     "lockwren: the running window did not answer; nothing was handed "
+                     "over.\n");
         m_nExitCode = kExitNotHandedOver;
         break;
     }

@@ -59,7 +59,7 @@ void FileLane::Allow(bool go) {
 bool FileLane::WaitForTurn() {
   std::unique_lock lock(m_turnMutex);
   m_turnChanged.wait(lock, [this] { return m_turn != Turn::Waiting; });
-  return m_turn == Turn::Go;
+  return m_turn == Turn::Go && !m_operation.IsCancelled();
 }
 
 void FileLane::Wait() { m_operation.WaitUntilIdle(); }

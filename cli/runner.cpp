@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/report_lines.h"
 #include "engine/file_names.h"
@@ -112,8 +113,9 @@ void CliRunner::Print(const std::vector<FileLane::Line>& lines) {
   if (lines.empty()) return;
   m_progress.Clear();
   for (const FileLane::Line& line : lines) {
-    std::fputs(line.text.c_str(), line.stream);
-    std::fflush(line.stream);
+    const bool written =
+        std::fputs(line.text.c_str(), line.stream) >= 0 && std::fflush(line.stream) == 0;
+    if (!written && line.stream == stdout && !m_outputLost) m_outputLost = platform::LastError();
   }
 }
 
@@ -228,6 +230,17 @@ FileLane::Outcome CliRunner::RunInTurn(std::size_t item, bool* endsRun) {
   return outcome;
 }
 
+bool CliRunner::OutputLost() {
+  std::error_code lost;
+  {
+    std::lock_guard lock(m_progressMutex);
+    lost = std::exchange(m_outputLost, {});
+  }
+  if (!lost) return false;
+  PrintLine("lockwren-cli: standard output: " + platform::SystemText(lost));
+  return true;
+}
+
 ExitStatus CliRunner::Run() {
   std::size_t failed = 0, counted = 0;
   for (std::size_t i = 0; i < m_work.items.size(); ++i) {
@@ -251,7 +264,7 @@ ExitStatus CliRunner::Run() {
         AbandonFilesInFlight();
         return kExitCancelled;
       }
-      ok = outcome == FileLane::Outcome::Finished;
+      ok = outcome == FileLane::Outcome::Finished && !OutputLost();
     }
     if (!ok) {
       ++failed;

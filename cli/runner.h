@@ -64,6 +64,8 @@ class CliRunner {
   void ShowProgressOf(const FileLane* lane, const FileLane::Job* job);
   void OnProgress(const FileLane& lane, bool newPass);
   void Print(const std::vector<FileLane::Line>& lines);
+  // Reports (once) a line that did not reach standard output.
+  bool OutputLost();
   // Stops every file in flight short of what lasts and forgets what it said.
   void AbandonFilesInFlight();
   // After a wipe with -r: the folders that it emptied go too.
@@ -83,4 +85,7 @@ class CliRunner {
   std::mutex m_progressMutex;  // guards what follows
   ProgressLine m_progress;
   const FileLane* m_shown = nullptr;
+  // A line that did not reach standard output (a full disk behind a
+  // redirection): the file it was about counts as failed.
+  std::error_code m_outputLost;
 };

@@ -212,6 +212,9 @@ std::optional<WorkerOutcome> CryptJob::Finish() {
     return WorkerOutcome::Failed(error, "FlushFileBuffers");
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
     return WorkerOutcome::Cancelled(false);
+  // A cancel after the last block still comes before the name: nothing is
+  // published once the user has asked to stop.
+  if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
   if (const auto error = m_files.hTargetFile.Publish()) {
     // A file that took the name meanwhile is never replaced.
     return WorkerOutcome::Failed(

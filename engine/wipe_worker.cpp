@@ -52,8 +52,11 @@ PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter&
   while (written < size) {
     if (m_operation.IsCancelled()) return PassResult::Cancelled;
     if (pass == kRandomPass) {
-      if (const auto status = platform::GenRandom(buffer, length))
+      // Without fresh random bytes the pass is not the one asked for.
+      if (const auto status = platform::GenRandom(buffer, length)) {
         m_operation.ReportFailure(status, "BCryptGenRandom");
+        return PassResult::Failed;
+      }
     }
     if (const auto error = platform::WriteAt(m_files.hWipeFile, buffer, length, written)) {
       // Reported once for the offset, however often it is tried.

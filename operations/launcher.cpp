@@ -245,10 +245,15 @@ void GuiOperationLauncher::WipeTakenFiles(panes::ShellListView& list,
   question.passes = mode;
   question.origin = origin;
   if (mode > 0) question.copyOnWriteWarning = CopyOnWriteWarning(question.paths);
-  if (!ConfirmWipe(list.window(), question)) {
+  if (!ConfirmWipe(list.window(), question) || question.paths.empty()) {
     m_pending.clear();
     return;
   }
+  // Exactly the files the user was asked about: one that was missing then
+  // and appears meanwhile is not wiped unasked.
+  m_pending = question.paths;
+  path = m_pending.front();
+  m_nNextItem = 1;
 
   ListState& state = StateOf(list);
   m_pAlsoWiped = alsoRefresh;

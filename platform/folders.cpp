@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/error.h"
+#include "platform/paths.h"
 
 namespace platform {
 namespace {
@@ -119,6 +122,18 @@ std::error_code EntryKindAt(const char* path, EntryKind* kind, bool* linksToFold
 
 std::error_code RemoveEmptyFolder(const char* path) {
   return rmdir(path) == 0 ? std::error_code() : LastError();
+}
+
+std::string ResolveFolderPart(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const std::string name(NameOf(trimmed));
+  // "/", or a path that ends in "." or "..": it names a folder, resolved whole.
+  const bool whole = trimmed == "/" || name == "." || name == "..";
+  const std::string folder = whole ? trimmed : std::string(FolderOf(trimmed));
+  char resolved[PATH_MAX];
+  if (folder.empty() || !realpath(folder.c_str(), resolved)) return {};
+  return whole ? std::string(resolved) : JoinPath(resolved, name);
 }
 
 }  // namespace platform

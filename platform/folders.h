@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -23,6 +24,11 @@ struct FolderEntryInfo {
 // vanish while the folder is read are left out.
 std::error_code ReadFolder(const char* path,
                            const std::function<void(const FolderEntryInfo&)>& visit);
+
+// An absolute path as the file system reads it: the folder part with its
+// symbolic links, "." and ".." resolved, the last element kept as named
+// (a link there is not followed). Empty when the folder cannot be resolved.
+std::string ResolveFolderPart(const std::string& path);
 
 // Only the subfolders, symbolic links to folders included.
 std::error_code ReadSubfolders(const char* path,

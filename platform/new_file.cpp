@@ -196,7 +196,6 @@ std::error_code NewFile::Reserve(std::int64_t size) {
 
 std::error_code NewFile::Sync() {
   if (!m_file.IsOpen()) return ErrnoError(EBADF);
-  if (fchmod(m_file.get(), m_mode) != 0) return LastError();
   if (const std::error_code error = SyncFile(m_file)) return error;
   m_synced = true;
   return {};
@@ -206,6 +205,10 @@ std::error_code NewFile::Publish() {
   if (!m_synced) {
     if (const std::error_code error = Sync()) return error;
   }
+  // Only now the file's final permissions: a hidden file that waits for its
+  // turn after its sync stays its owner's alone. Should the mode not reach
+  // the disk before a crash, the file is left more private, never less.
+  if (fchmod(m_file.get(), m_mode) != 0) return LastError();
   if (!m_hiddenPath.empty()) {
     if (const std::error_code error = LinkNoReplace(m_hiddenPath, m_path)) return error;
     m_hiddenPath.clear();

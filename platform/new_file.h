@@ -39,9 +39,10 @@ class NewFile {
   std::error_code Create(const std::string& path, unsigned sourceMode);
   // Fails with ENOSPC when the file system has no room for size bytes.
   std::error_code Reserve(std::int64_t size);
-  // Gives the file its permissions and syncs its data, after the last
-  // write; Publish() does it too when it has not been done.
+  // Syncs the file's data, after the last write; Publish() does it too when
+  // it has not been done.
   std::error_code Sync();
+  // Gives the file its permissions and its name, and syncs the folder.
   std::error_code Publish();
   void Abandon();
 

@@ -174,7 +174,9 @@ std::error_code FileStream::Finish() {
 }
 
 bool FileStream::IoHasWork() const {
-  if (m_writeError) return false;
+  // A file of one chunk is the consumer's alone, also for an I/O thread that
+  // wakes late for the file before it.
+  if (m_inline || m_writeError) return false;
   if (m_target && m_slots[m_writeSlot].state == SlotState::Consumed) return true;
   return !m_readError && m_readPosition < m_length && m_slots[m_readSlot].state == SlotState::Free;
 }

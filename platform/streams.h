@@ -96,7 +96,6 @@ class FileStream {
   // The I/O thread's positions.
   std::int64_t m_readPosition = 0;
   std::size_t m_readSlot = 0, m_writeSlot = 0;
-  std::int64_t m_written = 0, m_toWrite = 0;
 
   std::error_code m_readError, m_writeError;
   bool m_active = false;  // a file is being streamed

@@ -86,6 +86,21 @@ class CliTest : public clitest::ScratchFolderTest {
   CliTest() : ScratchFolderTest("lockwren-cli-test") {}
 };
 
+// A digest that cannot be written where it was sent is a failure, not a
+// success with nothing to show for it.
+TEST_F(CliTest, AHashThatCannotBeWrittenOutFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  WriteFile(P("file"), "abc");
+  const std::string command =
+      std::string(LOCKWREN_CLI) + " hash '" + P("file") + "' >/dev/full 2>'" + P("err") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(P("err")).find("lockwren-cli: standard output: No space left on device"),
+            std::string::npos)
+      << ReadFile(P("err"));
+}
+
 TEST(CliUsageTest, BadCommandLinesExitWithTwo) {
   const std::vector<std::vector<std::string>> bad = {
       {},

@@ -167,7 +167,7 @@ TEST_F(OperationTest, AFileStoppedAtItsGateIsLeftAsItWas) {
     std::vector<std::string> after;  // the folder's entries afterwards
     std::uintptr_t final;
   };
-  for (const Case c : {
+  for (const Case& c : {
            Case{WorkerKind::Crypt, OPERATION_ENCRYPT, false, {"a"}, CRYPT_CANCELLED},
            Case{WorkerKind::Crypt, OPERATION_ENCRYPT, true, {"a", "a.lwx"}, CRYPT_FINISHED},
            Case{WorkerKind::Wipe, OPERATION_WIPE, false, {"a"}, WIPE_CANCELLED},

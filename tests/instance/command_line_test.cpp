@@ -79,6 +79,27 @@ TEST(CommandLine, TheHandOverHoldsTheFilesThatExistAsAbsolutePaths) {
   EXPECT_EQ(handOver.paths, expected);
 }
 
+// ".." after a symbolic link goes up from the link's target, as it does for
+// the shell and the kernel: the file handed over is the one the user named.
+TEST(CommandLine, DotsAfterALinkAreReadAsTheFileSystemReadsThem) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray root = QFile::encodeName(dir.path());
+  ASSERT_TRUE(QDir(dir.path()).mkpath("real/inner"));
+  for (const char* name : {"notes.txt", "real/notes.txt", "real/inner/kept"})
+    ASSERT_TRUE(QFile(dir.path() + "/" + name).open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::link(dir.path() + "/real/inner", dir.path() + "/link"));
+  ASSERT_TRUE(QFile::link(dir.path() + "/real/inner/kept", dir.path() + "/alias"));
+  CommandLine commandLine;
+  commandLine.operation = HandOverOperation::kWipe;
+  commandLine.files = {"link/../notes.txt", "alias", "link/.."};
+  const app::HandOver handOver = app::HandOverOf(commandLine, root);
+  // A link named last stays the link: what is done to it is its own business.
+  const std::vector<QByteArray> expected = {root + "/real/notes.txt", root + "/alias",
+                                            root + "/real"};
+  EXPECT_EQ(handOver.paths, expected);
+}
+
 TEST(CommandLine, TextsNameTheSwitches) {
   const QByteArray help = app::HelpText();
   for (const char* option : {"--encrypt", "--decrypt", "--hash", "--wipe", "--help", "--version"})
