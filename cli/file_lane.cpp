@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "cli/report_lines.h"
+#include "engine/outcome_texts.h"
 
 FileLane::FileLane(std::atomic<bool>* cancel, ProgressListener listener)
     : m_listener(std::move(listener)),
       m_operation(
           [this](const FailureReport& report) {
-            AddLine(stderr, FailureLine(m_record.strSource, report) + "\n");
+            const std::string reason =
+                PlainReason(m_record.nOperation, m_record.strSource, m_record.strTarget, report);
+            AddLine(stderr, FailureLine(m_record.strSource, report, reason) + "\n");
             m_reported = true;
           },
           cancel) {
@@ -76,8 +79,13 @@ std::vector<FileLane::Line> FileLane::TakeLines() {
   // A failure that came without a report; say something all the same.
   if (m_outcome == Outcome::Failed && !m_reported)
     AddLine(stderr, "lockwren-cli: " + m_record.strSource + ": failed\n");
-  if (m_outcome == Outcome::Cancelled)
-    AddLine(stderr, "lockwren-cli: " + m_record.strSource + ": cancelled\n");
+  if (m_outcome == Outcome::Cancelled) {
+    // A wipe tells how far it got: what was overwritten is on the disk.
+    const std::string words = m_job.kind == WorkerKind::Wipe
+                                  ? WipeCancelledText(m_pass, m_operation.WipingPasses(), m_percent)
+                                  : "cancelled";
+    AddLine(stderr, "lockwren-cli: " + m_record.strSource + ": " + words + "\n");
+  }
   m_busy = false;
   return std::move(m_lines);
 }

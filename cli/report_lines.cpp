@@ -33,8 +33,10 @@ std::string CodeText(const std::error_code& code) {
 
 }  // namespace
 
-std::string FailureLine(std::string_view path, const FailureReport& report) {
-  return "lockwren-cli: " + std::string(path) + ": " + Words(report) + " (Error Code " +
+std::string FailureLine(std::string_view path, const FailureReport& report,
+                        std::string_view reason) {
+  const std::string words = reason.empty() ? Words(report) : std::string(reason);
+  return "lockwren-cli: " + std::string(path) + ": " + words + " (Error Code " +
          CodeText(report.code) + ", " + report.function + ")";
 }
 

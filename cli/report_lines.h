@@ -11,8 +11,11 @@
 // "lockwren-cli: PATH: The password is wrong, or the file is damaged
 // (Error Code C000A002, BCryptDecrypt)": the words first, then the code
 // (status codes in hexadecimal, errno codes in decimal with their name) and
-// the function, for those who search for them. No line ending.
-std::string FailureLine(std::string_view path, const FailureReport& report);
+// the function, for those who search for them. reason, when given, takes
+// the place of the system's words (see engine/outcome_texts.h). No line
+// ending.
+std::string FailureLine(std::string_view path, const FailureReport& report,
+                        std::string_view reason = {});
 
 // A line of sha256sum's format: the digits, two spaces, the path. A path
 // holding a backslash, a newline or a carriage return is escaped as

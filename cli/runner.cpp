@@ -4,17 +4,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "cli/report_lines.h"
 #include "engine/file_names.h"
+#include "engine/outcome_texts.h"
 #include "engine/wipe_warning.h"
 #include "platform/error.h"
 #include "platform/file_systems.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 #include "platform/terminal.h"
 
@@ -46,12 +49,21 @@ CliRunner::~CliRunner() { AbandonFilesInFlight(); }
 
 ExitStatus CliRunner::Prepare() {
   m_work = BuildWorkList(m_options);
+  if (!m_work.rootFolders.empty()) {
+    // As rm --preserve-root: nothing at all is done.
+    for (const std::string& folder : m_work.rootFolders)
+      PrintLine("lockwren-cli: " + folder +
+                ": is the root folder, which -r does not take; nothing was done");
+    return kExitUsage;
+  }
   if (m_options.command == CliCommand::Wipe && !m_work.foldersWithoutRecursion.empty()) {
     for (const std::string& folder : m_work.foldersWithoutRecursion)
       PrintLine("lockwren-cli: " + folder +
                 ": is a folder; wipe -r wipes the files in it and removes the folders it empties");
     return kExitUsage;
   }
+  RemoveLeftoverParts();
+  if (m_options.command == CliCommand::Encrypt) TellOfNamesThatChange();
   m_laneCount = TwoInFlightPayOff() ? kFilesInFlight : 1;
   m_laneOf.assign(m_work.items.size(), nullptr);
   m_ordinal.assign(m_work.items.size(), 0);
@@ -78,6 +90,29 @@ ExitStatus CliRunner::Prepare() {
       break;
   }
   return kExitDone;
+}
+
+void CliRunner::RemoveLeftoverParts() const {
+  std::set<std::string> folders(m_work.folders.begin(), m_work.folders.end());
+  for (const WorkItem& item : m_work.items)
+    if (item.kind == WorkItem::Kind::File) folders.emplace(platform::FolderOf(item.path));
+  for (const std::string& folder : folders)
+    if (!folder.empty()) platform::RemoveAbandonedParts(folder);
+}
+
+void CliRunner::TellOfNamesThatChange() const {
+  std::size_t count = 0;
+  const WorkItem* first = nullptr;
+  for (const WorkItem& item : m_work.items) {
+    if (item.kind != WorkItem::Kind::File) continue;
+    if (NameAfterRoundTrip(item.path) == platform::NameOf(item.path)) continue;
+    if (!first) first = &item;
+    ++count;
+  }
+  if (!first) return;
+  const std::string_view name = platform::NameOf(first->path);
+  PrintLine("lockwren-cli: note: " +
+            NameChangeNotice(name, NameAfterRoundTrip(first->path), count) + " (--format=2)");
 }
 
 bool CliRunner::TwoInFlightPayOff() const {

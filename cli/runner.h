@@ -29,9 +29,11 @@ class CliRunner {
   explicit CliRunner(const CliOptions& options);
   ~CliRunner();
 
-  // Reads the folders of the command line (-r). A usage error, with its
-  // message printed, when the command cannot start over them: a wipe is
-  // never given a folder without -r.
+  // Reads the folders of the command line (-r) and removes from the
+  // folders it touches what killed runs left (hidden parts nobody holds).
+  // A usage error, with its message printed, when the command cannot start
+  // over them: a wipe is never given a folder without -r, and -r never
+  // the root folder.
   ExitStatus Prepare();
 
   // Set up for the command after Prepare(), before Run(). The cancel flag is
@@ -48,6 +50,10 @@ class CliRunner {
   // Two files in flight where a file waits for its disk and the next can
   // run meanwhile: a batch to encrypt or decrypt on a disk.
   bool TwoInFlightPayOff() const;
+  // The hidden parts that killed runs left in the folders of the run.
+  void RemoveLeftoverParts() const;
+  // Encrypting: once, the files whose names will not come back as they are.
+  void TellOfNamesThatChange() const;
   // A warning line before wiping a file whose old blocks overwriting cannot reach.
   std::string WipeWarning(const std::string& path) const;
   // Starts the file of item on lane; unless itsTurn, it waits for Allow()

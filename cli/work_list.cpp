@@ -7,9 +7,13 @@
 #include "engine/failure.h"
 #include "engine/file_names.h"
 #include "platform/folders.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
 
 namespace {
+
+constexpr const char* kLinkSkipped = "skipped: a symbolic link, not followed";
+constexpr const char* kMountSkipped = "skipped: a mount point, not entered";
 
 class Walker {
  public:
@@ -18,22 +22,27 @@ class Walker {
   void TakeArgument(const std::string& path) {
     platform::EntryKind kind = platform::EntryKind::Regular;
     bool linksToFolder = false;
-    if (platform::EntryKindAt(path.c_str(), &kind, &linksToFolder)) {
+    // "link/" would be what the link points to: a named link is a link.
+    const std::string named(platform::WithoutTrailingSlashes(path));
+    if (platform::EntryKindAt(named.c_str(), &kind, &linksToFolder)) {
       AddFile(path);  // the worker reports why it cannot be opened
       return;
     }
+    const bool link = kind == platform::EntryKind::Link;
     const bool folder = kind == platform::EntryKind::Folder;
-    if (m_options.recursive && folder) {
+    if (m_options.recursive && folder && platform::IsRootFolder(path)) {
+      m_list.rootFolders.push_back(path);
+    } else if (m_options.recursive && folder) {
       Walk(path);
     } else if (m_options.recursive && linksToFolder) {
-      Skip(path, "skipped: a symbolic link, not followed");
+      Skip(path, kLinkSkipped);
     } else if (folder || (linksToFolder && m_options.command != CliCommand::Wipe)) {
       // A wipe is given a link itself, which it refuses without touching
       // what the link points to.
       m_list.foldersWithoutRecursion.push_back(path);
       Fail(path, "lockwren-cli: " + path + ": is a folder; use -r to take the files in it");
     } else {
-      AddFile(path);
+      AddFile(link ? named : path);  // the link itself, not what "link/" names
     }
   }
 
@@ -57,13 +66,22 @@ class Walker {
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
     for (const Entry& entry : entries) {
+      // Another Lockwren's file in the making (abandoned ones are gone by now).
+      if (platform::IsHiddenPartName(entry.name)) continue;
       const std::string path = platform::JoinPath(folder, entry.name);
+      const bool elsewhere = (entry.kind == platform::EntryKind::Folder ||
+                              entry.kind == platform::EntryKind::Regular) &&
+                             platform::IsMountPoint(path);
+      if (elsewhere) {
+        Skip(path, kMountSkipped);
+        continue;
+      }
       switch (entry.kind) {
         case platform::EntryKind::Folder:
           Walk(path);
           break;
         case platform::EntryKind::Link:
-          Skip(path, "skipped: a symbolic link, not followed");
+          Skip(path, kLinkSkipped);
           break;
         case platform::EntryKind::Other:
           Skip(path, "skipped: not a regular file");

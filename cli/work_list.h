@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The files a command works on, in the order it takes them: the files of
 // the command line, and with -r the regular files in the folders it names
-// and their subfolders.
+// and their subfolders. A walk stays on the mount of the folder it was
+// given: it never enters another file system or a bind mount, nor follows
+// a symbolic link, and it leaves out the hidden parts of files that a
+// running Lockwren is writing.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +16,7 @@
 struct WorkItem {
   enum class Kind {
     File,     // to be worked on
-    Skipped,  // told on stderr, not a failure: a symbolic link in a folder, a device
+    Skipped,  // told on stderr, not a failure: a symbolic link, a mount point, a device
     Failed,   // told on stderr and counted as a failure: an unreadable folder
   };
   Kind kind = Kind::File;
@@ -29,6 +32,8 @@ struct WorkList {
   // Folders named without -r. A wipe refuses to start over them; the other
   // commands report them in their place among the items.
   std::vector<std::string> foldersWithoutRecursion;
+  // Named with -r and the root folder itself: the run does not start.
+  std::vector<std::string> rootFolders;
 };
 
 // Reads the folders the command line names; nothing is changed.

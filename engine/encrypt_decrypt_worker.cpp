@@ -91,26 +91,20 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
   if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity))
     return WorkerOutcome::Failed(error, "GetFileSizeEx");
   m_sourceSize = m_sourceIdentity.size;
-  // An empty file has nothing to map; the format cannot hold it either.
-  if (m_sourceSize == 0) {
-    return WorkerOutcome::Failed(Encrypting()
-                                     ? platform::StatusError(platform::kStatusEmptyFileNotEncrypted)
-                                     : ErrnoError(EINVAL),
-                                 "CreateFileMapping");
-  }
   const auto size = static_cast<std::uint64_t>(m_sourceSize);
   const std::uint64_t largest =
       Encrypting() ? lwx::kLargestPlainFile : lwx::kLargestPlainFile + lwx::kMultiBlockTrailer;
   if (size > largest) return WorkerOutcome::Failed(ErrnoError(EFBIG), "CreateFileMapping");
+  // An empty plain file is one empty block; an encrypted file of a size no
+  // writer makes (too short for a trailer, say) is no encrypted file.
+  const std::optional<lwx::Layout> layout =
+      Encrypting() ? lwx::Layout::ForPlain(size) : lwx::Layout::ForEncrypted(size);
+  if (!layout) return WorkerOutcome::Failed(ErrnoError(EINVAL), "CreateFileMapping");
+  m_layout = *layout;
 
   if (Writes()) {
     if (auto failed = CreateTarget()) return failed;
   }
-  const std::optional<lwx::Layout> layout =
-      Encrypting() ? lwx::Layout::ForPlain(size) : lwx::Layout::ForEncrypted(size);
-  if (!layout)  // too short to hold a trailer and one byte
-    return WorkerOutcome::Failed(ErrnoError(EINVAL), "CreateFileMapping");
-  m_layout = *layout;
 
   if (Writes()) {
     const std::int64_t targetSize = Encrypting()

@@ -43,3 +43,7 @@ std::string DecryptedFileName(const std::string& path) {
   if (underscore != std::string::npos && underscore >= NameStart(result)) result[underscore] = '.';
   return result;
 }
+
+std::string NameAfterRoundTrip(const std::string& path) {
+  return std::string(platform::NameOf(DecryptedFileName(EncryptedFileName(path))));
+}

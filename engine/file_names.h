@@ -16,3 +16,8 @@ std::string EncryptedFileName(const std::string& path);
 
 // report_pdf.lwx -> report.pdf, my_notes.lwx -> my.notes, README.lwx -> README
 std::string DecryptedFileName(const std::string& path);
+
+// The name a file gets back when it is encrypted and decrypted beside
+// itself: its own, but for names the mapping above cannot tell apart
+// (id_ed25519 -> id.ed25519).
+std::string NameAfterRoundTrip(const std::string& path);

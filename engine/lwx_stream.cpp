@@ -51,24 +51,23 @@ std::error_code KeyFromPassword(std::u16string_view password, platform::SecretBu
 }
 
 std::optional<Layout> Layout::ForPlain(std::uint64_t plainSize) {
-  if (plainSize == 0 || plainSize > kLargestPlainFile) return std::nullopt;
+  if (plainSize > kLargestPlainFile) return std::nullopt;
   Layout layout;
   layout.plainSize = plainSize;
   layout.multi = plainSize > BLOCK_SIZE;
-  layout.blocks = (plainSize + BLOCK_SIZE - 1) / BLOCK_SIZE;
+  layout.blocks = plainSize == 0 ? 1 : (plainSize + BLOCK_SIZE - 1) / BLOCK_SIZE;
   layout.trailerLength = layout.multi ? kMultiBlockTrailer : kSingleBlockTrailer;
   return layout;
 }
 
 std::optional<Layout> Layout::ForEncrypted(std::uint64_t encryptedSize) {
+  if (encryptedSize < kSingleBlockTrailer) return std::nullopt;
+  // Read as two tags and one block, these sizes would leave the first tag
+  // unchecked: bytes appended to a one-block file would pass.
+  if (encryptedSize > kLargestSingleBlockFile && encryptedSize < kSmallestMultiBlockFile)
+    return std::nullopt;
   const bool multi = encryptedSize > kLargestSingleBlockFile;
-  const std::size_t trailer = multi ? kMultiBlockTrailer : kSingleBlockTrailer;
-  if (encryptedSize <= trailer) return std::nullopt;
-  std::optional<Layout> layout = ForPlain(encryptedSize - trailer);
-  if (!layout) return std::nullopt;
-  layout->multi = multi;
-  layout->trailerLength = trailer;
-  return layout;
+  return ForPlain(encryptedSize - (multi ? kMultiBlockTrailer : kSingleBlockTrailer));
 }
 
 std::size_t Layout::BlockLength(std::uint64_t index) const {
@@ -91,7 +90,8 @@ std::error_code Sealer::SealBlock(std::span<const std::uint8_t> plain,
                                   std::span<std::uint8_t> sealed) {
   const std::uint64_t index = m_next;
   const std::size_t length = m_layout.BlockLength(index);
-  if (length == 0 || plain.size() != length || sealed.size() != length) return OutOfTurn();
+  if (index >= m_layout.blocks || plain.size() != length || sealed.size() != length)
+    return OutOfTurn();
   SetNonce(m_info, m_prefix.data(), index);
   m_info.dwFlags = BlockFlags(index, m_layout.blocks);
   if (const std::error_code status =
@@ -135,7 +135,8 @@ std::error_code Opener::OpenBlock(std::span<const std::uint8_t> sealed,
                                   std::span<std::uint8_t> plain) {
   const std::uint64_t index = m_next;
   const std::size_t length = m_layout.BlockLength(index);
-  if (length == 0 || sealed.size() != length || plain.size() != length) return OutOfTurn();
+  if (index >= m_layout.blocks || sealed.size() != length || plain.size() != length)
+    return OutOfTurn();
   SetNonce(m_info, m_prefix.data(), index);
   m_info.dwFlags = BlockFlags(index, m_layout.blocks);
   if (index + 1 == m_layout.blocks)

@@ -13,6 +13,11 @@
 // one tag. There is no additional authenticated data. The key is SHA-256 of
 // the password's UTF-16LE code units.
 //
+// An empty file is one empty block 0: its 20-byte trailer alone, finalTag
+// being the tag of the empty message under index 0. A file of 65557 to
+// 65572 bytes is never written (one block has one tag, two blocks need
+// 65573 bytes) and is refused as damaged.
+//
 // Sealer and Opener work block by block over memory that the caller owns,
 // so that a file of any size streams through a small buffer.
 #pragma once
@@ -35,9 +40,10 @@ constexpr std::size_t BLOCK_SIZE = 65536;
 constexpr std::size_t kNoncePrefixLength = 4;
 constexpr std::size_t kNonceLength = platform::kGcmNonceLength;
 constexpr std::size_t kTagLength = platform::kGcmTagLength;
-constexpr std::size_t kSingleBlockTrailer = kNoncePrefixLength + kTagLength;         // 20
-constexpr std::size_t kMultiBlockTrailer = kNoncePrefixLength + 2 * kTagLength;      // 36
-constexpr std::uint64_t kLargestSingleBlockFile = BLOCK_SIZE + kSingleBlockTrailer;  // 65556
+constexpr std::size_t kSingleBlockTrailer = kNoncePrefixLength + kTagLength;            // 20
+constexpr std::size_t kMultiBlockTrailer = kNoncePrefixLength + 2 * kTagLength;         // 36
+constexpr std::uint64_t kLargestSingleBlockFile = BLOCK_SIZE + kSingleBlockTrailer;     // 65556
+constexpr std::uint64_t kSmallestMultiBlockFile = BLOCK_SIZE + 1 + kMultiBlockTrailer;  // 65573
 // Blocks 1 to n-1 form one GCM stream, which has a limit of its own.
 constexpr std::uint64_t kLargestPlainFile = BLOCK_SIZE + platform::kMaxGcmStreamBytes;
 
@@ -56,17 +62,16 @@ struct Layout {
   std::uint64_t blocks = 0;     // n
   std::size_t trailerLength = 0;
 
-  // Nothing for an empty file, which the format cannot hold, and for one
-  // larger than one GCM stream allows.
+  // An empty file has one block of length 0. Nothing for a file larger
+  // than one GCM stream allows.
   static std::optional<Layout> ForPlain(std::uint64_t plainSize);
-  // Nothing for a file too short to hold a trailer and one byte, or too
-  // large. A file of more than 65556 bytes carries two tags, even the few
-  // sizes up to 65572 that no writer produces: their one block is checked
-  // against finalTag.
+  // Nothing for a file too short to hold a trailer, for the sizes no writer
+  // makes (65557 to 65572 bytes), or for one too large.
   static std::optional<Layout> ForEncrypted(std::uint64_t encryptedSize);
 
   std::uint64_t EncryptedSize() const { return plainSize + trailerLength; }
-  // The plain length of block index.
+  // The plain length of block index (0 for the one block of an empty file,
+  // and past the last block).
   std::size_t BlockLength(std::uint64_t index) const;
 };
 

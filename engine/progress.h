@@ -15,7 +15,8 @@ class ProgressReporter {
 
   void Update(std::int64_t done) {
     constexpr std::int64_t kWhole = 100;
-    const auto percent = static_cast<int>(done * kWhole / m_total);
+    // Nothing to do is all done: an empty file.
+    const auto percent = m_total > 0 ? static_cast<int>(done * kWhole / m_total) : int{kWhole};
     if (percent == m_lastPercent) return;
     m_lastPercent = percent;
     SendWorkerEvent(*m_target, WorkerEvent::Progress(m_worker, percent));

@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Overwrites a file in place, pass by pass, then truncates and deletes it.
+//
+// Nothing is deleted that was not overwritten as asked: a pass that cannot
+// write or sync leaves the file under its name (with its permissions as
+// they were) and fails with the reason. A cancelled wipe syncs what it has
+// overwritten before it truncates and deletes the file, so that every
+// write that was made reaches the disk.
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +30,11 @@ constexpr int kRandomPass = 3;
 
 enum class PassResult { Done, Cancelled, Failed };
 
+struct PassOutcome {
+  PassResult result = PassResult::Done;
+  FileFailure failure;  // Failed: why
+};
+
 class WipeJob {
  public:
   WipeJob(OperationRecord& record, Operation& operation)
@@ -32,14 +43,17 @@ class WipeJob {
   WorkerOutcome Run();
 
  private:
-  PassResult OverwritePass(int pass, std::int64_t size, ProgressReporter& progress);
+  PassOutcome OverwritePass(int pass, std::int64_t size, ProgressReporter& progress);
+  // The file stays: its permissions go back to what they were.
+  WorkerOutcome Kept(std::error_code code, const char* function);
 
   OperationRecord& m_record;
   Operation& m_operation;
   WorkerFilesSlots& m_files;
+  platform::ModeChange m_modeChange;
 };
 
-PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter& progress) {
+PassOutcome WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter& progress) {
   std::uint8_t* buffer = m_files.pWipeBuffer.data();
   auto length = static_cast<std::size_t>(std::min<std::int64_t>(kWipeWrite, size));
   // Passes 1 and 2 write a constant; pass 3 draws fresh random bytes for
@@ -50,18 +64,14 @@ PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter&
   std::int64_t written = 0;
   int failures = 0;
   while (written < size) {
-    if (m_operation.IsCancelled()) return PassResult::Cancelled;
-    if (pass == kRandomPass) {
+    if (m_operation.IsCancelled()) return {PassResult::Cancelled, {}};
+    if (pass == kRandomPass && failures == 0) {
       // Without fresh random bytes the pass is not the one asked for.
-      if (const auto status = platform::GenRandom(buffer, length)) {
-        m_operation.ReportFailure(status, "BCryptGenRandom");
-        return PassResult::Failed;
-      }
+      if (const auto status = platform::GenRandom(buffer, length))
+        return {PassResult::Failed, {status, "BCryptGenRandom"}};
     }
     if (const auto error = platform::WriteAt(m_files.hWipeFile, buffer, length, written)) {
-      // Reported once for the offset, however often it is tried.
-      if (failures++ == 0) m_operation.ReportFailure(error, "WriteFile");
-      if (failures == kWriteAttempts) return PassResult::Failed;
+      if (++failures == kWriteAttempts) return {PassResult::Failed, {error, "WriteFile"}};
       continue;  // the same offset again
     }
     failures = 0;
@@ -70,11 +80,14 @@ PassResult WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter&
     // The last write ends exactly at the end of the file, never beyond it.
     length = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(length), size - written));
   }
-  if (const auto error = platform::SyncFile(m_files.hWipeFile)) {
-    m_operation.ReportFailure(error, "FlushFileBuffers");
-    return PassResult::Failed;
-  }
-  return PassResult::Done;
+  if (const auto error = platform::SyncFile(m_files.hWipeFile))
+    return {PassResult::Failed, {error, "FlushFileBuffers"}};
+  return {};
+}
+
+WorkerOutcome WipeJob::Kept(std::error_code code, const char* function) {
+  platform::UndoModeChange(m_modeChange, m_files.hWipeFile, m_record.strSource);
+  return WorkerOutcome::Failed(code, function);
 }
 
 WorkerOutcome WipeJob::Run() {
@@ -83,40 +96,54 @@ WorkerOutcome WipeJob::Run() {
   // the file waits for its turn before anything else.
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
     return WorkerOutcome::Cancelled(false);
-  // A file that could not be deleted afterwards is not touched at all:
-  // overwritten but left in place, it would be lost and still there.
-  // (A file that is not there fails where preparing it would.)
+  // Every refusal comes before the first change. A file that could not be
+  // deleted afterwards is not touched at all: overwritten but left in
+  // place, it would be lost and still there. (A file that is not there
+  // fails where preparing it would.)
   if (const auto error = platform::CheckRemovable(path))
     return WorkerOutcome::Failed(error,
                                  platform::PathExists(path) ? "DeleteFile" : "SetFileAttributes");
-  if (const auto error = platform::MakeWritableForOwner(path))
+  if (const auto error = platform::CheckWipeable(path))
+    return WorkerOutcome::Failed(
+        error, error == platform::ErrnoError(EMLINK) ? "CreateFile" : "SetFileAttributes");
+  if (const auto error = platform::MakeWritableForOwner(path, &m_modeChange))
     return WorkerOutcome::Failed(error, "SetFileAttributes");
   std::int64_t size = 0;
   if (const auto error = platform::OpenForWiping(path, &m_files.hWipeFile))
-    return WorkerOutcome::Failed(error, "CreateFile");
+    return Kept(error, "CreateFile");
   if (const auto error = platform::FileSize(m_files.hWipeFile, &size))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
+    return Kept(error, "GetFileSizeEx");
 
   const int passes = m_operation.WipingPasses();
-  PassResult result = PassResult::Done;
+  PassOutcome outcome;
   if (size > 0 && passes != 0) {
     if (!m_files.pWipeBuffer.Allocate(kWipeWrite))
-      return WorkerOutcome::Failed(platform::ErrnoError(ENOMEM), "VirtualAlloc");
+      return Kept(platform::ErrnoError(ENOMEM), "VirtualAlloc");
     ProgressReporter progress(m_record.hWndNotify, WorkerKind::Wipe, size);
-    for (int pass = 1; pass <= passes && result == PassResult::Done; ++pass) {
+    for (int pass = 1; pass <= passes && outcome.result == PassResult::Done; ++pass) {
       SendWorkerEvent(*m_record.hWndNotify, WorkerEvent::Pass(pass));
-      result = OverwritePass(pass, size, progress);
+      outcome = OverwritePass(pass, size, progress);
       if (pass == passes && m_record.bLastFile)
         platform::SleepMilliseconds(m_operation.WorkerPauseMs());
     }
   }
 
-  // Truncated and deleted through the file that was overwritten, also after a
-  // cancel or a pass that could not be completed (that one was reported).
+  if (outcome.result == PassResult::Failed) {
+    // What was overwritten still goes to the disk; the file stays for the
+    // user to free space (or mend the disk) and wipe it again.
+    platform::SyncFile(m_files.hWipeFile);
+    return Kept(outcome.failure.code, outcome.failure.function);
+  }
+  if (outcome.result == PassResult::Cancelled) {
+    // Truncating first would throw away overwritten blocks that never
+    // reached the disk, and leave the old data there.
+    if (const auto error = platform::SyncFile(m_files.hWipeFile))
+      return Kept(error, "FlushFileBuffers");
+  }
+  // Truncated and deleted through the file that was overwritten.
   const FileFailure removal = DiscardFile(m_files.hWipeFile, path);
-  if (removal.code) return WorkerOutcome::Failed(removal.code, removal.function);
-  if (result == PassResult::Failed) return WorkerOutcome::Failed({}, nullptr);
-  if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(false);
+  if (removal.code) return Kept(removal.code, removal.function);
+  if (outcome.result == PassResult::Cancelled) return WorkerOutcome::Cancelled(false);
   return WorkerOutcome::Finished();
 }
 

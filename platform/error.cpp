@@ -25,9 +25,6 @@ constexpr StatusText kStatusTexts[] = {
     {kStatusFileChangedWhileDecrypting, "The file changed while it was being decrypted"},
     {kStatusFileChangedWhileHashing, "The file changed while it was being hashed"},
     {kStatusFileChangedWhileVerifying, "The file changed while it was being verified"},
-    {kStatusEmptyFileNotEncrypted,
-     "The file is empty: an encrypted file holds at least one byte, so there is nothing to "
-     "encrypt"},
 };
 
 const char* StatusTextOf(Status status) {

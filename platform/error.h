@@ -25,7 +25,6 @@ constexpr Status kStatusFileChangedWhileEncrypting = 0xE04C0001;
 constexpr Status kStatusFileChangedWhileDecrypting = 0xE04C0002;
 constexpr Status kStatusFileChangedWhileHashing = 0xE04C0003;
 constexpr Status kStatusFileChangedWhileVerifying = 0xE04C0004;
-constexpr Status kStatusEmptyFileNotEncrypted = 0xE04C0005;
 
 const std::error_category& StatusCategory();
 

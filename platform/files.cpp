@@ -111,7 +111,23 @@ std::error_code OpenForWiping(const std::string& path, FileDescriptor* file) {
   return error;
 }
 
-std::error_code MakeWritableForOwner(const std::string& path) {
+std::error_code CheckWipeable(const std::string& path) {
+  // "link/" would name what the link points to.
+  const std::string named(WithoutTrailingSlashes(path));
+  struct statx info {};
+  if (statx(AT_FDCWD, named.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+            STATX_TYPE | STATX_NLINK, &info) != 0)
+    return LastError();
+  if (S_ISLNK(info.stx_mode)) return ErrnoError(ELOOP);
+  if (S_ISDIR(info.stx_mode)) return ErrnoError(EISDIR);
+  if (!S_ISREG(info.stx_mode)) return ErrnoError(EINVAL);
+  if (named.size() != path.size()) return ErrnoError(ENOTDIR);  // "file/", as the kernel reads it
+  if (info.stx_nlink > 1) return ErrnoError(EMLINK);
+  return {};
+}
+
+std::error_code MakeWritableForOwner(const std::string& path, ModeChange* change) {
+  *change = ModeChange{};
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return LastError();
   if (S_ISLNK(info.st_mode)) return ErrnoError(ELOOP);
@@ -120,7 +136,27 @@ std::error_code MakeWritableForOwner(const std::string& path) {
   if (info.st_mode & S_IWUSR) return {};
   const mode_t mode = (info.st_mode & kPermissionBits) | S_IWUSR;
   if (fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  *change = ModeChange{true, info.st_mode & kPermissionBits, info.st_dev, info.st_ino};
   return {};
+}
+
+std::error_code UndoModeChange(const ModeChange& change, const FileDescriptor& file,
+                               const std::string& path) {
+  if (!change.changed) return {};
+  if (file.IsOpen())
+    return fchmod(file.get(), change.previous) == 0 ? std::error_code() : LastError();
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return LastError();
+  if (info.st_dev != change.device || info.st_ino != change.inode) return ErrnoError(ESTALE);
+  if (fchmodat(AT_FDCWD, path.c_str(), change.previous, AT_SYMLINK_NOFOLLOW) != 0)
+    return LastError();
+  return {};
+}
+
+std::uint64_t HardLinkCount(const std::string& path) {
+  struct stat info {};
+  const std::string named(WithoutTrailingSlashes(path));
+  return lstat(named.c_str(), &info) == 0 ? info.st_nlink : 0;
 }
 
 std::error_code FileSize(const FileDescriptor& file, std::int64_t* size) {
@@ -146,10 +182,11 @@ std::error_code IdentifyPath(const std::string& path, FileIdentity* identity) {
 }
 
 std::error_code CheckRemovable(const std::string& path) {
-  const std::string folder(FolderOf(path));
+  const std::string named(WithoutTrailingSlashes(path));
+  const std::string folder(FolderOf(named));
   struct stat file {
   }, dir{};
-  if (lstat(path.c_str(), &file) != 0 || stat(folder.c_str(), &dir) != 0) return LastError();
+  if (lstat(named.c_str(), &file) != 0 || stat(folder.c_str(), &dir) != 0) return LastError();
   if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return LastError();
   const uid_t self = geteuid();
   if ((dir.st_mode & S_ISVTX) && self != file.st_uid && self != dir.st_uid && !MayActAsAnyOwner())

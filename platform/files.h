@@ -39,14 +39,37 @@ class FileDescriptor {
 // kinds of file EINVAL.
 std::error_code OpenForReading(const std::string& path, FileDescriptor* file);
 
+// Empty when the file at path may be overwritten in place; looks and
+// changes nothing. Refused: a symbolic link (ELOOP), also one named with a
+// trailing slash; a folder (EISDIR); anything but a regular file (EINVAL); a
+// file with further hard links (EMLINK): overwriting it would destroy the
+// data under its other names too, and deleting one name would not remove it.
+std::error_code CheckWipeable(const std::string& path);
+
 // Opens an existing regular file for overwriting in place, never through a
-// symbolic link (ELOOP). A file with further hard links is refused (EMLINK):
-// overwriting it would destroy the data under its other names too.
+// symbolic link (ELOOP). A file with further hard links is refused (EMLINK).
 std::error_code OpenForWiping(const std::string& path, FileDescriptor* file);
 
-// Gives the owner write permission if the file lacks it. Refuses symbolic
-// links (ELOOP) and anything but regular files (EINVAL, EISDIR).
-std::error_code MakeWritableForOwner(const std::string& path);
+// A permission change that can be undone.
+struct ModeChange {
+  bool changed = false;
+  unsigned previous = 0;  // the permission bits before
+  std::uint64_t device = 0, inode = 0;
+};
+
+// Gives the owner write permission if the file lacks it; *change records
+// what was there before. Refuses symbolic links (ELOOP) and anything but
+// regular files (EINVAL, EISDIR).
+std::error_code MakeWritableForOwner(const std::string& path, ModeChange* change);
+
+// Puts the permission bits back: through file when it is open, otherwise at
+// path, but only while path still names the file that was changed.
+std::error_code UndoModeChange(const ModeChange& change, const FileDescriptor& file,
+                               const std::string& path);
+
+// How many names the file at path has (a symbolic link's own count);
+// 0 when it cannot be read.
+std::uint64_t HardLinkCount(const std::string& path);
 
 std::error_code FileSize(const FileDescriptor& file, std::int64_t* size);
 

@@ -120,6 +120,32 @@ std::error_code EntryKindAt(const char* path, EntryKind* kind, bool* linksToFold
   return {};
 }
 
+bool IsMountPoint(const std::string& path) {
+  const std::string named(WithoutTrailingSlashes(path));
+  constexpr int kFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+  struct statx self {};
+  if (statx(AT_FDCWD, named.c_str(), kFlags, STATX_TYPE | STATX_MNT_ID, &self) != 0) return false;
+  if (S_ISLNK(self.stx_mode)) return false;
+  if (self.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+    return (self.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  // Older kernels: compare with the folder that holds it.
+  const std::string folder(FolderOf(named));
+  struct statx parent {};
+  if (folder.empty() ||
+      statx(AT_FDCWD, folder.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &parent) != 0)
+    return false;
+  if ((self.stx_mask & STATX_MNT_ID) && (parent.stx_mask & STATX_MNT_ID))
+    return self.stx_mnt_id != parent.stx_mnt_id;
+  return self.stx_dev_major != parent.stx_dev_major || self.stx_dev_minor != parent.stx_dev_minor;
+}
+
+bool IsRootFolder(const std::string& path) {
+  struct stat named {
+  }, root{};
+  return stat(path.c_str(), &named) == 0 && stat("/", &root) == 0 && S_ISDIR(named.st_mode) &&
+         named.st_dev == root.st_dev && named.st_ino == root.st_ino;
+}
+
 std::error_code RemoveEmptyFolder(const char* path) {
   return rmdir(path) == 0 ? std::error_code() : LastError();
 }

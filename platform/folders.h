@@ -44,6 +44,18 @@ bool EntryExists(const char* path);
 // whether a link's target is a folder.
 std::error_code EntryKindAt(const char* path, EntryKind* kind, bool* linksToFolder);
 
+// Whether path is the root of a mount of its own (a mounted file system,
+// a bind mount of a folder or of a file) rather than part of the mount
+// that holds its folder; a symbolic link itself never is. Told by the
+// kernel's mark for a mount's root, or where that is not known by the mount
+// ids, or at last the device numbers, of path and its folder. False when
+// path cannot be examined.
+bool IsMountPoint(const std::string& path);
+
+// Whether path names the root folder "/" itself, however it is spelled
+// ("/", "//", "/..", "/usr/..", a link to it).
+bool IsRootFolder(const std::string& path);
+
 // Removes a folder only when it is empty (ENOTEMPTY otherwise); never a
 // file, whatever appeared under the name meanwhile.
 std::error_code RemoveEmptyFolder(const char* path);

@@ -91,9 +91,13 @@ TEST_F(EngineTest, TruncatedEncryptedFilesFail) {
     std::size_t keep;
     const char* function;
   };
-  for (const Cut cut : {Cut{whole.size() - 1, "BCryptDecrypt"}, Cut{65573, "BCryptDecrypt"},
-                        Cut{65560, "BCryptDecrypt"}, Cut{21, "BCryptDecrypt"},
-                        Cut{20, "CreateFileMapping"}, Cut{7, "CreateFileMapping"}}) {
+  // 65557 to 65572 bytes and fewer than 20 are sizes no writer makes; 20
+  // bytes open only as an empty file.
+  for (const Cut cut :
+       {Cut{whole.size() - 1, "BCryptDecrypt"}, Cut{65573, "BCryptDecrypt"},
+        Cut{65572, "CreateFileMapping"}, Cut{65560, "CreateFileMapping"},
+        Cut{65557, "CreateFileMapping"}, Cut{65556, "BCryptDecrypt"}, Cut{21, "BCryptDecrypt"},
+        Cut{20, "BCryptDecrypt"}, Cut{19, "CreateFileMapping"}, Cut{7, "CreateFileMapping"}}) {
     SCOPED_TRACE(cut.keep);
     WriteBytes(Path("cut.lwx"), std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut.keep));
     m_reports.clear();
@@ -155,9 +159,6 @@ void WriteFile(const std::filesystem::path& path, std::size_t size) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
     ::testing::Values(
-        BadInput{"EmptyFile", OPERATION_ENCRYPT, [](auto& f) { WriteFile(f / "source", 0); },
-                 platform::StatusError(platform::kStatusEmptyFileNotEncrypted),
-                 "CreateFileMapping"},
         BadInput{"MissingFile", OPERATION_ENCRYPT, [](auto&) {}, Errno(ENOENT), "CreateFile"},
         BadInput{"Folder", OPERATION_ENCRYPT,
                  [](auto& f) { std::filesystem::create_directory(f / "source"); }, Errno(EISDIR),
@@ -182,8 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Errno(EFBIG), "CreateFileMapping"},
         BadInput{"DecryptEmpty", OPERATION_DECRYPT, [](auto& f) { WriteFile(f / "source", 0); },
                  Errno(EINVAL), "CreateFileMapping"},
+        BadInput{"DecryptNineteenBytes", OPERATION_DECRYPT,
+                 [](auto& f) { WriteFile(f / "source", 19); }, Errno(EINVAL), "CreateFileMapping"},
+        // Twenty bytes are an empty file only when the tag of the empty message matches.
         BadInput{"DecryptTwentyBytes", OPERATION_DECRYPT,
-                 [](auto& f) { WriteFile(f / "source", 20); }, Errno(EINVAL), "CreateFileMapping"},
+                 [](auto& f) { WriteFile(f / "source", 20); },
+                 platform::StatusError(platform::kStatusAuthTagMismatch), "BCryptDecrypt"},
+        // One block and a trailer with bytes after it: no writer makes this size.
+        BadInput{"DecryptOneBlockWithBytesAppended", OPERATION_DECRYPT,
+                 [](auto& f) { WriteFile(f / "source", 65560); }, Errno(EINVAL),
+                 "CreateFileMapping"},
         BadInput{"DecryptGarbage", OPERATION_DECRYPT,
                  [](auto& f) { WriteFile(f / "source", 5000); },
                  platform::StatusError(platform::kStatusAuthTagMismatch), "BCryptDecrypt"},

@@ -104,9 +104,17 @@ TEST_P(FaultTest, FailsWithTheCallsNameAndLeavesNothing) {
     if (test.run != Run::Wipe) {
       EXPECT_EQ(FolderEntries(m_folder), before);
       EXPECT_EQ(ReadBytes(Path(input)), input == "source" ? m_original : m_encrypted);
-    } else {
-      // The user asked for the file to go; it goes, but not as a success.
+    } else if (std::string_view(test.function) == "SetEndOfFile") {
+      // Overwritten as asked; only the truncation did not reach the disk.
       EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source.lwx"}));
+    } else {
+      // A pass that could not write or sync: nothing is deleted that was
+      // not overwritten, and what was overwritten stays so.
+      EXPECT_EQ(FolderEntries(m_folder), before);
+      const auto kept = ReadBytes(Path("source"));
+      ASSERT_EQ(kept.size(), m_original.size());
+      EXPECT_EQ(kept[0], 0x00);
+      EXPECT_EQ(kept.back(), test.fault.afterBytes > 0 ? m_original.back() : 0x00);
     }
     return;
   }
@@ -190,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Fault{.site = FaultSite::SyncFile, .error = EIO}, Errno(EIO), "SetEndOfFile", 0},
         FaultCase{"WipeWriteError", Run::Wipe, false, Failing(FaultSite::Write, EIO, kMiB),
                   Errno(EIO), "WriteFile"},
+        FaultCase{"WipeDiskFull", Run::Wipe, false, Failing(FaultSite::Write, ENOSPC, 2 * kMiB),
+                  Errno(ENOSPC), "WriteFile"},
         FaultCase{"WipeShortWrites", Run::Wipe, false, Short(FaultSite::Write, 3000), kNone,
                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });

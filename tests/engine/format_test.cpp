@@ -51,7 +51,7 @@ bool IndependentDecrypt(const std::vector<std::uint8_t>& file, const std::vector
                         std::vector<std::uint8_t>* plain) {
   const bool multi = file.size() > 65556;
   const std::size_t trailer = multi ? 36 : 20;
-  if (file.size() <= trailer) return false;
+  if (file.size() < trailer || (multi && file.size() < 65536 + 37)) return false;
   const std::size_t size = file.size() - trailer;
   const std::uint8_t* prefix = file.data() + size;
   const std::uint8_t* finalTag = prefix + 4;
@@ -105,7 +105,8 @@ TEST_P(FormatTest, LayoutProgressAndRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FormatTest,
-                         ::testing::Values(SizeCase{1, 21, {100}}, SizeCase{65536, 65556, {100}},
+                         ::testing::Values(SizeCase{0, 20, {100}}, SizeCase{1, 21, {100}},
+                                           SizeCase{65536, 65556, {100}},
                                            SizeCase{65537, 65573, {99, 100}},
                                            SizeCase{131072, 131108, {50, 100}},
                                            SizeCase{200000, 200036, {32, 65, 98, 100}}),

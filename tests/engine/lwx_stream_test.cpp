@@ -138,6 +138,10 @@ Bytes Change(Bytes data, const std::string& change) {
     std::size_t count = 0;
     words >> count;
     data.resize(data.size() - count);
+  } else if (word == "append") {
+    std::size_t count = 0;
+    words >> count;
+    for (std::size_t i = 0; i < count; ++i) data.push_back(static_cast<std::uint8_t>(0xA0 + i));
   } else if (word == "swap-blocks") {
     std::size_t a = 0, b = 0;
     words >> a >> b;
@@ -181,7 +185,7 @@ TEST_F(VectorTest, GoodFilesSealToTheFrozenBytesAndOpenBack) {
     EXPECT_EQ(plain, PlainText(vector["plain seed"], std::stoul(vector["plain length"])));
     ++checked;
   }
-  EXPECT_GE(checked, 7) << "the vectors are missing";
+  EXPECT_GE(checked, 8) << "the vectors are missing";
 }
 
 TEST_F(VectorTest, DamagedFilesFailAsTheVectorsSay) {
@@ -210,7 +214,7 @@ TEST_F(VectorTest, DamagedFilesFailAsTheVectorsSay) {
     }
     ++checked;
   }
-  EXPECT_GE(checked, 15) << "the vectors are missing";
+  EXPECT_GE(checked, 21) << "the vectors are missing";
 }
 
 TEST_F(KeyedTest, KeyIsSha256OfTheUtf16LittleEndianPassword) {
@@ -237,7 +241,7 @@ TEST(LayoutTest, SizesFromEitherEnd) {
     std::uint64_t blocks, encrypted;
   };
   for (const Plain& c :
-       {Plain{0, false, false, 0, 0}, Plain{1, true, false, 1, 21},
+       {Plain{0, true, false, 1, 20}, Plain{1, true, false, 1, 21},
         Plain{65536, true, false, 1, 65556}, Plain{65537, true, true, 2, 65573},
         Plain{lwx::kLargestPlainFile, true, true, 1048577, lwx::kLargestPlainFile + 36},
         Plain{lwx::kLargestPlainFile + 1, false, false, 0, 0}}) {
@@ -256,17 +260,64 @@ TEST(LayoutTest, SizesFromEitherEnd) {
     bool valid, multi;
     std::uint64_t plain;
   };
-  // 65557 to 65572 bytes: a writer never makes them; read as two tags and one block.
-  for (const Encrypted& c :
-       {Encrypted{20, false, false, 0}, Encrypted{21, true, false, 1},
-        Encrypted{65556, true, false, 65536}, Encrypted{65560, true, true, 65524},
-        Encrypted{65573, true, true, 65537}}) {
+  // 20 bytes: the trailer of an empty file alone. 65557 to 65572 bytes: no
+  // writer makes them (one block has one tag, two blocks need 65573 bytes).
+  std::vector<Encrypted> encrypted = {
+      Encrypted{0, false, false, 0},        Encrypted{19, false, false, 0},
+      Encrypted{20, true, false, 0},        Encrypted{21, true, false, 1},
+      Encrypted{65556, true, false, 65536}, Encrypted{65573, true, true, 65537},
+      Encrypted{65574, true, true, 65538},
+  };
+  for (std::uint64_t size = 65557; size <= 65572; ++size)
+    encrypted.push_back(Encrypted{size, false, false, 0});
+  for (const Encrypted& c : encrypted) {
     SCOPED_TRACE(c.size);
     const auto layout = lwx::Layout::ForEncrypted(c.size);
     ASSERT_EQ(layout.has_value(), c.valid);
     if (!layout) continue;
     EXPECT_EQ(layout->multi, c.multi);
     EXPECT_EQ(layout->plainSize, c.plain);
+    EXPECT_EQ(layout->EncryptedSize(), c.size);
+  }
+}
+
+// An empty file is its trailer alone: the nonce prefix and the tag of the
+// empty GCM message under block index 0. Its tag is checked like any other.
+TEST_F(KeyedTest, AnEmptyFileIsItsTrailerAndItsTagIsChecked) {
+  platform::AesGcmKey& key = Key("pw");
+  Bytes file;
+  ASSERT_FALSE(lwx::SealBuffer(key, {1, 2, 3, 4}, {}, &file));
+  ASSERT_EQ(file.size(), lwx::kSingleBlockTrailer);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{1, 2, 3, 4}));
+  Bytes plain = {'x'};
+  ASSERT_FALSE(lwx::OpenBuffer(key, file, &plain));
+  EXPECT_TRUE(plain.empty());
+
+  const auto mismatch = platform::StatusError(platform::kStatusAuthTagMismatch);
+  for (std::size_t at = 0; at < file.size(); ++at) {
+    SCOPED_TRACE(at);
+    Bytes damaged = file;
+    damaged[at] ^= 0x80;
+    EXPECT_EQ(lwx::OpenBuffer(key, damaged, &plain), mismatch);
+  }
+  EXPECT_EQ(lwx::OpenBuffer(Key("other"), file, &plain), mismatch);
+}
+
+// A one-block file with up to 16 bytes after its trailer once passed for a
+// two-tag file whose first tag was never read.
+TEST_F(KeyedTest, BytesAppendedToAOneBlockFileAreRefused) {
+  platform::AesGcmKey& key = Key("pw");
+  for (const std::size_t plainSize : {65521u, 65530u, 65536u}) {
+    Bytes file;
+    ASSERT_FALSE(lwx::SealBuffer(key, {5, 6, 7, 8}, PlainText("appended", plainSize), &file));
+    for (std::size_t extra = 1; extra <= 16 && file.size() + extra <= 65572; ++extra) {
+      SCOPED_TRACE(plainSize + extra);
+      Bytes longer = file;
+      longer.insert(longer.end(), extra, 0xA5);
+      Bytes plain;
+      EXPECT_TRUE(lwx::OpenBuffer(key, longer, &plain));
+      EXPECT_TRUE(plain.empty());
+    }
   }
 }
 

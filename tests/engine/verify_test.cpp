@@ -27,8 +27,8 @@ class VerifyTest : public EngineTest {
 };
 
 TEST_F(VerifyTest, AGoodFileFinishesWithProgressAndWritesNothing) {
-  for (const std::size_t size :
-       {std::size_t{1}, std::size_t{65536}, std::size_t{65537}, std::size_t{300000}}) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
+                                 std::size_t{65537}, std::size_t{300000}}) {
     SCOPED_TRACE(size);
     const auto encrypted = MakeEncrypted(size);
     const auto before = FolderEntries(m_folder);

@@ -335,3 +335,131 @@ TEST_F(UnremovableWipeTest, ASomeoneElsesFileInAStickyFolderIsNotTouched) {
 }
 
 }  // namespace
+
+#include "platform/fault_injection.h"
+
+namespace {
+
+using platform::Fault;
+using platform::FaultSite;
+
+// A wipe that does not delete its file leaves it as far as it was
+// overwritten, under its name, with the permissions it had: nothing is
+// deleted that was not overwritten as asked, and nothing is loosened for
+// nothing.
+struct KeptCase {
+  const char* name;
+  bool otherHardLink;
+  std::vector<Fault> faults;
+  bool cancelAtFirstProgress;
+  int code;
+  const char* function;
+  std::size_t overwritten;  // leading bytes that are zeros afterwards
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+class WipeKeepsTest : public WipeTest, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(WipeKeepsTest, TheFileStaysWithItsPermissions) {
+  const KeptCase& c = GetParam();
+  const auto original = RandomBytes(10 * 65536);
+  WriteBytes(Path("file"), original);
+  if (c.otherHardLink) std::filesystem::create_hard_link(Path("file"), Path("backup"));
+  chmod(Path("file").c_str(), 0444);
+  if (c.cancelAtFirstProgress) {
+    m_target.onMessage = [this](const Message& message) {
+      if (message.code == WIPE_PROGRESS) m_operation.Cancel();
+    };
+  }
+  {
+    platform::ScopedFaults injected(c.faults);
+    Wipe("file", 3);
+  }
+  ASSERT_FALSE(m_target.messages.empty());
+  EXPECT_EQ(m_target.messages.back(), (Message{WM_WIPE_NOTIFY, WIPE_FAILED, 0}));
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].code, Errno(c.code));
+  EXPECT_EQ(m_reports[0].function, c.function);
+
+  ASSERT_TRUE(std::filesystem::exists(Path("file")));
+  struct stat info {};
+  ASSERT_EQ(stat(Path("file").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0444u) << "the permissions are put back";
+  const auto kept = ReadBytes(Path("file"));
+  ASSERT_EQ(kept.size(), original.size());
+  EXPECT_TRUE(AllBytesAre({kept.begin(), kept.begin() + static_cast<long>(c.overwritten)}, 0x00));
+  EXPECT_TRUE(std::equal(kept.begin() + static_cast<long>(c.overwritten), kept.end(),
+                         original.begin() + static_cast<long>(c.overwritten)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WipeKeepsTest,
+    ::testing::Values(
+        // Refused before anything changes.
+        KeptCase{"OtherHardLink", true, {}, false, EMLINK, "CreateFile", 0},
+        // A sparse file on a full disk: the first write that needs a block fails.
+        KeptCase{"DiskFullInTheFirstPass",
+                 false,
+                 {Fault{.site = FaultSite::Write, .error = ENOSPC, .afterBytes = 3 * 65536}},
+                 false,
+                 ENOSPC,
+                 "WriteFile",
+                 3 * 65536},
+        KeptCase{"WriteErrorAtTheStart",
+                 false,
+                 {Fault{.site = FaultSite::Write, .error = EIO}},
+                 false,
+                 EIO,
+                 "WriteFile",
+                 0},
+        KeptCase{"FirstPassCannotBeSynced",
+                 false,
+                 {Fault{.site = FaultSite::SyncFile, .error = EIO}},
+                 false,
+                 EIO,
+                 "FlushFileBuffers",
+                 10 * 65536},
+        // Cancelled after one write: that write is synced before the file is
+        // truncated, so a sync that fails keeps the file; truncating first
+        // would have thrown the unsynced overwrite away.
+        KeptCase{"CancelledAndTheOverwriteCannotBeSynced",
+                 false,
+                 {Fault{.site = FaultSite::SyncFile, .error = EIO}},
+                 true,
+                 EIO,
+                 "FlushFileBuffers",
+                 65536}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "link/" names what the link points to, for the kernel; for a wipe a named
+// link is a link, with or without the slash, and so is refused.
+TEST_F(WipeTest, ANamedLinkIsALinkWithOrWithoutATrailingSlash) {
+  std::filesystem::create_directory(Path("real"));
+  const auto inside = RandomBytes(5000);
+  WriteBytes(Path("real/keep.txt"), inside);
+  WriteBytes(Path("plain"), inside);
+  std::filesystem::create_directory_symlink(Path("real"), Path("dirlink"));
+  std::filesystem::create_symlink(Path("plain"), Path("filelink"));
+  struct Case {
+    const char* path;
+    int code;
+  };
+  for (const Case c : {Case{"dirlink", ELOOP}, Case{"dirlink/", ELOOP}, Case{"dirlink//", ELOOP},
+                       Case{"filelink", ELOOP}, Case{"filelink/", ELOOP}, Case{"plain/", ENOTDIR},
+                       Case{"real/", EISDIR}}) {
+    SCOPED_TRACE(c.path);
+    m_target.messages.clear();
+    m_reports.clear();
+    Wipe(c.path, 1);
+    EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].code, Errno(c.code));
+  }
+  EXPECT_EQ(ReadBytes(Path("real/keep.txt")), inside);
+  EXPECT_EQ(ReadBytes(Path("plain")), inside);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("dirlink")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("filelink")));
+}
+
+}  // namespace

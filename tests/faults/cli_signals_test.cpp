@@ -284,12 +284,9 @@ TEST_F(CliFaultTest, InjectedFaultsAndRefusalsReachTheUser) {
   for (const Row row : {
            Row{"write:ENOSPC@1048576", "doc.txt", "No space left on device", "WriteFile"},
            Row{"sync-folder:EIO", "doc.txt", "Input/output error", "FlushFileBuffers"},
-           Row{nullptr, "empty",
-               "The file is empty: an encrypted file holds at least one byte, so there is "
-               "nothing to encrypt",
-               "CreateFileMapping"},
+           Row{"sync-file:EIO", "empty", "Input/output error", "FlushFileBuffers"},
        }) {
-    SCOPED_TRACE(row.faults ? row.faults : "no fault");
+    SCOPED_TRACE(row.faults);
     const Result result = RunTool({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P(row.file)},
                                   "pw\n", row.faults);
     EXPECT_EQ(result.status, 1);

@@ -8,7 +8,10 @@ description alone:
 
 Block 0 (the first 65536 bytes) is one AES-256-GCM message under nonce
 prefix || 0 (64-bit little-endian index); blocks 1 to n-1 are one GCM message
-under prefix || 1. The key is SHA-256 of the password's UTF-16LE bytes.
+under prefix || 1. The key is SHA-256 of the password's UTF-16LE bytes. An
+empty file is the trailer alone (20 bytes): the tag is that of the empty
+message under prefix || 0. Files of 65557 to 65572 bytes are never made
+(one block carries one tag, two blocks need 65573 bytes) and are refused.
 
     make_vectors.py write    writes the vectors beside this script
     make_vectors.py check    checks the vectors there against this implementation
@@ -62,8 +65,10 @@ def open_file(password: str, data: bytes) -> bytes:
     gcm = AESGCM(key_of(password))
     multi = len(data) > BLOCK + 20
     trailer = 36 if multi else 20
-    if len(data) <= trailer:
+    if len(data) < 20:
         raise ValueError("too short")
+    if BLOCK + 20 < len(data) < BLOCK + 37:
+        raise ValueError("no writer makes this size")
     size = len(data) - trailer
     prefix, final_tag = data[size:size + 4], data[size + 4:size + 20]
     if size <= BLOCK:
@@ -77,6 +82,8 @@ PASSWORD = "correct horse battery staple"
 
 # name, comment, password, nonce prefix, plain seed, plain length
 GOOD = [
+    ("empty", "An empty file: the trailer alone, 20 bytes.",
+     PASSWORD, "e0e1e2e3", "lockwren vector empty", 0),
     ("one-byte", "The smallest file: 1 byte of plain text, 21 bytes in all.",
      PASSWORD, "01020304", "lockwren vector one-byte", 1),
     ("block-minus-one", "One block, one byte short of full.",
@@ -121,8 +128,21 @@ BAD = [
      "three-blocks-last-byte", ["drop-block 1"], "tag mismatch", None),
     ("wrong-password", "Another password.",
      "five-blocks", [], "tag mismatch", "correct horse battery stapl"),
-    ("too-short", "Twenty bytes cannot hold a trailer and one byte of ciphertext.",
-     "one-byte", ["cut 1"], "not a file", None),
+    ("too-short", "Nineteen bytes cannot hold a trailer.",
+     "one-byte", ["cut 2"], "not a file", None),
+    ("one-byte-cut-to-twenty", "Twenty bytes open only as an empty file, whose tag must match.",
+     "one-byte", ["cut 1"], "tag mismatch", None),
+    ("empty-flip-prefix", "A flipped bit in the nonce prefix of an empty file.",
+     "empty", ["flip 0"], "tag mismatch", None),
+    ("empty-flip-tag", "A flipped bit in the tag of an empty file.",
+     "empty", ["flip -1"], "tag mismatch", None),
+    ("empty-wrong-password", "An empty file under another password.",
+     "empty", [], "tag mismatch", "correct horse battery stapl"),
+    ("one-block-plus-one", "A byte after a one-block file's trailer: 65557 bytes, never made.",
+     "one-block", ["append 1"], "not a file", None),
+    ("one-block-plus-sixteen", "Sixteen bytes after a one-block file's trailer: 65572 bytes, "
+     "never made; read as a second tag they would go unchecked.",
+     "one-block", ["append 16"], "not a file", None),
     # Not a fault of these files but a limit of the format: block 0 is a
     # complete message with a tag of its own, so a multi-block file cut to
     # it opens, as its first 64 KiB, without the password.
@@ -140,6 +160,8 @@ def apply(data: bytes, change: str) -> bytes:
         data[at] ^= 0x01
     elif word == "cut":
         del data[-int(args[0]):]
+    elif word == "append":
+        data += bytes(range(0xA0, 0xA0 + int(args[0])))
     elif word == "swap-blocks":
         a, b = (int(x) for x in args)
         block = lambda i: bytes(data[i * BLOCK:(i + 1) * BLOCK])
