@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // lockwren-cli as a script or a person at a terminal uses it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -47,9 +50,8 @@ int ExitStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs the tool with pipes for its three standard streams.
-Result RunCli(std::vector<std::string> arguments, const std::string& input = "") {
-  arguments.insert(arguments.begin(), LOCKWREN_CLI);
+// Runs a program with pipes for its three standard streams.
+Result RunProgram(std::vector<std::string> arguments, const std::string& input = "") {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   const pid_t pid = fork();
@@ -60,7 +62,7 @@ Result RunCli(std::vector<std::string> arguments, const std::string& input = "")
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     setsid();  // no controlling terminal: the password must come from stdin
     auto argv = Argv(arguments);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -75,6 +77,12 @@ Result RunCli(std::vector<std::string> arguments, const std::string& input = "")
   close(err[0]);
   result.status = ExitStatus(pid);
   return result;
+}
+
+// Runs the tool.
+Result RunCli(std::vector<std::string> arguments, const std::string& input = "") {
+  arguments.insert(arguments.begin(), LOCKWREN_CLI);
+  return RunProgram(std::move(arguments), input);
 }
 
 void WriteFile(const fs::path& path, const std::string& content) {
@@ -142,7 +150,9 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFileBesideItsSource) {
   Result result = RunCli({"encrypt", "--password-stdin", P("report.pdf"), P("a_b")}, "pässword\n");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "lockwren-cli: note: a_b will come back as a.b when decrypted: format 1 does not keep "
+            "names; format 2 keeps them (--format=2)\n");
   EXPECT_EQ(fs::file_size(P("report_pdf.lwx")), 200036u);
   EXPECT_EQ(fs::file_size(P("a_b.lwx")), small.size() + 20);
 
@@ -172,7 +182,8 @@ TEST_F(CliTest, ExistingOutputIsNeverOverwritten) {
   const Result result = RunCli({"encrypt", "--password-stdin", P("notes.txt")}, "pw\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("notes.txt") +
-                            ": File exists (Error Code 17 EEXIST, CreateFile)\n");
+                            ": notes_txt.lwx already exists; rename or remove it first (Error Code "
+                            "17 EEXIST, CreateFile)\n");
   EXPECT_EQ(ReadFile(P("notes_txt.lwx")), "keep me");
 }
 
@@ -256,7 +267,9 @@ TEST_F(CliTest, WipeRemovesFilesInEveryMode) {
   fs::create_symlink("/etc/hostname", P("link"));
   const Result link = RunCli({"wipe", P("link")});
   EXPECT_EQ(link.status, 1);
-  EXPECT_NE(link.err.find(", SetFileAttributes)"), std::string::npos);
+  EXPECT_EQ(link.err, "lockwren-cli: " + P("link") +
+                          ": is a symbolic link; not followed (Error Code 40 ELOOP, "
+                          "SetFileAttributes)\n");
   EXPECT_TRUE(fs::is_symlink(P("link")));
 }
 
@@ -598,6 +611,390 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
   EXPECT_EQ(ExitStatus(pid), 130) << screen;
   close(master);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"big.bin", "small", "small.lwx"}));
+}
+
+// Empty files are files like any other: a folder with a .gitkeep or an
+// empty __init__.py encrypts whole, and decrypts back to the same.
+TEST_F(CliTest, EmptyFilesEncryptAndDecryptInABatch) {
+  fs::create_directories(P("pkg"));
+  WriteFile(P("pkg/.gitkeep"), "");
+  WriteFile(P("pkg/__init__.py"), "");
+  WriteFile(P("pkg/main.py"), "print('hello')\n");
+  Result result = RunCli({"encrypt", "-s", "-r", P("pkg")}, "pw\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(fs::file_size(P("pkg/_gitkeep.lwx")), 20u) << "an empty file is its trailer alone";
+  EXPECT_EQ(fs::file_size(P("pkg/__init___py.lwx")), 20u);
+  for (const char* name : {"pkg/.gitkeep", "pkg/__init__.py", "pkg/main.py"})
+    fs::rename(P(name), P(std::string(name) + ".orig"));
+  result = RunCli({"verify", "-s", "-r", P("pkg")}, "pw\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  result = RunCli({"decrypt", "-s", "-r", P("pkg")}, "pw\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::is_regular_file(P("pkg/.gitkeep")));
+  EXPECT_EQ(fs::file_size(P("pkg/.gitkeep")), 0u);
+  EXPECT_EQ(fs::file_size(P("pkg/__init__.py")), 0u);
+  EXPECT_EQ(ReadFile(P("pkg/main.py")), "print('hello')\n");
+  // Another password does not open an empty file either.
+  fs::remove(P("pkg/.gitkeep"));
+  result = RunCli({"decrypt", "-s", P("pkg/_gitkeep.lwx")}, "other\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("The password is wrong"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(P("pkg/.gitkeep")));
+}
+
+// Failures say what is wrong in words that fit, the code and the failed
+// function after them.
+TEST_F(CliTest, FailuresSayPlainlyWhatIsWrong) {
+  WriteFile(P("notes.txt"), "plain text");  // shorter than any encrypted file
+  WriteFile(P("photo.jpg"), RandomText(5000));
+  WriteFile(P("kept"), "kept");
+  fs::permissions(P("kept"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_hard_link(P("kept"), P("kept-too"));
+  fs::create_directories(P("folder"));
+  WriteFile(P("folder/inside.txt"), "inside");
+  fs::create_directory_symlink(P("folder"), P("folderlink"));
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Row rows[] = {
+      {{"wipe", "-p1", P("kept")},
+       P("kept") +
+           ": has 2 hard links; refused, since wiping it would not remove the data (Error Code "
+           "31 EMLINK, CreateFile)"},
+      {{"wipe", "-p1", P("folderlink") + "/"},
+       P("folderlink") + ": is a symbolic link; not followed (Error Code 40 ELOOP, "
+                         "SetFileAttributes)"},
+      {{"decrypt", "-s", P("notes.txt")},
+       P("notes.txt") + ": is not a Lockwren file (Error Code 22 EINVAL, CreateFileMapping)"},
+      {{"verify", "-s", P("photo.jpg")},
+       P("photo.jpg") + ": is not a Lockwren file, or the password is wrong (Error Code "
+                        "C000A002, BCryptDecrypt)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.arguments));
+    const Result result = RunCli(row.arguments, "pw\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "lockwren-cli: " + row.line + "\n");
+  }
+  // A refused wipe changes nothing, not even the permissions.
+  for (const char* name : {"kept", "kept-too"}) {
+    EXPECT_EQ(ReadFile(P(name)), "kept");
+    EXPECT_EQ(fs::status(P(name)).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  EXPECT_EQ(ReadFile(P("folder/inside.txt")), "inside");
+  EXPECT_FALSE(fs::exists(P("notes")));
+}
+
+// Names that format 1 does not bring back are told about once, with the way out.
+TEST_F(CliTest, EncryptingNamesThatWillNotComeBackSaysSoOnce) {
+  for (const char* name : {"id_ed25519", "known_hosts", "notes.txt"}) WriteFile(P(name), name);
+  Result result =
+      RunCli({"encrypt", "-s", P("id_ed25519"), P("known_hosts"), P("notes.txt")}, "pw\n");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "lockwren-cli: note: id_ed25519 will come back as id.ed25519 when decrypted, and 1 "
+            "other name will change too: format 1 does not keep names; format 2 keeps them "
+            "(--format=2)\n");
+  EXPECT_TRUE(fs::exists(P("id_ed25519.lwx")));
+  fs::remove(P("notes_txt.lwx"));
+  result = RunCli({"encrypt", "-s", P("notes.txt")}, "pw\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "") << "a name that comes back needs no word";
+}
+
+// "link/" is the link, not the folder it points to: with -r it is skipped
+// like any link, without it a wipe refuses it.
+TEST_F(CliTest, ANamedLinkIsALinkWithOrWithoutATrailingSlash) {
+  fs::create_directories(P("elsewhere"));
+  WriteFile(P("elsewhere/keep.txt"), "keep me");
+  fs::create_directory_symlink(P("elsewhere"), P("linkeddir"));
+  struct Row {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const std::string skipped = ": skipped: a symbolic link, not followed\n";
+  for (const Row& row : {
+           Row{{"wipe", "-r", "-p1", P("linkeddir") + "/"},
+               0,
+               "lockwren-cli: " + P("linkeddir") + "/" + skipped},
+           Row{{"wipe", "-r", "-p1", P("linkeddir") + "//"},
+               0,
+               "lockwren-cli: " + P("linkeddir") + "//" + skipped},
+           Row{{"hash", "-r", P("linkeddir") + "/"},
+               0,
+               "lockwren-cli: " + P("linkeddir") + "/" + skipped},
+           Row{{"wipe", "-p1", P("linkeddir") + "/"},
+               1,
+               "lockwren-cli: " + P("linkeddir") +
+                   ": is a symbolic link; not followed (Error Code 40 ELOOP, "
+                   "SetFileAttributes)\n"},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(row.arguments));
+    const Result result = RunCli(row.arguments);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadFile(P("elsewhere/keep.txt")), "keep me");
+    EXPECT_TRUE(fs::is_symlink(P("linkeddir")));
+  }
+}
+
+// What a killed run left (a hidden part nobody holds locked) goes with the
+// next command that touches its folder; a part that a running Lockwren
+// holds stays, and no command takes either for a file of the user's.
+TEST_F(CliTest, CommandsRemoveAbandonedPartsAndLeaveHeldOnesAlone) {
+  WriteFile(P("seed"), "seed");
+  ASSERT_EQ(RunCli({"encrypt", "-s", P("seed")}, "pw\n").status, 0);
+  const std::string encrypted = ReadFile(P("seed.lwx"));
+  struct Row {
+    std::vector<std::string> arguments;  // "DIR" stands for the row's folder
+  };
+  int row = 0;
+  for (const Row& r : {Row{{"hash", "DIR/file"}}, Row{{"verify", "-s", "DIR/file.lwx"}},
+                       Row{{"wipe", "-p1", "DIR/file"}}, Row{{"hash", "-r", "DIR"}},
+                       Row{{"encrypt", "-s", "-r", "DIR"}}, Row{{"decrypt", "-s", "-r", "DIR"}},
+                       Row{{"wipe", "-r", "-p0", "DIR"}}}) {
+    const std::string folder = P("row" + std::to_string(row++));
+    SCOPED_TRACE(::testing::PrintToString(r.arguments));
+    fs::create_directories(folder);
+    WriteFile(folder + "/file", "file");
+    WriteFile(folder + "/file.lwx", encrypted);
+    WriteFile(folder + "/.lockwren-123.part", "left by a kill");
+    WriteFile(folder + "/.lockwren-456.part", "being written");
+    WriteFile(folder + "/.lockwren-x.part", "not one of ours");
+    const int held = open((folder + "/.lockwren-456.part").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : r.arguments)
+      arguments.push_back(argument.rfind("DIR", 0) == 0 ? folder + argument.substr(3) : argument);
+    const Result result = RunCli(arguments, "pw\n");
+    close(held);
+    EXPECT_FALSE(fs::exists(folder + "/.lockwren-123.part"));
+    EXPECT_EQ(ReadFile(folder + "/.lockwren-456.part"), "being written");
+    EXPECT_EQ(result.out.find(".lockwren-456"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find(".lockwren-456"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(folder + "/_lockwren-456.lwx"));
+    EXPECT_TRUE(fs::exists(folder + "/.lockwren-x.part") ||
+                r.arguments[0] == "wipe" && r.arguments[1] == "-r")
+        << "other names are the user's own";
+  }
+}
+
+// Ctrl+C during a wipe: what was overwritten is synced, the file goes, and
+// the report says how far the wipe got.
+TEST_F(CliTest, ACancelledWipeSaysHowFarItGot) {
+  {
+    const std::string mebibyte = RandomText(1 << 20);
+    std::ofstream big(P("big.bin"), std::ios::binary);
+    for (int i = 0; i < 256; ++i) big << mebibyte;
+  }
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::vector<std::string> arguments = {LOCKWREN_CLI, "wipe", "-p3", P("big.bin")};
+    auto argv = Argv(arguments);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string screen;
+  const auto readUntil = [&](const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (screen.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[512];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      screen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return screen.find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(readUntil("pass 1 of 3")) << screen;
+  (void)!write(master, "\x03", 1);  // Ctrl+C
+  readUntil("deleted\r\n");
+  EXPECT_EQ(ExitStatus(pid), 130) << screen;
+  close(master);
+  const std::string said = "big.bin: cancelled during pass ";
+  const auto at = screen.find(said);
+  ASSERT_NE(at, std::string::npos) << screen;
+  int pass = 0, passes = 0, percent = -1;
+  char rest[64] = {};
+  ASSERT_EQ(std::sscanf(screen.c_str() + at + said.size(),
+                        "%d of %d at %d %%; the file was %63[a-z]", &pass, &passes, &percent, rest),
+            4)
+      << screen.substr(at);
+  EXPECT_GE(pass, 1);
+  EXPECT_LE(pass, 3);
+  EXPECT_EQ(passes, 3);
+  EXPECT_GE(percent, 0);
+  EXPECT_LE(percent, 100);
+  EXPECT_STREQ(rest, "deleted");
+  EXPECT_TRUE(Entries().empty());
+}
+
+// Whether this process may make namespaces of its own (unshare -rm): the
+// reason why not, or nothing.
+std::string WhyNoNamespaces() {
+  const Result probe = RunProgram({"unshare", "-rm", "true"});
+  if (probe.status == 0) return {};
+  return "unshare -rm is not allowed here (exit " + std::to_string(probe.status) + ": " +
+         probe.err + "); mount points cannot be made for the test";
+}
+
+// -r works on the folders it was given, on their own mount: a bind mount
+// inside, of a folder or of a file, is skipped like a link, whatever the
+// command, and nothing in it is touched.
+class CliMountTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    if (const std::string why = WhyNoNamespaces(); !why.empty()) GTEST_SKIP() << why;
+    fs::create_directories(P("elsewhere"));
+    WriteFile(P("elsewhere/data.txt"), "data elsewhere");
+    WriteFile(P("elsewhere/single.txt"), "single elsewhere");
+    WriteFile(P("elsewhere/secret.txt"), "secret elsewhere");
+    ASSERT_EQ(RunCli({"encrypt", "-s", P("elsewhere/secret.txt")}, "pw\n").status, 0);
+    fs::remove(P("elsewhere/secret.txt"));
+    m_elsewhere = Snapshot(P("elsewhere"));
+  }
+
+  // A fresh project/: files of its own, an encrypted one, and the places
+  // the mounts go to.
+  void MakeProject() {
+    fs::remove_all(P("project"));
+    fs::create_directories(P("project/sub"));
+    fs::create_directories(P("project/mnt"));
+    WriteFile(P("project/own.txt"), "own");
+    WriteFile(P("project/sub/deep.txt"), "deep");
+    WriteFile(P("project/file-mnt"), "under the file mount");
+    fs::copy_file(P("elsewhere/secret_txt.lwx"), P("project/sub/copy_txt.lwx"));
+  }
+
+  // lockwren-cli in a mount namespace of its own, where project/mnt shows
+  // elsewhere/ and project/file-mnt shows elsewhere/single.txt.
+  Result RunWithMounts(const std::vector<std::string>& arguments, const std::string& input) {
+    std::vector<std::string> argv = {
+        "unshare",
+        "-rm",
+        "sh",
+        "-c",
+        "set -e; mount --bind \"$1\" \"$2\"; mount --bind \"$3\" \"$4\"; shift 4; exec \"$@\"",
+        "sh",
+        P("elsewhere"),
+        P("project/mnt"),
+        P("elsewhere/single.txt"),
+        P("project/file-mnt"),
+        LOCKWREN_CLI};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(argv, input);
+  }
+
+  static std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      files[entry.path().lexically_relative(folder).string()] =
+          entry.is_regular_file() ? ReadFile(entry.path()) : "(folder)";
+    return files;
+  }
+
+  std::map<std::string, std::string> m_elsewhere;
+};
+
+TEST_F(CliMountTest, RecursiveCommandsDoNotEnterMounts) {
+  const std::string mounts = "lockwren-cli: " + P("project/file-mnt") +
+                             ": skipped: a mount point, not entered\n"
+                             "lockwren-cli: " +
+                             P("project/mnt") + ": skipped: a mount point, not entered\n";
+  using Names = std::vector<std::string>;
+  const Names made = {"file-mnt", "mnt", "own.txt", "sub", "sub/copy_txt.lwx", "sub/deep.txt"};
+  struct Row {
+    std::vector<std::string> arguments;
+    std::size_t hashed;  // lines on standard output
+    Names after;         // project/ afterwards
+  };
+  for (const Row& row : {
+           Row{{"hash", "-r", P("project")}, 3, made},
+           Row{{"verify", "-s", "-r", P("project")}, 0, made},
+           Row{{"encrypt", "-s", "-r", P("project")},
+               0,
+               {"file-mnt", "mnt", "own.txt", "own_txt.lwx", "sub", "sub/copy_txt.lwx",
+                "sub/deep.txt", "sub/deep_txt.lwx"}},
+           Row{{"decrypt", "-s", "-r", P("project")},
+               0,
+               {"file-mnt", "mnt", "own.txt", "sub", "sub/copy.txt", "sub/copy_txt.lwx",
+                "sub/deep.txt"}},
+           // The wipe takes the project's own files and leaves the mount points.
+           Row{{"wipe", "-r", "-p1", P("project")}, 0, {"file-mnt", "mnt"}},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(row.arguments));
+    MakeProject();
+    const Result result = RunWithMounts(row.arguments, "pw\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, mounts);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n')),
+              row.hashed)
+        << result.out;
+    EXPECT_EQ(result.out.find("mnt"), std::string::npos) << result.out;
+    Names after;
+    for (const auto& entry : fs::recursive_directory_iterator(P("project")))
+      after.push_back(entry.path().lexically_relative(P("project")).string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, row.after);
+    EXPECT_EQ(Snapshot(P("elsewhere")), m_elsewhere) << "nothing behind a mount is touched";
+    EXPECT_EQ(ReadFile(P("project/file-mnt")), "under the file mount");
+  }
+}
+
+// -r refuses "/" however it is spelled, before any work, as rm does. Tried
+// in a root of the test's own (a chroot into the scratch folder, the
+// system's programs bound in read-only): a wipe that went ahead could reach
+// nothing but the canary.
+TEST_F(CliTest, RecursiveRefusesTheRootFolder) {
+  if (const std::string why = WhyNoNamespaces(); !why.empty()) GTEST_SKIP() << why;
+  fs::create_directories(P("root"));
+  WriteFile(P("root/canary.txt"), "canary");
+  const std::string script =
+      "set -e; r=$1; shift;"
+      "for d in usr bin lib lib64 sbin; do"
+      "  if [ -L /$d ]; then ln -sfn \"$(readlink /$d)\" \"$r/$d\";"
+      "  elif [ -d /$d ]; then mkdir -p \"$r/$d\"; mount --bind /$d \"$r/$d\";"
+      "    mount -o remount,bind,ro \"$r/$d\"; fi;"
+      "done;"
+      "dir=$(dirname \"$1\"); mkdir -p \"$r$dir\"; mount --bind \"$dir\" \"$r$dir\";"
+      "mount -o remount,bind,ro \"$r$dir\";"
+      "exec chroot \"$r\" \"$@\"";
+  struct Row {
+    std::vector<std::string> arguments;
+  };
+  for (const char* root : {"/", "//", "/.", "/..", "/usr/..", "/usr/../"}) {
+    for (const Row& row :
+         {Row{{"wipe", "-r", "-p0", root}}, Row{{"wipe", "-rk", root}}, Row{{"hash", "-r", root}},
+          Row{{"encrypt", "-s", "-r", root}}, Row{{"verify", "-s", "-r", root}}}) {
+      SCOPED_TRACE(::testing::PrintToString(row.arguments));
+      std::vector<std::string> argv = {"unshare", "-rm", "sh",      "-c",
+                                       script,    "sh",  P("root"), LOCKWREN_CLI};
+      argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+      const Result result = RunProgram(argv, "pw\n");
+      EXPECT_EQ(result.status, 2);
+      EXPECT_EQ(result.err, std::string("lockwren-cli: ") + root +
+                                ": is the root folder, which -r does not take; nothing was "
+                                "done\n");
+      EXPECT_EQ(result.out, "");
+      ASSERT_EQ(ReadFile(P("root/canary.txt")), "canary");
+    }
+  }
+  // Not the root: the same chroot takes a folder's files.
+  std::vector<std::string> argv = {"unshare", "-rm",        "sh",   "-c", script,       "sh",
+                                   P("root"), LOCKWREN_CLI, "hash", "-r", "/canary.txt"};
+  const Result result = RunProgram(argv);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("  /canary.txt"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 """Decrypts files made by lockwren-cli with another GCM implementation
 (python3-cryptography), reading the layout from its description alone:
 ciphertext, 4-byte nonce prefix, final tag, and for files over one 64 KiB
-block the tag of block 0 last. Nonces are the prefix and the block index as
+block the tag of block 0 last; an empty file is the prefix and the tag of
+the empty message alone. Nonces are the prefix and the block index as
 a 64-bit little-endian number; the key is SHA-256 of the UTF-16LE password."""
 
 import hashlib
@@ -36,7 +37,8 @@ def main() -> int:
     password = "Zwölf Boxkämpfer"
     failures = 0
     with tempfile.TemporaryDirectory() as folder:
-        for size in (1, 1000, 65536, 65537, 131072):
+        sizes = (0, 1, 1000, 65536, 65537, 131072)
+        for size in sizes:
             plain = os.urandom(size)
             source = os.path.join(folder, f"file{size}.bin")
             with open(source, "wb") as out:
@@ -47,7 +49,7 @@ def main() -> int:
                 ok = decrypt(encrypted.read(), password) == plain
             print(f"{'ok' if ok else 'MISMATCH'}: {size} bytes")
             failures += not ok
-    print(f"{5 - failures} passed, {failures} failed")
+    print(f"{len(sizes) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 

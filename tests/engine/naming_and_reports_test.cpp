@@ -73,3 +73,96 @@ TEST(ReportFailureTest, CodesWithoutTextStillReachThePresenter) {
 }
 
 }  // namespace
+
+#include "engine/outcome_texts.h"
+
+namespace {
+
+TEST(FileNamesTest, NamesThatDoNotComeBackAreKnownBeforehand) {
+  struct Row {
+    const char* path;
+    const char* comesBackAs;
+  };
+  for (const Row row : {Row{"/home/u/.ssh/id_ed25519", "id.ed25519"},
+                        Row{"/home/u/.ssh/known_hosts", "known.hosts"}, Row{"my_notes", "my.notes"},
+                        Row{"trailing_", "trailing."}, Row{"/docs/report.pdf", "report.pdf"},
+                        Row{"my_notes.txt", "my_notes.txt"}, Row{"README", "README"},
+                        Row{".profile", ".profile"}, Row{"archive.tar.gz", "archive.tar.gz"}}) {
+    EXPECT_EQ(NameAfterRoundTrip(row.path), row.comesBackAs) << row.path;
+  }
+  EXPECT_EQ(NameChangeNotice("id_ed25519", "id.ed25519", 1),
+            "id_ed25519 will come back as id.ed25519 when decrypted: format 1 does not keep "
+            "names; format 2 keeps them");
+  EXPECT_EQ(NameChangeNotice("known_hosts", "known.hosts", 3),
+            "known_hosts will come back as known.hosts when decrypted, and 2 other names will "
+            "change too: format 1 does not keep names; format 2 keeps them");
+  EXPECT_NE(NameChangeNotice("a_b", "a.b", 2).find("1 other name will"), std::string::npos);
+}
+
+TEST(OutcomeTextsTest, ACancelledWipeTellsHowFarItGot) {
+  EXPECT_EQ(WipeCancelledText(1, 3, 12),
+            "cancelled during pass 1 of 3 at 12 %; the file was deleted");
+  EXPECT_EQ(WipeCancelledText(3, 3, 0),
+            "cancelled during pass 3 of 3 at 0 %; the file was deleted");
+  EXPECT_EQ(WipeCancelledText(0, 3, 0), "cancelled") << "stopped before the file was touched";
+}
+
+// Where errno misleads, or the failure is not the named file's own.
+class PlainReasonTest : public EngineTest {};
+
+TEST_F(PlainReasonTest, SaysWhatIsWrongWhereTheSystemsTextMisleads) {
+  WriteBytes(Path("file"), RandomBytes(10));
+  std::filesystem::create_hard_link(Path("file"), Path("second"));
+  std::filesystem::create_symlink(Path("file"), Path("link"));
+  std::filesystem::create_directory(Path("folder"));
+  std::filesystem::create_directory_symlink(Path("folder"), Path("folderlink"));
+  const auto status = [](platform::Status value) { return platform::StatusError(value); };
+  struct Row {
+    std::int32_t operation;
+    std::string source, target;
+    std::error_code code;
+    const char* function;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {OPERATION_ENCRYPT, Path("notes.txt"), Path("notes_txt.lwx"), Errno(EEXIST), "CreateFile",
+       "notes_txt.lwx already exists; rename or remove it first"},
+      {OPERATION_DECRYPT, Path("notes_txt.lwx"), Path("notes.txt"), Errno(EEXIST), "CreateFile",
+       "notes.txt already exists; rename or remove it first"},
+      {OPERATION_WIPE, Path("link"), "", Errno(ELOOP), "SetFileAttributes",
+       "is a symbolic link; not followed"},
+      {OPERATION_WIPE, Path("folderlink").string() + "/", "", Errno(ELOOP), "SetFileAttributes",
+       "is a symbolic link; not followed"},
+      // A loop in the folders on the way is no link of the user's naming.
+      {OPERATION_WIPE, Path("missing"), "", Errno(ELOOP), "SetFileAttributes", ""},
+      {OPERATION_WIPE, Path("file"), "", Errno(EMLINK), "CreateFile",
+       "has 2 hard links; refused, since wiping it would not remove the data"},
+      {OPERATION_DECRYPT, Path("file"), Path("x"), Errno(EINVAL), "CreateFileMapping",
+       "is not a Lockwren file"},
+      {OPERATION_VERIFY, Path("file.lwx"), "", Errno(EINVAL), "CreateFileMapping",
+       "is not a Lockwren file"},
+      {OPERATION_DECRYPT, Path("photo.jpg"), Path("photo"),
+       status(platform::kStatusAuthTagMismatch), "BCryptDecrypt",
+       "is not a Lockwren file, or the password is wrong"},
+      // A .lwx file that does not open: the password, or damage.
+      {OPERATION_DECRYPT, Path("a_b.lwx"), Path("a.b"), status(platform::kStatusAuthTagMismatch),
+       "BCryptDecrypt", ""},
+      {OPERATION_ENCRYPT, Path("huge"), Path("huge.lwx"), Errno(EFBIG), "CreateFileMapping",
+       "is too large: format 1 holds files of up to 64 GiB"},
+      {OPERATION_WIPE, Path("file"), "", Errno(ENOSPC), "WriteFile",
+       "No space left on device; the file was kept, not deleted"},
+      {OPERATION_WIPE, Path("file"), "", Errno(EIO), "FlushFileBuffers",
+       "Input/output error; the file was kept, not deleted"},
+      // The words of the system say it.
+      {OPERATION_ENCRYPT, Path("missing"), Path("missing.lwx"), Errno(ENOENT), "CreateFile", ""},
+      {OPERATION_WIPE, Path("file"), "", Errno(EACCES), "DeleteFile", ""},
+      {OPERATION_HASH, Path("file"), "", Errno(EIO), "MapViewOfFile", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.source + " " + row.function);
+    const FailureReport report = MakeFailureReport(row.code, row.function);
+    EXPECT_EQ(PlainReason(row.operation, row.source, row.target, report), row.reason);
+  }
+}
+
+}  // namespace
