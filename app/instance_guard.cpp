@@ -3,6 +3,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "platform/files.h"
 #include "platform/peer.h"
 
 namespace app {
@@ -188,6 +191,17 @@ ForwardResult CInstanceChecker::ForwardToRunningInstance(const HandOver& handOve
 // ---------------------------------------------------------------------------
 // The receiver
 
+namespace {
+
+// Whether a process listens on the socket at path.
+bool Answers(const QString& path) {
+  QLocalSocket probe;
+  probe.connectToServer(path);
+  return probe.waitForConnected(kConnectTimeoutMs);
+}
+
+}  // namespace
+
 CForwardReceiver::CForwardReceiver(Handler handler, QObject* parent)
     : QObject(parent), m_handler(std::move(handler)) {}
 
@@ -195,22 +209,56 @@ CForwardReceiver::~CForwardReceiver() = default;
 
 bool CForwardReceiver::Listen(const QString& socketPath) {
   if (m_pServer && m_pServer->isListening()) return m_pServer->serverName() == socketPath;
+  if (!ListenAt(socketPath)) return false;
+  // Watched from now on: the folder tells at once when the file goes, the
+  // timer when a failed accept has closed the server.
+  m_pWatcher = std::make_unique<QFileSystemWatcher>();
+  m_pWatcher->addPath(QFileInfo(socketPath).absolutePath());
+  connect(m_pWatcher.get(), &QFileSystemWatcher::directoryChanged, this,
+          &CForwardReceiver::CheckSocket);
+  m_pCheckTimer = std::make_unique<QTimer>();
+  connect(m_pCheckTimer.get(), &QTimer::timeout, this, &CForwardReceiver::CheckSocket);
+  m_pCheckTimer->start(kSocketCheckMs);
+  return true;
+}
+
+bool CForwardReceiver::ListenAt(const QString& socketPath) {
   if (QFile::exists(socketPath)) {
     // Somebody listening there is another instance: leave its socket alone.
     // A socket file that refuses connections is a dead process's leftover.
-    QLocalSocket probe;
-    probe.connectToServer(socketPath);
-    if (probe.waitForConnected(kConnectTimeoutMs)) return false;
+    if (Answers(socketPath)) return false;
     QLocalServer::removeServer(socketPath);
   }
-  m_pServer = std::make_unique<QLocalServer>();
-  m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(m_pServer.get(), &QLocalServer::newConnection, this, &CForwardReceiver::OnNewConnection);
+  if (!m_pServer) {
+    m_pServer = std::make_unique<QLocalServer>();
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_pServer.get(), &QLocalServer::newConnection, this,
+            &CForwardReceiver::OnNewConnection);
+  }
   if (!m_pServer->listen(socketPath)) {
     m_pServer.reset();
     return false;
   }
+  m_strSocketPath = socketPath;
+  platform::IdentifyEntry(QFile::encodeName(socketPath).toStdString(), &m_socketIdentity);
   return true;
+}
+
+void CForwardReceiver::CheckSocket() {
+  if (m_strSocketPath.isEmpty()) return;
+  const bool listening = m_pServer && m_pServer->isListening();
+  platform::FileIdentity now;
+  const bool exists =
+      !platform::IdentifyEntry(QFile::encodeName(m_strSocketPath).toStdString(), &now);
+  if (listening && exists && now.device == m_socketIdentity.device &&
+      now.inode == m_socketIdentity.inode)
+    return;
+  // Another instance that listens there now keeps its socket.
+  if (exists && Answers(m_strSocketPath)) return;
+  // The file is gone (or a dead leftover is in its place), or a failed
+  // accept closed the server: closing removes only what nobody uses.
+  if (listening) m_pServer->close();
+  ListenAt(m_strSocketPath);
 }
 
 bool CForwardReceiver::IsListening() const { return m_pServer && m_pServer->isListening(); }
@@ -236,7 +284,24 @@ void CForwardReceiver::OnNewConnection() {
     QTimer::singleShot(m_nIdleTimeoutMs, socket, [guarded] {
       if (guarded && !guarded->property("lockwren.done").toBool()) guarded->abort();
     });
+    m_waiting.emplace_back(socket);
     if (socket->bytesAvailable() > 0) OnReadyRead(socket);
+  }
+  BoundWaitingConnections();
+}
+
+void CForwardReceiver::BoundWaitingConnections() {
+  // Connections that have said their piece, or are gone, no longer wait.
+  std::erase_if(m_waiting, [](const QPointer<QLocalSocket>& socket) {
+    return !socket || socket->property("lockwren.done").toBool() ||
+           socket->state() == QLocalSocket::UnconnectedState;
+  });
+  while (m_waiting.size() > std::size_t{kMaxWaitingConnections}) {
+    if (QLocalSocket* oldest = m_waiting.front()) {
+      oldest->abort();  // its descriptor goes now
+      oldest->deleteLater();
+    }
+    m_waiting.pop_front();
   }
 }
 

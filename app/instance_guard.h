@@ -22,16 +22,21 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/command_line.h"
+#include "platform/files.h"
 
+class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QTimer;
 
 namespace app {
 
@@ -109,6 +114,12 @@ class CInstanceChecker {
 // message; a hand-over that decodes is handed to the handler after the
 // sender has been answered. Nothing here starts an operation: the window
 // asks the user first.
+//
+// A flood of connections that say nothing cannot silence it: at most
+// kMaxWaitingConnections wait for their message, and a new one drops the
+// oldest, so the process never runs out of file descriptors on their
+// account. A socket that is lost (its file removed, or closed after a
+// failed accept) is made again, unless another instance listens there now.
 class CForwardReceiver : public QObject {
   Q_OBJECT
  public:
@@ -126,12 +137,27 @@ class CForwardReceiver : public QObject {
   // dropped.
   void SetIdleTimeout(int ms) { m_nIdleTimeoutMs = ms; }
 
+  static constexpr int kMaxWaitingConnections = 16;
+  // How often the socket is looked at, besides when its folder changes.
+  static constexpr int kSocketCheckMs = 2000;
+
  private:
+  bool ListenAt(const QString& socketPath);
   void OnNewConnection();
   void OnReadyRead(QLocalSocket* socket);
+  // Drops connections still waiting for their message beyond the bound,
+  // the oldest first.
+  void BoundWaitingConnections();
+  // Makes the socket again when it is gone.
+  void CheckSocket();
 
   Handler m_handler;
   std::unique_ptr<QLocalServer> m_pServer;
+  QString m_strSocketPath;  // where this receiver listens, or is to listen again
+  platform::FileIdentity m_socketIdentity;
+  std::deque<QPointer<QLocalSocket>> m_waiting;  // oldest first
+  std::unique_ptr<QFileSystemWatcher> m_pWatcher;
+  std::unique_ptr<QTimer> m_pCheckTimer;
   int m_nIdleTimeoutMs = kForwardTimeoutMs;
 };
 

@@ -181,6 +181,10 @@ std::error_code IdentifyPath(const std::string& path, FileIdentity* identity) {
   return FreshIdentity(AT_FDCWD, path.c_str(), 0, identity);
 }
 
+std::error_code IdentifyEntry(const std::string& path, FileIdentity* identity) {
+  return FreshIdentity(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, identity);
+}
+
 std::error_code CheckRemovable(const std::string& path) {
   const std::string named(WithoutTrailingSlashes(path));
   const std::string folder(FolderOf(named));

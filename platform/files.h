@@ -85,6 +85,8 @@ struct FileIdentity {
 std::error_code IdentifyFile(const FileDescriptor& file, FileIdentity* identity);
 // The file the path names now, following symbolic links as opening does.
 std::error_code IdentifyPath(const std::string& path, FileIdentity* identity);
+// What the path names itself: a symbolic link, a socket, a file.
+std::error_code IdentifyEntry(const std::string& path, FileIdentity* identity);
 
 // Empty when the file at path may be removed from its folder by this
 // process: write and search permission on the folder, and in a folder with

@@ -158,6 +158,11 @@ TEST(CliLinesTest, FailureLinePutsTheWordsFirst) {
   // A number the system has no name for keeps the number alone.
   EXPECT_EQ(FailureLine("d", FailureReport{platform::ErrnoError(9999), "", "ReadFile"}),
             "lockwren-cli: d: Failed (Error Code 9999, ReadFile)");
+  // Plainer words, where there are some, take the system's place; the code stays.
+  EXPECT_EQ(FailureLine("e", MakeFailureReport(platform::ErrnoError(ELOOP), "SetFileAttributes"),
+                        "is a symbolic link; not followed"),
+            "lockwren-cli: e: is a symbolic link; not followed (Error Code 40 ELOOP, "
+            "SetFileAttributes)");
 }
 
 TEST(CliLinesTest, HashLinesEscapeAsSha256sumDoes) {

@@ -4,6 +4,8 @@
 #include "app/instance_guard.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -273,6 +275,115 @@ TEST_F(GuardTest, AnInstanceThatDoesNotAnswerIsGivenUpOn) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000));
   start.join();
   EXPECT_EQ(result, 0);
+}
+
+// Publishes a receiver in the folder and hands one path over to it from a
+// start on a thread of its own, serving the receiver meanwhile; the result.
+app::ForwardResult HandOverFromAnotherStart(const QString& folder, const HandOver& handOver) {
+  std::atomic<int> result{-1};
+  std::thread start([&] {
+    CInstanceChecker guard(QStringLiteral("guard"), folder);
+    result = guard.IsAnotherInstanceRunning() ? int(guard.ForwardToRunningInstance(handOver))
+                                              : int(app::ForwardResult::kNotReached);
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000));
+  start.join();
+  return app::ForwardResult(result.load());
+}
+
+int OpenDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot).size()); }
+
+// Connects to the socket `count` times from a child process and keeps the
+// connections open, saying nothing, until *release is closed. *connected
+// becomes readable once every attempt has been made.
+pid_t Flood(const QString& socket, int count, int* connected, int* release) {
+  int done[2], hold[2];
+  if (pipe(done) != 0 || pipe(hold) != 0) return -1;
+  const QByteArray path = QFile::encodeName(socket);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(done[0]);
+    ::close(hold[1]);
+    rlimit room{rlim_t(count) + 64, rlim_t(count) + 64};
+    setrlimit(RLIMIT_NOFILE, &room);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        ::close(fd);
+    }
+    (void)!::write(done[1], "x", 1);
+    char byte;
+    (void)!::read(hold[0], &byte, 1);  // until the test lets go
+    _exit(0);
+  }
+  ::close(done[1]);
+  ::close(hold[0]);
+  *connected = done[0];
+  *release = hold[1];
+  return child;
+}
+
+// About a thousand idle connections once used up the window's file
+// descriptors: accepting failed, the server closed and its socket file went,
+// and the next start opened a second window. The receiver keeps a few
+// connections waiting, dropping the oldest, and still takes a hand-over.
+TEST_F(GuardTest, AFloodOfIdleConnectionsDoesNotSilenceTheReceiver) {
+  std::vector<HandOver> received;
+  CForwardReceiver receiver([&](const HandOver& handOver) { received.push_back(handOver); });
+  {
+    CInstanceChecker first(QStringLiteral("guard"), Folder());
+    ASSERT_TRUE(first.PublishMainWindow(receiver));
+  }
+  // A process with 150 descriptors to spare, and a flood of 400.
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = rlim_t(OpenDescriptors() + 150);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  int connected = -1, release = -1;
+  const pid_t child = Flood(Folder() + "/guard.socket", 400, &connected, &release);
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        pollfd ready{connected, POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 1;
+      },
+      60000))
+      << "the flood did not end";
+
+  EXPECT_TRUE(receiver.IsListening());
+  EXPECT_TRUE(QFile::exists(Folder() + "/guard.socket"));
+  EXPECT_LT(OpenDescriptors(), int(low.rlim_cur) - 50);
+  EXPECT_EQ(HandOverFromAnotherStart(Folder(), Show("/after/the/flood")),
+            app::ForwardResult::kDelivered);
+  EXPECT_EQ(received, std::vector<HandOver>{Show("/after/the/flood")});
+
+  ::close(release);
+  ::close(connected);
+  int status = 0;
+  waitpid(child, &status, 0);
+  setrlimit(RLIMIT_NOFILE, &before);
+}
+
+// A socket whose file went (a clean-up of the runtime folder, another
+// program) is made again, and hand-overs reach the window as before.
+TEST_F(GuardTest, ALostSocketIsMadeAgain) {
+  std::vector<HandOver> received;
+  CForwardReceiver receiver([&](const HandOver& handOver) { received.push_back(handOver); });
+  {
+    CInstanceChecker first(QStringLiteral("guard"), Folder());
+    ASSERT_TRUE(first.PublishMainWindow(receiver));
+  }
+  const QString socket = Folder() + "/guard.socket";
+  ASSERT_TRUE(QFile::remove(socket));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 20000));
+  EXPECT_TRUE(receiver.IsListening());
+  EXPECT_EQ(HandOverFromAnotherStart(Folder(), Show("/found/again")),
+            app::ForwardResult::kDelivered);
+  EXPECT_EQ(received, std::vector<HandOver>{Show("/found/again")});
 }
 
 class ReceiverTest : public GuardTest {
