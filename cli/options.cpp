@@ -56,7 +56,9 @@ constexpr std::array<CommandInfo, 5> kCommands = {{
      "Overwrites each FILE in place in N passes (0x00, then 0xFF, then random\n"
      "bytes), then truncates and deletes it; with -p 0 it is only truncated and\n"
      "deleted. Symbolic links are never followed. A folder is wiped only with -r:\n"
-     "its files are wiped, then the folders that became empty are removed.\n"},
+     "its files are wiped, then the folders that became empty are removed. A pass\n"
+     "that cannot write keeps the file; Ctrl+C syncs what was overwritten, then\n"
+     "deletes the file and says how far the wipe got.\n"},
 }};
 
 const CommandInfo* FindCommand(CliCommand command) {
@@ -81,7 +83,8 @@ std::string OptionLines(CliCommand command) {
     text += "  -p, --passes=N        wipe: overwrite N times, 0 to 3 (default 3); 0 only deletes\n";
   text +=
       "  -r, --recursive       take the files in folders and their subfolders; symbolic\n"
-      "                        links are not followed and are reported as skipped\n"
+      "                        links and mount points are skipped and reported, and\n"
+      "                        the root folder / is refused\n"
       "  -k, --keep-going      after a failure go on with the next file, and exit 1 at\n"
       "                        the end with the number of files that failed\n"
       "  -q, --quiet           no progress line\n"

@@ -67,11 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<std::uint8_t> plain(Scratch(0).data(), layout->plainSize);
   if (!Open(key, *layout, file, plain)) return 0;
 
-  // A single block followed by 16 bytes that no writer adds opens too; only
-  // the sizes a writer produces must seal back to the same bytes.
+  // Only the sizes a writer produces open at all, and seal back to the same bytes.
   const std::optional<lwx::Layout> written = lwx::Layout::ForPlain(layout->plainSize);
   Check(written.has_value(), "an opened file has no layout");
-  if (written->EncryptedSize() != size) return 0;
+  Check(written->EncryptedSize() == size, "a file of a size no writer makes opened");
   lwx::NoncePrefix prefix;
   std::copy_n(data + layout->plainSize, prefix.size(), prefix.begin());
   const std::span<std::uint8_t> sealed(Scratch(1).data(), size);

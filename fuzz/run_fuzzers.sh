@@ -11,7 +11,7 @@ memory_seconds=$((seconds - disk_seconds))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus"
-for size in 1 100 65536 65537 140000; do
+for size in 0 1 100 65536 65537 140000; do
   head -c "$size" /dev/urandom > "$work/seed$size"
   echo fuzz | "$build/cli/lockwren-cli" encrypt --password-stdin --quiet "$work/seed$size"
   mv "$work/seed${size}.lwx" "$work/corpus/"
