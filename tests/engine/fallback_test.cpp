@@ -185,3 +185,30 @@ TEST_F(FallbackTest, AKilledRunsPartGoesWithTheNextOperation) {
 }
 
 }  // namespace
+
+namespace {
+
+// An empty file takes the same path: its hidden part holds the trailer, and
+// decrypting checks the tag before the empty file gets its name.
+TEST_F(FallbackTest, AnEmptyFileRoundTripsThroughAHiddenPart) {
+  WriteBytes(Path("empty"), {});
+  ASSERT_TRUE(OpenWithPassword(u"pw"));
+  Encrypt("empty", "empty.lwx");
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}));
+  EXPECT_EQ(std::filesystem::file_size(Path("empty.lwx")), 20u);
+  auto damaged = ReadBytes(Path("empty.lwx"));
+  damaged[7] ^= 0x01;
+  WriteBytes(Path("damaged.lwx"), damaged);
+  Decrypt("damaged.lwx", "from-damaged");
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}));
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].code, kTagMismatch);
+  Decrypt("empty.lwx", "restored");
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Path("restored")));
+  EXPECT_EQ(std::filesystem::file_size(Path("restored")), 0u);
+  EXPECT_FALSE(std::filesystem::exists(Path("from-damaged")));
+  EXPECT_TRUE(HiddenParts(m_folder).empty());
+}
+
+}  // namespace
