@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bench=${LOCKWREN_BENCH:-$root/build/app/lockwren_listing_bench}
 base=${1:-/tmp}
 runs=${RUNS:-3}
-[ -x "$bench" ] || { echo "build lockwren_listing_bench first (cmake --build build)" >&2; exit 1; }
+[ -x "$bench" ] || { echo "build lockwren_listing_bench first (cmake -S . -B build -DLOCKWREN_BUILD_BENCHMARKS=ON && cmake --build build)" >&2; exit 1; }
 
 work=$(mktemp -d "$base/lockwren-listing-XXXXXX")
 trap 'rm -rf "$work"' EXIT

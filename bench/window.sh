@@ -19,7 +19,7 @@ runs=${RUNS:-5}
 files=${FILES:-1000}
 size=${SIZE:-4096}
 for binary in "$bench" "$cli"; do
-  [ -x "$binary" ] || { echo "build $(basename "$binary") first (cmake --build build)" >&2; exit 1; }
+  [ -x "$binary" ] || { echo "build $(basename "$binary") first (cmake -S . -B build -DLOCKWREN_BUILD_BENCHMARKS=ON && cmake --build build)" >&2; exit 1; }
 done
 if [ -z "${DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
   exec xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"

@@ -41,13 +41,14 @@ python3 tests/faults/crash_trials.py --cli build/cli/lockwren-cli \
   --faults-cli build/tests/faults/lockwren-cli-faults "${trial_folders[@]}" \
   --trials 10 --max-size 64MiB
 
-# A sanitized build of its own; $1 names it, the rest are CMake settings.
+# A sanitized build of its own: $1 names it, $2 gives the flags, the rest
+# are the targets to build (all when none is named).
 sanitized_build() {
   local dir=$1 flags=$2
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS="-O1 $flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DLOCKWREN_BUILD_GUI=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+    -DCMAKE_CXX_FLAGS="-O1 $flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DLOCKWREN_BUILD_GUI=ON >/dev/null
+  cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}
 }
 
 echo "== All but the process tests under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -56,7 +57,9 @@ sanitized_build build-sanitize \
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE process
 
 echo "== Engine and launcher tests under ThreadSanitizer"
-sanitized_build build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
+# Only the suites this stage runs: the rest of the tree is not built for it.
+sanitized_build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" \
+  engine_tests lockwren_operations_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'engine|launcher'
 
