@@ -28,6 +28,12 @@ constexpr StatusText kStatusTexts[] = {
     {kStatusEmptyFileNotEncrypted,
      "The file is empty: an encrypted file holds at least one byte, so there is nothing to "
      "encrypt"},
+    {kStatusKdfCostRefused, "The file asks for more memory than Lockwren allows"},
+    {kStatusUnknownFormat, "The file is in a newer format than this version of Lockwren can read"},
+    {kStatusDamagedFile, "The file is damaged or cut short"},
+    {kStatusFormat1NotStreamed,
+     "A file in format 1 cannot be read from or written to a pipe: its tags come at its end, "
+     "so no byte could be checked before all of it was read"},
 };
 
 const char* StatusTextOf(Status status) {
