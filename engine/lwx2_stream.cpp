@@ -134,7 +134,9 @@ std::error_code OpenBuffer(std::span<const std::uint8_t> ikm, std::span<const st
                       file.subspan(prefix + index * kSealedChunkSize, length + kChunkTagLength),
                       std::span(opened).subspan(index * kChunkSize, length))) {
       platform::Cleanse(opened.data(), opened.size());
-      return status;
+      // The header matched: the password is right, the file is not.
+      return status == platform::StatusError(platform::kStatusAuthTagMismatch) ? Damaged()
+                                                                                : status;
     }
   }
   *metadata = std::move(stored);

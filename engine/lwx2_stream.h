@@ -67,7 +67,9 @@ std::error_code SealBuffer(std::span<const std::uint8_t> ikm, const Header& head
 // The header of a file in memory (see ReadHeader); a file shorter than a
 // header that starts with the magic is damaged.
 std::error_code ReadBufferHeader(std::span<const std::uint8_t> file, Header* header);
-// Nothing in *plain unless every tag matched; *metadata as stored.
+// Nothing in *plain unless every tag matched; *metadata as stored. A wrong
+// password or a changed header gives kStatusAuthTagMismatch; a chunk or a
+// record that does not open after the header matched, kStatusDamagedFile.
 std::error_code OpenBuffer(std::span<const std::uint8_t> ikm, std::span<const std::uint8_t> file,
                            Metadata* metadata, std::vector<std::uint8_t>* plain);
 
