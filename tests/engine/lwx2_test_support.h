@@ -133,8 +133,7 @@ inline Bytes SealForged(const Bytes& ikm, const lwx2::Header& header, const Byte
   lwx2::Header written = header;
   written.recordLength = static_cast<std::uint32_t>(record.size());
   Bytes file(lwx2::kHeaderLength + record.size() + lwx2::kRecordTagLength);
-  EXPECT_FALSE(
-      lwx2::WriteHeader(written, keys, std::span(file).first<lwx2::kHeaderLength>()));
+  EXPECT_FALSE(lwx2::WriteHeader(written, keys, std::span(file).first<lwx2::kHeaderLength>()));
   EXPECT_FALSE(lwx2::SealRecord(keys, record, std::span(file).subspan(lwx2::kHeaderLength)));
   platform::AesGcmKey key;
   EXPECT_FALSE(key.Generate(keys.payload));
@@ -142,8 +141,8 @@ inline Bytes SealForged(const Bytes& ikm, const lwx2::Header& header, const Byte
   for (std::uint64_t i = 0; i < layout.chunks; ++i) {
     const std::size_t length = layout.ChunkLength(i);
     Bytes sealed(length + lwx2::kChunkTagLength);
-    EXPECT_FALSE(lwx2::SealChunk(
-        key, i, lastFlags.at(i), std::span(plain).subspan(i * lwx2::kChunkSize, length), sealed));
+    EXPECT_FALSE(lwx2::SealChunk(key, i, lastFlags.at(i),
+                                 std::span(plain).subspan(i * lwx2::kChunkSize, length), sealed));
     file.insert(file.end(), sealed.begin(), sealed.end());
   }
   return file;

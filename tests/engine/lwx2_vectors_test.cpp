@@ -41,8 +41,8 @@ lwx2::Metadata MetadataOf(const Vector& vector) {
   } else {
     metadata.name = vector["stored name"];
   }
-  metadata.modifiedNs = std::stoll(vector["mtime seconds"]) * 1000000000 +
-                        std::stoll(vector["mtime nanoseconds"]);
+  metadata.modifiedNs =
+      std::stoll(vector["mtime seconds"]) * 1000000000 + std::stoll(vector["mtime nanoseconds"]);
   metadata.mode = static_cast<std::uint32_t>(std::stoul(vector["mode"], nullptr, 8));
   return metadata;
 }
@@ -73,7 +73,8 @@ Bytes Change(Bytes data, const std::string& change) {
   const std::size_t recordLength = data[54] | data[55] << 8 | data[56] << 16 | data[57] << 24;
   const std::size_t start = lwx2::kHeaderLength + recordLength + lwx2::kRecordTagLength;
   const auto chunk = [&](std::size_t i) {
-    const auto from = data.begin() + static_cast<std::ptrdiff_t>(start + i * lwx2::kSealedChunkSize);
+    const auto from =
+        data.begin() + static_cast<std::ptrdiff_t>(start + i * lwx2::kSealedChunkSize);
     return Bytes(from, from + lwx2::kSealedChunkSize);
   };
   const auto at = [&](std::size_t i) {
