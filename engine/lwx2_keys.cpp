@@ -93,6 +93,11 @@ std::error_code KeyRing::KeysForWriting(const KdfCost& cost, const FileNonce& fi
 std::error_code KeyRing::Find(const KdfCost& cost, const Salt& salt, const Derived** found,
                               const char** function) {
   ++m_uses;
+  // A file this operation wrote opens with what it was written with.
+  if (m_writing && m_writing->cost == cost && m_writing->salt == salt) {
+    *found = &*m_writing;
+    return {};
+  }
   for (Derived& derived : m_reading) {
     if (derived.cost == cost && derived.salt == salt) {
       derived.lastUse = m_uses;

@@ -49,7 +49,8 @@ class KeyRing {
   // *function names the call that failed.
   std::error_code KeysForWriting(const KdfCost& cost, const FileNonce& fileNonce, Salt* salt,
                                  FileKeys* keys, const char** function);
-  // Decrypting or verifying: the keys of a file with this header.
+  // Decrypting or verifying: the keys of a file with this header (also one
+  // this ring wrote, without its password).
   std::error_code KeysForReading(const Header& header, FileKeys* keys, const char** function);
 
   // The password is not needed (encrypting in format 1): it goes now.
