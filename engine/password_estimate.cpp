@@ -49,7 +49,9 @@ bool IsWeak(double guessesLog10, int format, const lwx2::KdfCost& cost) {
 std::string DurationInWords(double secondsLog10) {
   if (secondsLog10 < 0) return "less than a second";
   if (secondsLog10 >= kMillionYearsLog10 + std::log10(kYear)) return "more than a million years";
-  const double seconds = std::pow(10.0, secondsLog10);
+  // A hair more than 10^x: 86400 s must come back as a day, not 86399.99 s.
+  constexpr double kRoundTrip = 1 + 1e-12;
+  const double seconds = std::pow(10.0, secondsLog10) * kRoundTrip;
   if (seconds < kMinute) return About(seconds, "second");
   if (seconds < kHour) return About(seconds / kMinute, "minute");
   if (seconds < kDay) return About(seconds / kHour, "hour");
