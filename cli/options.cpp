@@ -142,7 +142,7 @@ std::string OptionLines(CliCommand command) {
       "                        links are not followed and are reported as skipped\n"
       "  -k, --keep-going      after a failure go on with the next file, and exit 1 at\n"
       "                        the end with the number of files that failed\n"
-      "  -q, --quiet           no progress line\n"
+      "  -q, --quiet           no progress line, no warning about a weak password\n"
       "  -h, --help            show this help\n";
   if (command == CliCommand::Help)
     text += "      --version         show the version and the licence\n";
