@@ -22,9 +22,10 @@
 
 namespace lwx2 {
 
-// What encrypting in format 2 costs unless told otherwise: measured to take
-// about 0.5 to 1 s on a machine of two cores (see the README).
-constexpr KdfCost kDefaultKdfCost{256u << 10, 3, 2};  // 256 MiB, 3 passes, 2 lanes
+// What encrypting in format 2 costs unless told otherwise: about a second of
+// processor time, half a second on two idle cores (measured in the README).
+// Four lanes as RFC 9106 recommends; they run on as many cores as there are.
+constexpr KdfCost kDefaultKdfCost{256u << 10, 4, 4};  // 256 MiB, 4 passes, 4 lanes
 
 // The password as UTF-8 bytes, in secret memory. A lone surrogate, which
 // no valid text holds, becomes its three-byte form, so that every password
