@@ -135,8 +135,7 @@ std::error_code OpenBuffer(std::span<const std::uint8_t> ikm, std::span<const st
                       std::span(opened).subspan(index * kChunkSize, length))) {
       platform::Cleanse(opened.data(), opened.size());
       // The header matched: the password is right, the file is not.
-      return status == platform::StatusError(platform::kStatusAuthTagMismatch) ? Damaged()
-                                                                                : status;
+      return status == platform::StatusError(platform::kStatusAuthTagMismatch) ? Damaged() : status;
     }
   }
   *metadata = std::move(stored);

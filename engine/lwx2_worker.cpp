@@ -27,6 +27,7 @@
 #include "engine/lwx2_header.h"
 #include "engine/lwx2_keys.h"
 #include "engine/lwx2_stream.h"
+#include "engine/lwx_stream.h"
 #include "engine/progress.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -260,9 +261,13 @@ std::optional<WorkerOutcome> Format2Job::StartDecrypting() {
       return WorkerOutcome::Failed(error, "ReadFile");
     got = size;
   }
-  // Format 1 keeps its tags at its end: only a file can be checked before it is shown.
+  // Format 1 keeps its tags at its end: only a file can be checked before it is
+  // shown. Too short for format 1's trailer, it is no file of either format.
   if (!lwx2::HasMagic(std::span(headerBytes).first(got)))
-    return WorkerOutcome::Failed(StatusError(platform::kStatusFormat1NotStreamed), "ReadFile");
+    return WorkerOutcome::Failed(
+        StatusError(got < lwx::kSingleBlockTrailer ? platform::kStatusDamagedFile
+                                                   : platform::kStatusFormat1NotStreamed),
+        "ReadFile");
   if (got < headerBytes.size())
     return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile), "ReadFile");
 

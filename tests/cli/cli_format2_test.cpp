@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +212,26 @@ TEST_F(CliFormat2Test, NamesTimesAndModesComeBackExactly) {
     EXPECT_EQ(info.st_mtim.tv_nsec, 123456789);
   }
   EXPECT_FALSE(fs::exists(P("id.ed25519")));
+}
+
+// One Argon2id for the run, also with two files in flight on two lanes: every
+// file has the run's salt, and a nonce (so keys) of its own.
+TEST_F(CliFormat2Test, OneRunSharesOneSaltAndEachFileHasItsOwnNonce) {
+  std::vector<std::string> arguments = With({"encrypt", "-s", "-q"}, kFormat2);
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    WriteFile(P(name), RandomText(100000, static_cast<unsigned>(name[0])));
+    arguments.push_back(P(name));
+  }
+  ASSERT_EQ(RunCli(arguments, kPassword + "\n").status, 0);
+  std::set<std::string> salts, nonces;
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    const std::string file = ReadFile(P(std::string(name) + ".lwx"));
+    ASSERT_GE(file.size(), 90u);
+    salts.insert(file.substr(22, 16));
+    nonces.insert(file.substr(38, 16));
+  }
+  EXPECT_EQ(salts.size(), 1u);
+  EXPECT_EQ(nonces.size(), 5u);
 }
 
 TEST_F(CliFormat2Test, ARenamedFileTakesItsNewNameAndMinusOChoosesOne) {

@@ -194,7 +194,9 @@ TEST(Format2VectorsTest, BrokenAndForgedFilesFailAsTheirVectorsSay) {
     Bytes plain{1, 2, 3};
     bool opened = false;
     EXPECT_EQ(Outcome(vector["password"], file, &metadata, &plain, &opened), vector["expect"]);
-    if (opened) EXPECT_TRUE(plain.empty()) << "no plain text from a file that fails";
+    if (opened) {
+      EXPECT_TRUE(plain.empty()) << "no plain text from a file that fails";
+    }
   }
   EXPECT_EQ(failing, 33);
 }
