@@ -52,12 +52,15 @@ void ChunkCrew::RunMember(std::size_t member) {
     Batch batch;
     batch.in = own.in.Use(m_inCapacity);
     batch.out = own.out.Use(m_outCapacity);
+    const bool stream = m_batches == kNone;
     {
-      std::lock_guard reading(m_readMutex);
+      std::unique_lock reading(m_readMutex, std::defer_lock);
+      if (stream) reading.lock();
       {
-        // After a failure nothing more is read: every batch before it has been.
+        // After a failure nothing more is read: every batch before it has
+        // been, or is being.
         std::lock_guard lock(m_mutex);
-        if (m_stopped || m_readEnded || m_failedAt != kNone) return;
+        if (m_stopped || m_readEnded || m_failedAt != kNone || m_nextRead == m_batches) return;
         batch.index = m_nextRead++;
       }
       if (const Failure failure = m_work->Read(batch)) return Fail(batch.index, failure);
@@ -70,18 +73,20 @@ void ChunkCrew::RunMember(std::size_t member) {
     {
       std::unique_lock lock(m_mutex);
       m_changed.wait(lock, [&] {
-        return m_writeTurn == batch.index || m_stopped || m_failedAt < batch.index;
+        return !stream || m_writeTurn == batch.index || m_stopped || m_failedAt < batch.index;
       });
       if (m_stopped || m_failedAt < batch.index) return;
     }
-    // The turn is this batch's alone until it is passed on.
+    // A stream's turn is this batch's alone until it is passed on.
     const Failure failure = m_work->Write(batch);
     if (failure) return Fail(batch.index, failure);
-    {
-      std::lock_guard lock(m_mutex);
-      ++m_writeTurn;
+    if (stream) {
+      {
+        std::lock_guard lock(m_mutex);
+        ++m_writeTurn;
+      }
+      m_changed.notify_all();
     }
-    m_changed.notify_all();
     if (member == 0) m_work->Progress();
     if (batch.last) return;
   }
@@ -101,7 +106,7 @@ void ChunkCrew::HelperLoop() {
 }
 
 ChunkCrew::Failure ChunkCrew::Run(Work& work, bool twoThreads, const std::atomic<bool>& cancel,
-                                  bool* cancelled) {
+                                  bool* cancelled, std::optional<std::uint64_t> batches) {
   *cancelled = false;
   if (m_inCapacity == 0 || m_outCapacity == 0)
     return {platform::ErrnoError(EINVAL), "CreateFileMapping"};
@@ -109,6 +114,7 @@ ChunkCrew::Failure ChunkCrew::Run(Work& work, bool twoThreads, const std::atomic
     std::lock_guard lock(m_mutex);
     m_work = &work;
     m_cancel = &cancel;
+    m_batches = batches.value_or(kNone);
     m_nextRead = m_writeTurn = 0;
     m_readEnded = m_stopped = false;
     m_failedAt = kNone;

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Two threads that carry one file through a transformation batch by batch:
-// batches are read one at a time and in order, transformed (sealed or
-// opened) by both threads at once, and written one at a time and in order.
-// What is written is byte for byte what one thread would write, also when a
-// batch fails: every batch before the first failed one is written, none
-// after it. Memory stays at two batches (in and out) per thread, mapped
-// once for every file of an operation; the second thread lives as long as
-// the crew.
+// Two threads that carry one file through a transformation batch by batch,
+// each reading a batch, transforming it (sealing or opening) and writing it,
+// while the other does the same with another batch.
+//
+// A stream (its length unknown, read and written once, in order) has its
+// batches read one at a time and in order, and written one at a time and in
+// order: what is written is byte for byte what one thread would write, also
+// when a batch fails — every batch before the first failed one is written,
+// none after it. A file of a known number of batches is read and written at
+// each batch's own place, in whatever order the two threads come to them;
+// after a failure its output is thrown away anyway.
+//
+// Memory stays at two batches (in and out) per thread, mapped once for every
+// file of an operation; the second thread lives as long as the crew.
 #pragma once
 
 #include <atomic>
@@ -14,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -41,12 +48,13 @@ class ChunkCrew {
   // What a run does with each batch.
   class Work {
    public:
-    // Fills batch.in and sets inLength and last. One batch at a time, in order.
+    // Fills batch.in and sets inLength and last. For a stream one batch at
+    // a time, in order; for a file both threads at once.
     virtual Failure Read(Batch& batch) = 0;
     // Turns in into out and sets outLength; both threads at once, each
     // with its own member number (0 or 1), so each can use keys of its own.
     virtual Failure Transform(Batch& batch, std::size_t member) = 0;
-    // One batch at a time, in order.
+    // For a stream one batch at a time, in order; for a file both threads at once.
     virtual Failure Write(const Batch& batch) = 0;
     // On the thread that called Run(), after it has written a batch.
     virtual void Progress() {}
@@ -65,9 +73,10 @@ class ChunkCrew {
   std::error_code Reserve(std::size_t inCapacity, std::size_t outCapacity);
   // Runs the work until its last batch is written, a batch fails or cancel
   // is set (*cancelled then). On the calling thread, and with twoThreads on
-  // the crew's second thread too. Returns the failure of the earliest batch
-  // that failed.
-  Failure Run(Work& work, bool twoThreads, const std::atomic<bool>& cancel, bool* cancelled);
+  // the crew's second thread too. batches: how many a file has; nothing for
+  // a stream. Returns the failure of the earliest batch that failed.
+  Failure Run(Work& work, bool twoThreads, const std::atomic<bool>& cancel, bool* cancelled,
+              std::optional<std::uint64_t> batches = std::nullopt);
   // Overwrites whatever the batches held. After Run(), before the next file.
   void Wipe();
 
@@ -87,8 +96,9 @@ class ChunkCrew {
   // One run.
   Work* m_work = nullptr;
   const std::atomic<bool>* m_cancel = nullptr;
-  std::mutex m_readMutex;  // held through a Read(): one batch read at a time
-  std::mutex m_mutex;      // guards what follows
+  std::uint64_t m_batches = kNone;  // a file's; kNone: a stream
+  std::mutex m_readMutex;           // held through a stream's Read(): one batch read at a time
+  std::mutex m_mutex;               // guards what follows
   std::condition_variable m_changed;
   std::uint64_t m_nextRead = 0;
   bool m_readEnded = false;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Moves a file's bytes between the disk (or a pipe) and format 2: the
 // header and the sealed record first, then the chunks in batches of four,
-// sealed or opened by two threads at once (engine/chunk_crew.h) and
-// written in order. Every rule of format 1's targets holds: the target is
+// each thread of engine/chunk_crew.h reading, sealing or opening and
+// writing batches of its own: between files at each batch's place, through
+// a pipe one batch after the other, in order. Every rule of format 1's targets holds: the target is
 // published only once it is complete, authenticated and on disk, and a
 // source that changes while it is read fails the file.
 //
@@ -415,8 +416,10 @@ std::optional<WorkerOutcome> Format2Job::MovePayload() {
   // more than it would save.
   const bool twoThreads = !m_layout || m_layout->chunks > kChunksPerBatch;
   bool cancelled = false;
+  std::optional<std::uint64_t> batches;
+  if (m_layout && !ToStream()) batches = (m_layout->chunks + kChunksPerBatch - 1) / kChunksPerBatch;
   const ChunkCrew::Failure failure =
-      crew.Run(*this, twoThreads, *m_operation.CancelFlag(), &cancelled);
+      crew.Run(*this, twoThreads, *m_operation.CancelFlag(), &cancelled, batches);
   crew.Wipe();
   if (cancelled || m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
   if (failure) return WorkerOutcome::Failed(failure.code, failure.function);

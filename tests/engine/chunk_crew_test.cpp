@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two threads that carry a file's batches: whatever order the two
 // finish their batches in, what is written is byte for byte what one thread
-// writes, in order; after a failure exactly the batches before the first
-// failed one are written, and the failure reported is that batch's.
+// writes — a stream in order, and after a failure exactly the batches before
+// the first failed one; the failure reported is that batch's.
 
 #include "engine/chunk_crew.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -62,7 +64,15 @@ class MemoryWork : public ChunkCrew::Work {
   }
 
   ChunkCrew::Failure Write(const ChunkCrew::Batch& batch) override {
-    written.insert(written.end(), batch.out, batch.out + batch.outLength);
+    std::lock_guard lock(m_mutex);
+    if (m_knownLength) {
+      // At the batch's own place, as a file is written.
+      written.resize(std::max(written.size(), batch.index * kBatch + batch.outLength));
+      std::copy_n(batch.out, batch.outLength,
+                  written.begin() + static_cast<std::ptrdiff_t>(batch.index * kBatch));
+    } else {
+      written.insert(written.end(), batch.out, batch.out + batch.outLength);
+    }
     order.push_back(batch.index);
     if (cancelAfterFirstWrite) *cancelAfterFirstWrite = true;
     return {};
@@ -94,9 +104,12 @@ class ChunkCrewTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(m_crew.Reserve(kBatch, kBatch)); }
 
-  ChunkCrew::Failure Run(MemoryWork& work, bool twoThreads) {
+  // A file (known length) has its batches counted; a stream does not.
+  ChunkCrew::Failure Run(MemoryWork& work, bool twoThreads, std::size_t size, bool file) {
     bool cancelled = true;
-    const ChunkCrew::Failure failure = m_crew.Run(work, twoThreads, m_cancel, &cancelled);
+    std::optional<std::uint64_t> batches;
+    if (file) batches = std::max<std::size_t>(1, (size + kBatch - 1) / kBatch);
+    const ChunkCrew::Failure failure = m_crew.Run(work, twoThreads, m_cancel, &cancelled, batches);
     EXPECT_EQ(cancelled, m_cancel.load());
     return failure;
   }
@@ -112,15 +125,18 @@ TEST_F(ChunkCrewTest, TwoThreadsWriteWhatOneWrites) {
       SCOPED_TRACE(std::to_string(size) + (knownLength ? " file" : " stream"));
       MemoryWork one(Source(size), knownLength), two(Source(size), knownLength);
       two.meetBothMembers = size > kBatch;  // two batches at least
-      EXPECT_FALSE(Run(one, false));
+      EXPECT_FALSE(Run(one, false, size, knownLength));
+      EXPECT_EQ(one.written.size(), size);
       for (int round = 0; round < 5; ++round) {
         two.written.clear();
         two.order.clear();
-        EXPECT_FALSE(Run(two, true));
+        EXPECT_FALSE(Run(two, true, size, knownLength));
         EXPECT_EQ(two.written, one.written);
         std::vector<std::uint64_t> inOrder(two.order.size());
         std::iota(inOrder.begin(), inOrder.end(), 0);
-        EXPECT_EQ(two.order, inOrder);
+        if (!knownLength) EXPECT_EQ(two.order, inOrder) << "a stream is written in order";
+        std::sort(two.order.begin(), two.order.end());
+        EXPECT_EQ(two.order, inOrder) << "every batch once";
       }
       EXPECT_EQ(one.members, std::set<std::size_t>{0});
       if (two.meetBothMembers) EXPECT_EQ(two.members, (std::set<std::size_t>{0, 1}));
@@ -128,7 +144,7 @@ TEST_F(ChunkCrewTest, TwoThreadsWriteWhatOneWrites) {
   }
 }
 
-TEST_F(ChunkCrewTest, AfterAFailureOnlyTheBatchesBeforeItAreWritten) {
+TEST_F(ChunkCrewTest, AfterAFailureAStreamHasOnlyTheBatchesBeforeIt) {
   struct Case {
     const char* what;
     std::set<std::uint64_t> transform, read;
@@ -147,10 +163,10 @@ TEST_F(ChunkCrewTest, AfterAFailureOnlyTheBatchesBeforeItAreWritten) {
   for (const Case& c : cases) {
     for (const bool twoThreads : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (twoThreads ? ", two threads" : ", one thread"));
-      MemoryWork work(source, true);
+      MemoryWork work(source, false);
       work.failTransformAt = c.transform;
       work.failReadAt = c.read;
-      const ChunkCrew::Failure failure = Run(work, twoThreads);
+      const ChunkCrew::Failure failure = Run(work, twoThreads, source.size(), false);
       ASSERT_TRUE(failure);
       EXPECT_EQ(failure.code.value(), static_cast<int>(c.reported) + 1);
       std::vector<std::uint64_t> before(c.reported);
@@ -161,10 +177,28 @@ TEST_F(ChunkCrewTest, AfterAFailureOnlyTheBatchesBeforeItAreWritten) {
   }
 }
 
+// A file's failure is the earliest failed batch's too, whatever order the
+// threads came to them in.
+TEST_F(ChunkCrewTest, AFileReportsItsEarliestFailure) {
+  const auto source = Source(57 * kBatch + 500);
+  for (const std::set<std::uint64_t>& failing :
+       {std::set<std::uint64_t>{0}, {20, 21}, {21, 40}, {57}}) {
+    for (const bool twoThreads : {false, true}) {
+      SCOPED_TRACE(::testing::PrintToString(failing) + (twoThreads ? ", two threads" : ""));
+      MemoryWork work(source, true);
+      work.failTransformAt = failing;
+      const ChunkCrew::Failure failure = Run(work, twoThreads, source.size(), true);
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure.code.value(), static_cast<int>(*failing.begin()) + 1);
+      for (const std::uint64_t index : work.order) EXPECT_FALSE(failing.count(index));
+    }
+  }
+}
+
 TEST_F(ChunkCrewTest, ACancelStopsBothThreads) {
   MemoryWork work(Source(200 * kBatch), true);
   work.cancelAfterFirstWrite = &m_cancel;
-  Run(work, true);
+  Run(work, true, 200 * kBatch, true);
   EXPECT_TRUE(m_cancel);
   EXPECT_LT(work.order.size(), 200u);
 }
