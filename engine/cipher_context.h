@@ -25,10 +25,11 @@ struct CipherContext {
   int writeFormat = 1;
   lwx2::KdfCost kdfCost = lwx2::kDefaultKdfCost;
 
-  // The key of the password; nothing of the password or its digest stays
-  // but format 2's key ring (which lets the password go when encrypting in
-  // format 1, or once format 2's key material exists). On failure *function names the call that
-  // failed and the context is closed again.
+  // The key of the password, and format 2's key ring; nothing else of the
+  // password or its digest stays (the ring lets the password go when
+  // encrypting in format 1, or once format 2's key material exists). On
+  // failure *function names the call that failed and the context is closed
+  // again.
   std::error_code OpenWithPassword(std::u16string_view password, const char** function);
   // A fresh SHA-256 hash, no key.
   std::error_code OpenForHashing(const char** function);
