@@ -50,8 +50,8 @@ void ChunkCrew::RunMember(std::size_t member) {
       return;
     }
     Batch batch;
-    batch.in = own.in.Use(m_inCapacity);
-    batch.out = own.out.Use(m_outCapacity);
+    batch.in = own.in.data();
+    batch.out = own.out.data();
     const bool stream = m_batches == kNone;
     {
       std::unique_lock reading(m_readMutex, std::defer_lock);
@@ -63,13 +63,22 @@ void ChunkCrew::RunMember(std::size_t member) {
         if (m_stopped || m_readEnded || m_failedAt != kNone || m_nextRead == m_batches) return;
         batch.index = m_nextRead++;
       }
-      if (const Failure failure = m_work->Read(batch)) return Fail(batch.index, failure);
+      // Only what a batch held is wiped after the file: a small file costs
+      // a page or two, not the whole buffer. A failure may have left bytes
+      // anywhere in it.
+      const Failure failure = m_work->Read(batch);
+      own.in.Use(failure ? m_inCapacity : batch.inLength);
+      if (failure) return Fail(batch.index, failure);
       if (batch.last) {
         std::lock_guard lock(m_mutex);
         m_readEnded = true;
       }
     }
-    if (const Failure failure = m_work->Transform(batch, member)) return Fail(batch.index, failure);
+    if (const Failure failure = m_work->Transform(batch, member)) {
+      own.out.Use(m_outCapacity);
+      return Fail(batch.index, failure);
+    }
+    own.out.Use(batch.outLength);
     {
       std::unique_lock lock(m_mutex);
       m_changed.wait(lock, [&] {

@@ -73,13 +73,9 @@ FileKeys::~FileKeys() {
 
 std::error_code DeriveFileKeys(std::span<const std::uint8_t> ikm, const FileNonce& fileNonce,
                                FileKeys* keys) {
-  if (const std::error_code status =
-          platform::HkdfSha256(ikm, fileNonce, kPayloadInfo, keys->payload))
-    return status;
-  if (const std::error_code status =
-          platform::HkdfSha256(ikm, fileNonce, kHeaderInfo, keys->header))
-    return status;
-  return platform::HkdfSha256(ikm, fileNonce, kMetadataInfo, keys->metadata);
+  const std::string_view infos[] = {kPayloadInfo, kHeaderInfo, kMetadataInfo};
+  const std::span<std::uint8_t> outs[] = {keys->payload, keys->header, keys->metadata};
+  return platform::HkdfSha256(ikm, fileNonce, infos, outs);
 }
 
 std::error_code WriteHeader(const Header& header, const FileKeys& keys,

@@ -41,6 +41,9 @@ using platform::StatusError;
 constexpr std::size_t kChunksPerBatch = 4;
 constexpr std::size_t kPlainBatch = kChunksPerBatch * lwx2::kChunkSize;
 constexpr std::size_t kSealedBatch = kChunksPerBatch * lwx2::kSealedChunkSize;
+// The longest header and sealed record, which go out with the first batch.
+constexpr std::size_t kLongestPrefix =
+    lwx2::kHeaderLength + lwx2::kLongestRecord + lwx2::kRecordTagLength;
 constexpr unsigned kPermissionBits = 0777;
 // Data read from a pipe has no mode of its own: its plain text stays private.
 constexpr unsigned kStreamMode = 0600;
@@ -141,6 +144,8 @@ class Format2Job final : private ChunkCrew::Work {
   lwx2::FileKeys m_fileKeys;
   std::array<platform::AesGcmKey, ChunkCrew::kMembers> m_payloadKeys;
   std::size_t m_prefixLength = 0;               // header and sealed record
+  std::vector<std::uint8_t> m_prefix;           // encrypting: written with the first batch
+  std::vector<std::uint8_t> m_start;            // decrypting a file: its first bytes
   std::optional<lwx2::PayloadLayout> m_layout;  // nothing for a stream
   std::atomic<std::int64_t> m_done{0};
   ProgressReporter m_progress;
@@ -200,14 +205,14 @@ std::error_code Format2Job::ReadIn(std::uint8_t* data, std::size_t size, std::in
 }
 
 std::optional<WorkerOutcome> Format2Job::StartEncrypting() {
+  unsigned sourceMode = kStreamMode;
   if (!FromStream()) {
     const std::string name(platform::NameOf(m_record.strSource));
     // A name no reader would take back is not stored: the .lwx name tells then.
     if (lwx2::IsStorableName(name)) m_metadata.name = name;
     m_metadata.modifiedNs = m_sourceIdentity.modifiedNs;
-    unsigned mode = kStreamMode;
-    platform::FileMode(m_files.hSourceFile, &mode);
-    m_metadata.mode = mode & kPermissionBits;
+    platform::FileMode(m_files.hSourceFile, &sourceMode);
+    m_metadata.mode = sourceMode & kPermissionBits;
   } else {
     m_metadata.modifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
@@ -229,12 +234,12 @@ std::optional<WorkerOutcome> Format2Job::StartEncrypting() {
   const std::vector<std::uint8_t> record = lwx2::EncodeRecord(m_metadata);
   header.recordLength = static_cast<std::uint32_t>(record.size());
   m_prefixLength = lwx2::kHeaderLength + record.size() + lwx2::kRecordTagLength;
-  std::vector<std::uint8_t> prefix(m_prefixLength);
+  m_prefix.assign(m_prefixLength, 0);
   if (const auto status =
-          lwx2::WriteHeader(header, m_fileKeys, std::span(prefix).first<lwx2::kHeaderLength>()))
+          lwx2::WriteHeader(header, m_fileKeys, std::span(m_prefix).first<lwx2::kHeaderLength>()))
     return WorkerOutcome::Failed(status, "EVP_MAC_final");
   if (const auto status =
-          lwx2::SealRecord(m_fileKeys, record, std::span(prefix).subspan(lwx2::kHeaderLength)))
+          lwx2::SealRecord(m_fileKeys, record, std::span(m_prefix).subspan(lwx2::kHeaderLength)))
     return WorkerOutcome::Failed(status, "BCryptEncrypt");
 
   std::int64_t targetSize = -1;
@@ -242,10 +247,8 @@ std::optional<WorkerOutcome> Format2Job::StartEncrypting() {
     m_layout = lwx2::PayloadLayout::ForPlain(static_cast<std::uint64_t>(m_sourceSize));
     targetSize = static_cast<std::int64_t>(m_prefixLength + m_layout->SealedSize());
   }
-  unsigned mode = kStreamMode;
-  if (!FromStream()) platform::FileMode(m_files.hSourceFile, &mode);  // less the umask, as cp
-  if (auto failed = OpenTarget(m_record.strTarget, mode, targetSize)) return failed;
-  return WriteOut(prefix.data(), prefix.size(), 0);
+  // The source's mode, less the umask, as cp gives a copy.
+  return OpenTarget(m_record.strTarget, sourceMode, targetSize);
 }
 
 std::optional<WorkerOutcome> Format2Job::StartDecrypting() {
@@ -256,11 +259,13 @@ std::optional<WorkerOutcome> Format2Job::StartDecrypting() {
     if (const auto error = m_reader->Read(headerBytes.data(), headerBytes.size(), &got, &atEnd))
       return WorkerOutcome::Failed(error, "ReadFile");
   } else {
-    const std::size_t size = static_cast<std::size_t>(
-        std::min<std::int64_t>(m_sourceSize, static_cast<std::int64_t>(headerBytes.size())));
-    if (const auto error = platform::ReadAt(m_files.hSourceFile, headerBytes.data(), size, 0))
+    // The header and the longest record in one read.
+    m_start.resize(static_cast<std::size_t>(
+        std::min<std::int64_t>(m_sourceSize, static_cast<std::int64_t>(kLongestPrefix))));
+    if (const auto error = platform::ReadAt(m_files.hSourceFile, m_start.data(), m_start.size(), 0))
       return WorkerOutcome::Failed(error, "ReadFile");
-    got = size;
+    got = std::min(m_start.size(), headerBytes.size());
+    std::copy_n(m_start.begin(), got, headerBytes.begin());
   }
   // Format 1 keeps its tags at its end: only a file can be checked before it is
   // shown. Too short for format 1's trailer, it is no file of either format.
@@ -288,12 +293,16 @@ std::optional<WorkerOutcome> Format2Job::StartDecrypting() {
   const std::size_t sealedRecord = header.recordLength + lwx2::kRecordTagLength;
   m_prefixLength = lwx2::kHeaderLength + sealedRecord;
   std::vector<std::uint8_t> sealed(sealedRecord), record(header.recordLength);
-  if (const auto error = ReadIn(sealed.data(), sealed.size(), lwx2::kHeaderLength, &got, &atEnd);
-      error || got < sealed.size())
-    return WorkerOutcome::Failed(error && error != platform::ErrnoError(ENODATA)
-                                     ? error
-                                     : StatusError(platform::kStatusDamagedFile),
-                                 "ReadFile");
+  if (m_reader) {
+    if (const auto error = m_reader->Read(sealed.data(), sealed.size(), &got, &atEnd))
+      return WorkerOutcome::Failed(error, "ReadFile");
+  } else {
+    got = std::min(sealed.size(), m_start.size() - lwx2::kHeaderLength);
+    std::copy_n(m_start.begin() + static_cast<std::ptrdiff_t>(lwx2::kHeaderLength), got,
+                sealed.begin());
+  }
+  if (got < sealed.size())
+    return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile), "ReadFile");
   if (const auto status = lwx2::OpenRecord(m_fileKeys, sealed, record))
     return WorkerOutcome::Failed(status, "BCryptDecrypt");
   if (const auto status = lwx2::DecodeRecord(record, &m_metadata))
@@ -360,29 +369,33 @@ ChunkCrew::Failure Format2Job::Transform(ChunkCrew::Batch& batch, std::size_t me
   const std::size_t outStride = Encrypting() ? lwx2::kSealedChunkSize : lwx2::kChunkSize;
   // An empty plain text is one empty chunk.
   const std::size_t chunks = batch.inLength == 0 ? 1 : (batch.inLength + inStride - 1) / inStride;
+  // The first batch of a file being encrypted goes out behind its header and record.
+  std::uint8_t* const out = batch.out;
   batch.outLength = 0;
+  if (Encrypting() && batch.index == 0) {
+    std::copy(m_prefix.begin(), m_prefix.end(), out);
+    batch.outLength = m_prefix.size();
+  }
   for (std::size_t j = 0; j < chunks; ++j) {
     const std::uint64_t index = batch.index * kChunksPerBatch + j;
     const bool last = batch.last && j + 1 == chunks;
     const std::size_t inLength = std::min(inStride, batch.inLength - j * inStride);
     const std::span<const std::uint8_t> in(batch.in + j * inStride, inLength);
     if (Encrypting()) {
-      const std::span<std::uint8_t> out(batch.out + j * outStride,
-                                        inLength + lwx2::kChunkTagLength);
-      if (const std::error_code status = lwx2::SealChunk(key, index, last, in, out))
+      const std::span<std::uint8_t> sealed(out + batch.outLength, inLength + lwx2::kChunkTagLength);
+      if (const std::error_code status = lwx2::SealChunk(key, index, last, in, sealed))
         return Failed(status, "BCryptEncrypt");
-      batch.outLength += out.size();
+      batch.outLength += sealed.size();
     } else {
-      const std::span<std::uint8_t> out(batch.out + j * outStride,
-                                        inLength - lwx2::kChunkTagLength);
-      if (const std::error_code status = lwx2::OpenChunk(key, index, last, in, out)) {
+      const std::span<std::uint8_t> opened(out + j * outStride, inLength - lwx2::kChunkTagLength);
+      if (const std::error_code status = lwx2::OpenChunk(key, index, last, in, opened)) {
         // The header matched: the password is right, the file is not.
         return Failed(status == StatusError(platform::kStatusAuthTagMismatch)
                           ? StatusError(platform::kStatusDamagedFile)
                           : status,
                       "BCryptDecrypt");
       }
-      batch.outLength += out.size();
+      batch.outLength += opened.size();
     }
   }
   return {};
@@ -390,9 +403,11 @@ ChunkCrew::Failure Format2Job::Transform(ChunkCrew::Batch& batch, std::size_t me
 
 ChunkCrew::Failure Format2Job::Write(const ChunkCrew::Batch& batch) {
   if (m_mode != Mode::Verify) {
+    // The first batch being encrypted starts with the header, at 0.
     const std::int64_t offset =
-        Encrypting() ? static_cast<std::int64_t>(m_prefixLength + batch.index * kSealedBatch)
-                     : static_cast<std::int64_t>(batch.index * kPlainBatch);
+        !Encrypting()      ? static_cast<std::int64_t>(batch.index * kPlainBatch)
+        : batch.index == 0 ? 0
+                           : static_cast<std::int64_t>(m_prefixLength + batch.index * kSealedBatch);
     if (auto failed = WriteOut(batch.out, batch.outLength, offset))
       return Failed(failed->failure.code, failed->failure.function);
   }
@@ -405,16 +420,16 @@ void Format2Job::Progress() {
 }
 
 std::optional<WorkerOutcome> Format2Job::MovePayload() {
-  for (platform::AesGcmKey& key : m_payloadKeys) {
-    if (const auto status = key.Generate(m_fileKeys.payload))
-      return WorkerOutcome::Failed(status, "BCryptGenerateSymmetricKey");
-  }
-  ChunkCrew& crew = m_files.crew;
-  if (const auto error = crew.Reserve(kSealedBatch, kSealedBatch))
-    return WorkerOutcome::Failed(error, "CreateFileMapping");
   // A file of one batch goes on this thread alone: waking the other costs
   // more than it would save.
   const bool twoThreads = !m_layout || m_layout->chunks > kChunksPerBatch;
+  for (std::size_t member = 0; member < (twoThreads ? ChunkCrew::kMembers : 1); ++member) {
+    if (const auto status = m_payloadKeys[member].Generate(m_fileKeys.payload))
+      return WorkerOutcome::Failed(status, "BCryptGenerateSymmetricKey");
+  }
+  ChunkCrew& crew = m_files.crew;
+  if (const auto error = crew.Reserve(kSealedBatch, kSealedBatch + kLongestPrefix))
+    return WorkerOutcome::Failed(error, "CreateFileMapping");
   bool cancelled = false;
   std::optional<std::uint64_t> batches;
   if (m_layout && !ToStream()) batches = (m_layout->chunks + kChunksPerBatch - 1) / kChunksPerBatch;

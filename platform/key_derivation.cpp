@@ -93,23 +93,37 @@ std::error_code Argon2id(std::span<const std::uint8_t> password, std::span<const
 
 std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
                            std::string_view info, std::span<std::uint8_t> out) {
+  return HkdfSha256(key, salt, std::span(&info, 1), std::span(&out, 1));
+}
+
+std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
+                           std::span<const std::string_view> infos,
+                           std::span<const std::span<std::uint8_t>> outs) {
+  if (infos.size() != outs.size()) return StatusError(kStatusInvalidParameter);
   EVP_KDF* hkdf = Fetched().hkdf;
   if (!hkdf) return Unsuccessful();
   EVP_KDF_CTX* context = EVP_KDF_CTX_new(hkdf);
   if (!context) return StatusError(kStatusNoMemory);
   char digest[] = "SHA256";
   // OSSL_PARAM takes non-const pointers; the values are only read.
-  const OSSL_PARAM parameters[] = {
+  const OSSL_PARAM common[] = {
       OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(key.data()),
                                         key.size()),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt.data()),
                                         salt.size()),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(info.data()),
-                                        info.size()),
       OSSL_PARAM_construct_end(),
   };
-  const bool derived = EVP_KDF_derive(context, out.data(), out.size(), parameters) == 1;
+  bool derived = EVP_KDF_CTX_set_params(context, common) == 1;
+  for (std::size_t i = 0; derived && i < infos.size(); ++i) {
+    // Each derivation's info replaces the one before.
+    const OSSL_PARAM info[] = {
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(infos[i].data()),
+                                          infos[i].size()),
+        OSSL_PARAM_construct_end(),
+    };
+    derived = EVP_KDF_derive(context, outs[i].data(), outs[i].size(), info) == 1;
+  }
   EVP_KDF_CTX_free(context);  // cleanses the key it held
   return derived ? std::error_code() : Unsuccessful();
 }

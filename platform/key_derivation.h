@@ -36,6 +36,11 @@ std::error_code Argon2id(std::span<const std::uint8_t> password, std::span<const
 // HKDF with SHA-256 (RFC 5869, extract then expand), filling out.
 std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
                            std::string_view info, std::span<std::uint8_t> out);
+// As many HKDF-SHA-256 derivations of one key and salt, one for each info,
+// filling outs[i] from infos[i]: the work of one, where the library allows.
+std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
+                           std::span<const std::string_view> infos,
+                           std::span<const std::span<std::uint8_t>> outs);
 
 // HMAC-SHA-256 of data under key; mac must hold kHmacSha256Length bytes.
 std::error_code HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data,

@@ -20,7 +20,8 @@ class MappedBuffer {
   // Maps size bytes, unless at least that many are mapped already (ENOMEM
   // when none can be had).
   std::error_code Reserve(std::size_t size);
-  // The first size bytes, remembered as used until the next Wipe().
+  // Remembers the first size bytes as used (holding file contents) until
+  // the next Wipe().
   std::uint8_t* Use(std::size_t size);
   std::uint8_t* data() const { return m_data; }
   std::size_t size() const { return m_size; }
