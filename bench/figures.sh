@@ -13,14 +13,22 @@
 #   MANY x 1 MiB                    encrypt / the same bytes as one file
 #   those bytes on tmpfs            encrypt, decrypt / cp
 #   those bytes on the disk, synced encrypt, decrypt / dd conv=fdatasync
+#   format 2 beside format 1        one call on 4 KiB at the default Argon2id
+#                                   cost (the derivation's time), encrypt and
+#                                   decrypt of FORMAT2_SMALL x 4 KiB in one call,
+#                                   and of the MANY MiB on tmpfs (also beside cp)
 #   the window (bench/window.sh)    encrypt, decrypt, wipe of 1,000 x 4 KiB
+#
+# Format 2's batch and large figures use the cheapest Argon2id cost
+# (--kdf-memory=1 --kdf-passes=1), so that they show what the format itself
+# costs; the one derivation a run makes at the default cost is its own figure.
 #
 # Usage: bench/figures.sh [TMPFS_FOLDER] [DISK_FOLDER]
 #   TMPFS_FOLDER  default /dev/shm;  DISK_FOLDER  default /var/tmp (use an ext4 one)
 # RUNS (default 5) rounds; CALLS (default 100) calls per one-call figure;
-# SMALL (default 10000) files in the batch; MANY (default 1000) files of
-# 1 MiB, whose bytes also make the large file; WINDOW=0 leaves the window
-# out. LOCKWREN_CLI names the binary.
+# SMALL (default 10000) files in the batch; FORMAT2_SMALL (default 1000) in
+# format 2's; FORMAT2_CALLS (default 5) calls that each derive at the default cost; MANY (default 1000) files of 1 MiB, whose bytes also make the
+# large file; WINDOW=0 leaves the window out. LOCKWREN_CLI names the binary.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${LOCKWREN_CLI:-$root/build/cli/lockwren-cli}
@@ -29,6 +37,8 @@ disk=${2:-/var/tmp}
 runs=${RUNS:-5}
 calls=${CALLS:-100}
 small=${SMALL:-10000}
+small2=${FORMAT2_SMALL:-1000}
+calls2=${FORMAT2_CALLS:-5}
 many=${MANY:-1000}
 window=${WINDOW:-1}
 
@@ -113,6 +123,13 @@ each_encrypt() {
   for f in "$work"/calls/*.dat; do "$cli" encrypt --password-stdin --quiet "$f" <<<pw; done
 }
 with_password() { "$@" <<<pw; }
+cheap2=(--format=2 --kdf-memory=1 --kdf-passes=1)
+each_encrypt2() {
+  local f files=("$work"/calls/*.dat)
+  for f in "${files[@]:0:$calls2}"; do
+    "$cli" encrypt --password-stdin --quiet -2 "$f" <<<pw
+  done
+}
 
 echo "Lockwren figures: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
   sed 's/^ *//'), $(free -g | awk '/Mem:/ { print $2 }') GiB"
@@ -124,10 +141,11 @@ age-keygen -o "$work/age.key" 2>/dev/null
 age-keygen -y "$work/age.key" >"$work/recipients"
 make_files "$work/calls" "$calls" 4096
 make_files "$work/batch" "$small" 4096
+make_files "$work/batch2" "$small2" 4096
 make_files "$work/many" "$many" $((1 << 20))
 cat "$work"/many/*.dat >"$work/large.bin"
 cp "$work/large.bin" "$dwork/large.bin"
-mkdir -p "$work/dec" "$work/x" "$work/manyout" "$dwork/dec"
+mkdir -p "$work/dec" "$work/x" "$work/manyout" "$dwork/dec" "$work/dec1" "$work/dec2"
 sync
 
 for round_number in $(seq 0 "$runs"); do
@@ -143,6 +161,20 @@ for round_number in $(seq 0 "$runs"); do
   timed an_call_age each_age
   timed lw_call_encrypt each_encrypt
   rm -f "$work"/calls/*.age "$work"/calls/*.lwx
+  # Format 2: one Argon2id at the default cost in every call.
+  timed lw_call_encrypt2 each_encrypt2
+  rm -f "$work"/calls/*.lwx
+
+  # Format 2 beside format 1, FORMAT2_SMALL files in one call each way.
+  batch2=("$work"/batch2/*.dat)
+  timed lw_f1_small_encrypt with_password "$cli" encrypt --password-stdin --quiet "${batch2[@]}"
+  find "$work/batch2" -name '*.lwx' -exec mv -t "$work/dec1" {} +
+  timed lw_f2_small_encrypt with_password "$cli" encrypt --password-stdin --quiet "${cheap2[@]}" \
+    "${batch2[@]}"
+  find "$work/batch2" -name '*.lwx' -exec mv -t "$work/dec2" {} +
+  timed lw_f1_small_decrypt with_password "$cli" decrypt --password-stdin --quiet "$work"/dec1/*.lwx
+  timed lw_f2_small_decrypt with_password "$cli" decrypt --password-stdin --quiet "$work"/dec2/*.lwx
+  rm -rf "$work"/dec1/* "$work"/dec2/*
 
   # One call over the batch. The files the decrypts make are the wipes' files.
   batch=("$work"/batch/*.dat)
@@ -176,6 +208,14 @@ for round_number in $(seq 0 "$runs"); do
   timed lw_tmpfs_decrypt with_password "$cli" decrypt --password-stdin --quiet \
     "$work/dec/large_bin.lwx"
   rm -f "$work"/dec/*
+  touch_memory
+  timed lw_f2_tmpfs_encrypt with_password "$cli" encrypt --password-stdin --quiet "${cheap2[@]}" \
+    "$work/large.bin"
+  mv "$work/large_bin.lwx" "$work/dec/"
+  touch_memory
+  timed lw_f2_tmpfs_decrypt with_password "$cli" decrypt --password-stdin --quiet \
+    "$work/dec/large_bin.lwx"
+  rm -f "$work"/dec/*
 
   # 1 GiB on the disk, every byte synced before the command ends.
   touch_memory
@@ -200,11 +240,11 @@ stat() {
       END { if (!NR) exit 1; printf "%.6f %.6f\n", v[1], v[int((NR + 1) / 2)] }'
 }
 
-# row NAME LW_KEY ANCHOR_NAME ANCHOR_KEY DIVISOR TARGET_RATIO TARGET_TEXT
+# row NAME LW_KEY ANCHOR_NAME ANCHOR_KEY DIVISOR TARGET_RATIO TARGET_TEXT [ANCHOR_DIVISOR]
 row() {
   local name=$1 lw=$2 anchor=$3 an=$4 div=$5 limit=$6 target=$7 lb lm ab am
   read -r lb lm < <(stat "$lw" "$div")
-  read -r ab am < <(stat "$an" "$div")
+  read -r ab am < <(stat "$an" "${8:-$div}")
   awk -v n="$name" -v a="$anchor" -v lb="$lb" -v lm="$lm" -v ab="$ab" -v am="$am" \
     -v limit="$limit" -v t="$target" 'function f(s) {
       return s < 0.1 ? sprintf("%.2f ms", s * 1000) : sprintf("%.3f s", s) }
@@ -232,6 +272,20 @@ row "encrypt $many MiB, disk, synced" lw_disk_encrypt "dd conv=fdatasync" an_dis
   1.15 "≤ 1.15 ×"
 row "decrypt $many MiB, disk, synced" lw_disk_decrypt "dd conv=fdatasync" an_disk_dd 1 \
   1.15 "≤ 1.15 ×"
+echo
+echo "Format 2 beside format 1:"
+echo "| figure | format 2 best / median | against | best / median | ratio of medians | target | |"
+echo "|---|---|---|---|---|---|---|"
+row "one encrypt call, 4 KiB, one Argon2id at the default cost" lw_call_encrypt2 \
+  "format 1, the same call" lw_call_encrypt "$calls2" 0 "none set" "$calls"
+row "encrypt, $small2 × 4 KiB, one call" lw_f2_small_encrypt "format 1" lw_f1_small_encrypt 1 1.1 \
+  "≤ 1.1 ×"
+row "decrypt, $small2 × 4 KiB, one call" lw_f2_small_decrypt "format 1" lw_f1_small_decrypt 1 1.1 \
+  "≤ 1.1 ×"
+row "encrypt $many MiB, tmpfs" lw_f2_tmpfs_encrypt "format 1" lw_tmpfs_encrypt 1 1 "not slower"
+row "decrypt $many MiB, tmpfs" lw_f2_tmpfs_decrypt "format 1" lw_tmpfs_decrypt 1 1 "not slower"
+row "encrypt $many MiB, tmpfs" lw_f2_tmpfs_encrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
+row "decrypt $many MiB, tmpfs" lw_f2_tmpfs_decrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
 echo
 echo "Peak memory of lockwren-cli (target < 32 MiB):"
 sort -k2 -n "$peaks" | awk '{ printf "  %-18s %6.1f MiB\n", substr($1, 4), $2 / 1024 }'

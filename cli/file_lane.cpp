@@ -28,6 +28,9 @@ void FileLane::Start(const Job& job, bool itsTurn, bool onThisThread) {
   m_record.nOperation = job.operation;
   m_record.strSource = job.path;
   m_record.strTarget = job.target;
+  m_record.bSourceIsStdin = job.sourceIsStdin;
+  m_record.bTargetIsStdout = job.targetIsStdout;
+  m_record.bTargetNamedByUser = job.targetNamedByUser;
   m_outcome = Outcome::None;
   m_reported = m_failedBeforeTurn = m_hashContextFailed = false;
   m_lines.clear();

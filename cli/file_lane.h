@@ -44,6 +44,9 @@ class FileLane : public platform::MessageTarget, public CommitGate {
     std::string path, target;
     std::size_t index = 0;  // the file's number in the run, from 1
     std::string firstLine;  // reported before anything the worker says (a warning)
+    bool sourceIsStdin = false;
+    bool targetIsStdout = false;
+    bool targetNamedByUser = false;  // -o
   };
   // Works on the job: on this thread, which returns after the file's final
   // message, or on the lane's own thread. Unless itsTurn, the file does

@@ -3,11 +3,16 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/options.h"
 #include "cli/password.h"
 #include "cli/runner.h"
+#include "engine/lwx2_keys.h"
+#include "engine/password_estimate.h"
+#include "platform/password_strength.h"
+#include "platform/pipes.h"
 #include "platform/secret.h"
 #include "platform/terminal.h"
 #include "platform/termination.h"
@@ -16,12 +21,30 @@ namespace {
 
 constexpr const char* kNoTerminal =
     "lockwren-cli: no terminal to ask for the password; use --password-stdin\n";
+constexpr const char* kNoTerminalBesideData =
+    "lockwren-cli: no terminal to ask for the password, and standard input carries the data\n";
+constexpr const char* kNoCiphertextOnTerminal =
+    "lockwren-cli: encrypted bytes are not written to a terminal; redirect standard output, "
+    "or give -o OUT.lwx\n";
+
+// On stderr, unless quiet: how soon one GPU would guess a weak password in
+// the format it is about to protect.
+void WarnOfWeakPassword(const CliOptions& options, const platform::SecretString& password) {
+  if (options.quiet || options.command != CliCommand::Encrypt) return;
+  lwx2::KdfCost cost = lwx2::kDefaultKdfCost;
+  if (options.kdfMemoryMiB) cost.memoryKiB = options.kdfMemoryMiB << 10;
+  if (options.kdfPasses) cost.passes = options.kdfPasses;
+  const std::string warning = password_estimate::WeakPasswordWarning(
+      platform::PasswordGuessesLog10(std::string_view(password.data(), password.size())),
+      options.format, cost);
+  if (!warning.empty()) std::fprintf(stderr, "lockwren-cli: warning: %s\n", warning.c_str());
+}
 
 // Opens the operation's cipher context with a password asked for as the
 // command says.
 ExitStatus OpenWithPassword(const CliOptions& options, CliRunner& runner) {
   if (!options.passwordFromStdin && !platform::HasTerminal()) {
-    std::fputs(kNoTerminal, stderr);
+    std::fputs(options.ReadsStdin() ? kNoTerminalBesideData : kNoTerminal, stderr);
     return kExitUsage;
   }
   platform::SecretString password;
@@ -30,6 +53,7 @@ ExitStatus OpenWithPassword(const CliOptions& options, CliRunner& runner) {
                   *runner.CancelFlag(), &password);
   if (result != PasswordResult::Accepted)
     return result == PasswordResult::Cancelled ? kExitCancelled : kExitUsage;
+  WarnOfWeakPassword(options, password);
   platform::SecretU16String units;
   const bool valid = Utf16Units(password, &units);
   platform::Cleanse(password.data(), password.size());
@@ -62,8 +86,14 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
 
+  if (options.command == CliCommand::Encrypt && options.WritesStdout() &&
+      platform::StandardOutputIsTerminal()) {
+    std::fputs(kNoCiphertextOnTerminal, stderr);
+    return kExitUsage;
+  }
   CliRunner runner(options);
   if (const ExitStatus status = runner.Prepare()) return status;
+  if (!runner.CheckStreamable()) return kExitFailed;
   // Ctrl+C cancels the running files, or the password prompt; a second one,
   // SIGTERM or SIGHUP end the process without leaving a partial file behind
   // or the terminal without echo.

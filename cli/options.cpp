@@ -1,14 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "engine/lwx2_keys.h"
 #include "platform/command_line.h"
 
 namespace {
 
-enum OptionId { kPasswordStdin, kQuiet, kRecursive, kKeepGoing, kPasses, kHelp };
+enum OptionId {
+  kPasswordStdin,
+  kQuiet,
+  kRecursive,
+  kKeepGoing,
+  kPasses,
+  kHelp,
+  kFormat,
+  kFormat2,
+  kKdfMemory,
+  kKdfPasses,
+  kOutput,
+};
 
 constexpr platform::OptionDefinition kPasswordStdinOption{"password-stdin", 's', false,
                                                           kPasswordStdin};
@@ -17,6 +32,15 @@ constexpr platform::OptionDefinition kRecursiveOption{"recursive", 'r', false, k
 constexpr platform::OptionDefinition kKeepGoingOption{"keep-going", 'k', false, kKeepGoing};
 constexpr platform::OptionDefinition kPassesOption{"passes", 'p', true, kPasses};
 constexpr platform::OptionDefinition kHelpOption{"help", 'h', false, kHelp};
+constexpr platform::OptionDefinition kFormatOption{"format", 0, true, kFormat};
+constexpr platform::OptionDefinition kFormat2Option{nullptr, '2', false, kFormat2};
+constexpr platform::OptionDefinition kKdfMemoryOption{"kdf-memory", 0, true, kKdfMemory};
+constexpr platform::OptionDefinition kKdfPassesOption{"kdf-passes", 0, true, kKdfPasses};
+constexpr platform::OptionDefinition kOutputOption{"output", 'o', true, kOutput};
+
+// What --kdf-memory and --kdf-passes take: from cheap enough for a test to
+// what a reader still opens.
+constexpr std::uint32_t kMostKdfMemoryMiB = lwx2::kMostMemoryKiB >> 10;
 
 struct CommandInfo {
   CliCommand command;
@@ -27,24 +51,38 @@ struct CommandInfo {
 };
 
 constexpr std::array<CommandInfo, 5> kCommands = {{
-    {CliCommand::Encrypt, "encrypt", "[-s] [-r] [-k] [-q] FILE...",
+    {CliCommand::Encrypt, "encrypt", "[-s] [-r] [-k] [-q] [--format=1|2] [-o OUT] FILE...",
      "writes NAME_EXT.lwx beside each FILE (AES-256-GCM, key from the password)",
      "Encrypts each FILE into a new file beside it, named after it with the\n"
      "extension .lwx (report.pdf becomes report_pdf.lwx); the FILE stays. The\n"
      "password is asked for twice. With -r, the files in a folder and its\n"
-     "subfolders are encrypted, .lwx files left out.\n"},
-    {CliCommand::Decrypt, "decrypt", "[-s] [-r] [-k] [-q] FILE.lwx...",
+     "subfolders are encrypted, .lwx files left out.\n"
+     "\n"
+     "Format 1 (the default) is what every version of Lockwren reads. Format 2\n"
+     "(--format=2, or -2) makes each guess at the password cost an Argon2id\n"
+     "derivation, keeps the file's exact name, time and permissions, and can go\n"
+     "through pipes: 'encrypt -2 -o OUT.lwx -' reads standard input. Older\n"
+     "versions cannot open it. A weak password is told about on stderr.\n"},
+    {CliCommand::Decrypt, "decrypt", "[-s] [-r] [-k] [-q] [-o OUT] FILE.lwx...",
      "restores each FILE.lwx beside itself under its old name",
      "Decrypts each FILE.lwx beside itself under its old name (report_pdf.lwx\n"
-     "becomes report.pdf); the encrypted file stays. One password for all files.\n"
-     "A wrong password or a damaged file is caught before any plain text appears.\n"
-     "With -r, the .lwx files in a folder and its subfolders are decrypted.\n"},
+     "becomes report.pdf; a file in format 2 gets back its exact name, time and\n"
+     "permissions); the encrypted file stays. One password for all files. The\n"
+     "format is read from the file. A wrong password or a damaged file is caught\n"
+     "before any plain text appears. With -r, the .lwx files in a folder and its\n"
+     "subfolders are decrypted.\n"
+     "\n"
+     "A file in format 2 can go to standard output ('decrypt -o - FILE.lwx') or\n"
+     "come from standard input (FILE.lwx as -): each 64 KiB chunk is written only\n"
+     "once its tag has matched, and a stream that is damaged or cut short fails\n"
+     "with exit 1; what was already written must then be thrown away.\n"},
     {CliCommand::Verify, "verify", "[-s] [-r] [-k] [-q] FILE.lwx...",
      "checks that each FILE.lwx decrypts with the password; writes nothing",
      "Checks that each FILE.lwx decrypts with the password, every authentication\n"
      "tag of it, without writing anything. One password for all files. Exit 0 when\n"
      "every file passes, 1 otherwise; each failure is reported. With -r, the .lwx\n"
-     "files in a folder and its subfolders are checked.\n"},
+     "files in a folder and its subfolders are checked. A file in format 2 can be\n"
+     "checked from standard input (FILE.lwx as -).\n"},
     {CliCommand::Hash, "hash", "[-r] [-k] [-q] FILE...",
      "prints the SHA-256 of each FILE as sha256sum does",
      "Prints the SHA-256 of each FILE: 64 upper-case hex digits, two spaces and\n"
@@ -72,6 +110,12 @@ std::vector<platform::OptionDefinition> OptionsOf(CliCommand command) {
                                                          kQuietOption, kHelpOption};
   if (TakesPassword(command)) definitions.push_back(kPasswordStdinOption);
   if (command == CliCommand::Wipe) definitions.push_back(kPassesOption);
+  if (command == CliCommand::Encrypt) {
+    definitions.insert(definitions.end(),
+                       {kFormatOption, kFormat2Option, kKdfMemoryOption, kKdfPassesOption});
+  }
+  if (command == CliCommand::Encrypt || command == CliCommand::Decrypt)
+    definitions.push_back(kOutputOption);
   return definitions;
 }
 
@@ -81,13 +125,27 @@ std::string OptionLines(CliCommand command) {
     text += "  -s, --password-stdin  read the password from the first line of standard input\n";
   if (command == CliCommand::Wipe || command == CliCommand::Help)
     text += "  -p, --passes=N        wipe: overwrite N times, 0 to 3 (default 3); 0 only deletes\n";
+  if (command == CliCommand::Encrypt || command == CliCommand::Help) {
+    text +=
+        "      --format=1|2      encrypt: the format written (default 1); -2 is --format=2\n"
+        "      --kdf-memory=MIB  format 2: Argon2id's memory, 1 to 4096 MiB (default " +
+        std::to_string(lwx2::kDefaultKdfCost.memoryKiB >> 10) +
+        ")\n"
+        "      --kdf-passes=N    format 2: Argon2id's passes, 1 to 64 (default " +
+        std::to_string(lwx2::kDefaultKdfCost.passes) + ")\n";
+  }
+  if (command == CliCommand::Encrypt || command == CliCommand::Decrypt ||
+      command == CliCommand::Help)
+    text +=
+        "  -o, --output=OUT      with one FILE: write OUT instead of the name beside it;\n"
+        "                        - is standard output (format 2 only)\n";
   text +=
       "  -r, --recursive       take the files in folders and their subfolders; symbolic\n"
       "                        links and mount points are skipped and reported, and\n"
       "                        the root folder / is refused\n"
       "  -k, --keep-going      after a failure go on with the next file, and exit 1 at\n"
       "                        the end with the number of files that failed\n"
-      "  -q, --quiet           no progress line\n"
+      "  -q, --quiet           no progress line, no warning about a weak password\n"
       "  -h, --help            show this help\n";
   if (command == CliCommand::Help)
     text += "      --version         show the version and the licence\n";
@@ -96,9 +154,59 @@ std::string OptionLines(CliCommand command) {
 
 constexpr const char* kPasswordNote =
     "\nThe password is read from the terminal without echo, or with -s from the first\n"
-    "line of standard input; never from the command line.\n";
+    "line of standard input; never from the command line. When the data comes on\n"
+    "standard input (FILE -), the password comes from the terminal.\n";
 constexpr const char* kExitNote =
     "\nExit status: 0 all done, 1 a file failed, 2 bad usage, 130 cancelled.\n";
+
+bool ParseNumber(const std::string& text, std::uint32_t least, std::uint32_t most,
+                 std::uint32_t* number) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const unsigned long long value = std::stoull(text);
+  if (value < least || value > most) return false;
+  *number = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+// What -o, the FILE "-" and --format ask for together must make sense.
+bool CheckStreams(CliOptions* options, std::string* error) {
+  const bool encrypting = options->command == CliCommand::Encrypt;
+  if ((options->kdfMemoryMiB || options->kdfPasses) && options->format != 2) {
+    *error = "--kdf-memory and --kdf-passes set format 2's cost; add --format=2";
+    return false;
+  }
+  // Hashing and wiping take "-" for a file of that name, as they always have.
+  const bool stdinNamed =
+      TakesPassword(options->command) &&
+      std::find(options->files.begin(), options->files.end(), "-") != options->files.end();
+  if (options->hasOutput && (options->files.size() != 1 || options->recursive)) {
+    *error = "-o takes exactly one FILE, without -r";
+    return false;
+  }
+  if (stdinNamed && (options->files.size() != 1 || options->recursive)) {
+    *error = "- (standard input) must be the only FILE, without -r";
+    return false;
+  }
+  if (stdinNamed && options->passwordFromStdin) {
+    *error =
+        "standard input cannot carry both the password and the data; leave out "
+        "--password-stdin and type the password at the terminal";
+    return false;
+  }
+  if (stdinNamed && !options->hasOutput && options->command != CliCommand::Verify) {
+    *error = std::string("standard input has no name to write beside: give -o ") +
+             (encrypting ? "OUT.lwx" : "OUT") + ", or -o - for standard output";
+    return false;
+  }
+  if (encrypting && options->format == 1 && (stdinNamed || options->WritesStdout())) {
+    *error =
+        "format 1 cannot go through a pipe: its tags come at the end of the file, so a "
+        "reader could check no byte before all of it had come; use --format=2";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -218,6 +326,37 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CliOptions* opt
         options->helpTopic = options->command;
         options->command = CliCommand::Help;
         return true;
+      case kFormat:
+        if (option.value != "1" && option.value != "2") {
+          *error = "--format takes 1 or 2";
+          return false;
+        }
+        options->format = option.value[0] - '0';
+        break;
+      case kFormat2:
+        options->format = 2;
+        break;
+      case kKdfMemory:
+        if (!ParseNumber(option.value, 1, kMostKdfMemoryMiB, &options->kdfMemoryMiB)) {
+          *error =
+              "--kdf-memory takes a number of MiB from 1 to " + std::to_string(kMostKdfMemoryMiB);
+          return false;
+        }
+        break;
+      case kKdfPasses:
+        if (!ParseNumber(option.value, 1, lwx2::kMostPasses, &options->kdfPasses)) {
+          *error = "--kdf-passes takes a number from 1 to " + std::to_string(lwx2::kMostPasses);
+          return false;
+        }
+        break;
+      case kOutput:
+        if (option.value.empty()) {
+          *error = "-o takes a file name, or - for standard output";
+          return false;
+        }
+        options->hasOutput = true;
+        options->output = option.value;
+        break;
       default:
         break;
     }
@@ -226,5 +365,5 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CliOptions* opt
     *error = "no FILE given";
     return false;
   }
-  return true;
+  return CheckStreams(options, error);
 }

@@ -2,6 +2,7 @@
 // The command line of lockwren-cli: a command, its options, its files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,24 @@ struct CliOptions {
   bool recursive = false;
   bool keepGoing = false;
   int passes = 3;
+  // Encrypting: the format written, and format 2's Argon2id cost (0: the default).
+  int format = 1;
+  std::uint32_t kdfMemoryMiB = 0;
+  std::uint32_t kdfPasses = 0;
+  // -o: the one FILE's output instead of the name beside it; "-" is
+  // standard output.
+  bool hasOutput = false;
+  std::string output;
   std::vector<std::string> files;
+
+  // The data comes from standard input (the FILE "-" of encrypt, decrypt or
+  // verify), or goes to standard output.
+  bool ReadsStdin() const {
+    return files.size() == 1 && files[0] == "-" &&
+           (command == CliCommand::Encrypt || command == CliCommand::Decrypt ||
+            command == CliCommand::Verify);
+  }
+  bool WritesStdout() const { return hasOutput && output == "-"; }
 };
 
 // Returns false with a message in *error for a command line that makes no

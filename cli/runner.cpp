@@ -2,6 +2,7 @@
 #include "cli/runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <set>
@@ -11,6 +12,8 @@
 
 #include "cli/report_lines.h"
 #include "engine/file_names.h"
+#include "engine/lwx2_header.h"
+#include "engine/lwx2_keys.h"
 #include "engine/outcome_texts.h"
 #include "engine/wipe_warning.h"
 #include "platform/error.h"
@@ -134,13 +137,37 @@ void CliRunner::SetWipingPasses(int passes) {
 }
 
 bool CliRunner::OpenCipherContexts(std::u16string_view password) {
+  lwx2::KdfCost cost = lwx2::kDefaultKdfCost;
+  if (m_options.kdfMemoryMiB) cost.memoryKiB = m_options.kdfMemoryMiB << 10;
+  if (m_options.kdfPasses) cost.passes = m_options.kdfPasses;
   for (std::size_t i = 0; i < m_laneCount; ++i) {
-    if (!m_lanes[i]->GetOperation().OpenCipherContext(password)) {
+    Operation& operation = m_lanes[i]->GetOperation();
+    if (!operation.OpenCipherContext(password)) {
       Print(m_lanes[i]->TakeLines());
       return false;
     }
+    CipherContext& context = operation.Context();
+    context.writeFormat = m_options.format;
+    context.kdfCost = cost;
+    if (i > 0) context.format2Keys = m_lanes[0]->GetOperation().Context().format2Keys;
   }
   return true;
+}
+
+bool CliRunner::CheckStreamable() {
+  if (!m_options.WritesStdout() || m_options.ReadsStdin()) return true;
+  // A source that cannot be read is reported by its worker, as always.
+  const std::string& path = m_options.files.front();
+  platform::FileDescriptor file;
+  std::array<std::uint8_t, lwx2::kMagic.size()> start{};
+  if (platform::OpenForReading(path, &file)) return true;
+  const bool format2 =
+      !platform::ReadAt(file, start.data(), start.size(), 0) && lwx2::HasMagic(start);
+  if (format2) return true;
+  PrintLine(FailureLine(
+      path,
+      MakeFailureReport(platform::StatusError(platform::kStatusFormat1NotStreamed), "ReadFile")));
+  return false;
 }
 
 void CliRunner::Print(const std::vector<FileLane::Line>& lines) {
@@ -156,8 +183,9 @@ void CliRunner::Print(const std::vector<FileLane::Line>& lines) {
 
 void CliRunner::ShowProgressOf(const FileLane* lane, const FileLane::Job* job) {
   std::lock_guard lock(m_progressMutex);
-  m_shown = lane;
-  if (!lane) {
+  // A stream's size is nobody's to know: no percentage to show.
+  m_shown = job && job->sourceIsStdin ? nullptr : lane;
+  if (!m_shown) {
     m_progress.Clear();
     return;
   }
@@ -191,12 +219,15 @@ void CliRunner::StartFile(std::size_t item, FileLane& lane, bool itsTurn) {
   job.operation = m_operationCode;
   job.path = m_work.items[item].path;
   job.index = m_ordinal[item];
+  job.sourceIsStdin = m_options.ReadsStdin();
+  job.targetIsStdout = m_options.WritesStdout();
+  job.targetNamedByUser = m_options.hasOutput;
   switch (m_options.command) {
     case CliCommand::Encrypt:
-      job.target = EncryptedFileName(job.path);
+      job.target = m_options.hasOutput ? m_options.output : EncryptedFileName(job.path);
       break;
     case CliCommand::Decrypt:
-      job.target = DecryptedFileName(job.path);
+      job.target = m_options.hasOutput ? m_options.output : DecryptedFileName(job.path);
       break;
     case CliCommand::Wipe:
       job.firstLine = WipeWarning(job.path);

@@ -40,8 +40,13 @@ class CliRunner {
   // the run's: a Ctrl+C stops every file in flight.
   std::atomic<bool>* CancelFlag() { return &m_cancel; }
   void SetWipingPasses(int passes);
-  // The key, for every file in flight; a failure has been printed.
+  // The key, for every file in flight, and what encrypting writes; a
+  // failure has been printed. The files in flight share format 2's key
+  // ring: one Argon2id for the run.
   bool OpenCipherContexts(std::u16string_view password);
+  // Refuses, with its line printed, a file in format 1 that is to go to
+  // standard output: nothing of it could be checked before its end.
+  bool CheckStreamable();
 
   // A Ctrl+C pressed before (the run is cancelled) cancels the first file.
   ExitStatus Run();

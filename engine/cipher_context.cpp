@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/cipher_context.h"
 
+#include <new>
+
 #include "engine/lwx_stream.h"
+#include "platform/error.h"
 #include "platform/secret.h"
 
 std::error_code CipherContext::OpenWithPassword(std::u16string_view password,
@@ -13,6 +16,13 @@ std::error_code CipherContext::OpenWithPassword(std::u16string_view password,
     // The key schedule holds the key from here on; the digest goes with `key`.
     status = hKey.Generate(key.bytes());
     *function = "BCryptGenerateSymmetricKey";
+  }
+  if (!status) {
+    try {
+      format2Keys = std::make_shared<lwx2::KeyRing>(password);
+    } catch (const std::bad_alloc&) {
+      status = platform::StatusError(platform::kStatusNoMemory);
+    }
   }
   if (status) Close();
   return status;
@@ -33,6 +43,7 @@ std::error_code CipherContext::OpenForHashing(const char** function) {
 void CipherContext::Close() {
   hHash.Destroy();
   hKey.Destroy();
+  format2Keys.reset();  // wiped once no other operation shares it
   platform::Cleanse(pbDigest, sizeof pbDigest);
   cbDigest = 0;
 }

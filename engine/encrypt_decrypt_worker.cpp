@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "engine/lwx2_worker.h"
 #include "engine/lwx_stream.h"
 #include "engine/progress.h"
 #include "engine/workers.h"
@@ -86,8 +87,11 @@ class CryptJob {
 };
 
 std::optional<WorkerOutcome> CryptJob::Prepare() {
-  if (const auto error = platform::OpenForReading(m_record.strSource, &m_files.hSourceFile))
-    return WorkerOutcome::Failed(error, "CreateFile");
+  // Decrypting, the source is open already: its first bytes told its format.
+  if (!m_files.hSourceFile.IsOpen()) {
+    if (const auto error = platform::OpenForReading(m_record.strSource, &m_files.hSourceFile))
+      return WorkerOutcome::Failed(error, "CreateFile");
+  }
   if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity))
     return WorkerOutcome::Failed(error, "GetFileSizeEx");
   m_sourceSize = m_sourceIdentity.size;
@@ -241,5 +245,6 @@ WorkerOutcome CryptJob::Run() {
 }  // namespace
 
 WorkerOutcome EncryptDecryptWorker(OperationRecord& record, Operation& operation) {
+  if (std::optional<WorkerOutcome> format2 = RunIfFormat2(record, operation)) return *format2;
   return CryptJob(record, operation).Run();
 }

@@ -63,6 +63,13 @@ struct OperationRecord {
   bool bLastFile = true;
   // Nothing: the file goes ahead at once.
   CommitGate* commitGate = nullptr;
+  // lockwren-cli's pipes, format 2 only: the data comes from standard input
+  // (strSource only names it), or goes to standard output (strTarget unused).
+  bool bSourceIsStdin = false;
+  bool bTargetIsStdout = false;
+  // strTarget was named by the user: decrypting keeps it even where the
+  // file stores the name it had.
+  bool bTargetNamedByUser = false;
 };
 
 // How a worker's file ended.

@@ -4,6 +4,7 @@
 FileFailure ReleaseWorkerFiles(WorkerFilesSlots& files) {
   files.pWipeBuffer.Free();
   files.stream.Stop();
+  files.crew.Wipe();
   FileFailure failure;
   if (const std::error_code error = files.hSourceFile.Close()) failure = {error, "CloseHandle"};
   files.hTargetFile.Abandon();

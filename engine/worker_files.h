@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/chunk_crew.h"
 #include "platform/files.h"
 #include "platform/new_file.h"
 #include "platform/streams.h"
@@ -14,6 +15,8 @@ struct WorkerFilesSlots {
   platform::PageAlignedBuffer pWipeBuffer;
   // Kept for the whole operation: its buffers and I/O thread serve every file.
   platform::FileStream stream;
+  // Format 2's two threads and their buffers, kept the same way.
+  ChunkCrew crew;
   platform::FileDescriptor hSourceFile;
   // The file being created; released unpublished, it leaves nothing behind.
   platform::NewFile hTargetFile;

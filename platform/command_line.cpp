@@ -40,9 +40,10 @@ bool ParseGnuOptions(const std::vector<std::string>& arguments,
   std::vector<option> longOptions;
   for (std::size_t i = 0; i < definitions.size(); ++i) {
     const OptionDefinition& definition = definitions[i];
-    longOptions.push_back({definition.longName,
-                           definition.takesValue ? required_argument : no_argument, nullptr,
-                           kLongOptionBase + static_cast<int>(i)});
+    if (definition.longName)
+      longOptions.push_back({definition.longName,
+                             definition.takesValue ? required_argument : no_argument, nullptr,
+                             kLongOptionBase + static_cast<int>(i)});
     if (definition.shortName) {
       shortOptions += definition.shortName;
       if (definition.takesValue) shortOptions += ':';

@@ -11,7 +11,7 @@
 namespace platform {
 
 struct OptionDefinition {
-  const char* longName;  // without the leading "--"
+  const char* longName;  // without the leading "--"; nullptr: short form only
   char shortName;        // 0: long form only
   bool takesValue;
   int id;

@@ -25,6 +25,12 @@ constexpr StatusText kStatusTexts[] = {
     {kStatusFileChangedWhileDecrypting, "The file changed while it was being decrypted"},
     {kStatusFileChangedWhileHashing, "The file changed while it was being hashed"},
     {kStatusFileChangedWhileVerifying, "The file changed while it was being verified"},
+    {kStatusKdfCostRefused, "The file asks for more memory than Lockwren allows"},
+    {kStatusUnknownFormat, "The file is in a newer format than this version of Lockwren can read"},
+    {kStatusDamagedFile, "The file is damaged or cut short"},
+    {kStatusFormat1NotStreamed,
+     "A file in format 1 cannot be read from or written to a pipe: its tags come at its end, "
+     "so no byte could be checked before all of it was read"},
 };
 
 const char* StatusTextOf(Status status) {

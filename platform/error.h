@@ -25,6 +25,14 @@ constexpr Status kStatusFileChangedWhileEncrypting = 0xE04C0001;
 constexpr Status kStatusFileChangedWhileDecrypting = 0xE04C0002;
 constexpr Status kStatusFileChangedWhileHashing = 0xE04C0003;
 constexpr Status kStatusFileChangedWhileVerifying = 0xE04C0004;
+// Reading format 2: a header whose key derivation would cost more than a
+// reader allows, a version or key derivation this program does not know,
+// a file whose structure is broken (cut, or its sealed record not what a
+// writer makes), and format 1 where only a stream can be had.
+constexpr Status kStatusKdfCostRefused = 0xE04C0170;
+constexpr Status kStatusUnknownFormat = 0xE04C0171;
+constexpr Status kStatusDamagedFile = 0xE04C0172;
+constexpr Status kStatusFormat1NotStreamed = 0xE04C0173;
 
 const std::error_category& StatusCategory();
 

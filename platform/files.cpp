@@ -236,6 +236,18 @@ std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::siz
   return {};
 }
 
+std::error_code SetModifiedTime(const FileDescriptor& file, std::int64_t modifiedNs) {
+  constexpr std::int64_t kNanoseconds = 1000000000;
+  // Floor division: a time before the epoch has nanoseconds in [0, 1e9) too.
+  std::int64_t seconds = modifiedNs / kNanoseconds, rest = modifiedNs % kNanoseconds;
+  if (rest < 0) {
+    rest += kNanoseconds;
+    --seconds;
+  }
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), rest}};
+  return futimens(file.get(), times) == 0 ? std::error_code() : LastError();
+}
+
 std::error_code SyncFile(const FileDescriptor& file) {
   if (const int injected = InjectedFault(FaultSite::SyncFile)) return ErrnoError(injected);
   return fdatasync(file.get()) == 0 ? std::error_code() : LastError();

@@ -103,6 +103,10 @@ std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t siz
 std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::size_t size,
                         std::int64_t offset);
 
+// Sets when the file's contents last changed (nanoseconds since the
+// epoch); the time of its last access stays.
+std::error_code SetModifiedTime(const FileDescriptor& file, std::int64_t modifiedNs);
+
 // Syncs the file's data to the disk (fdatasync).
 std::error_code SyncFile(const FileDescriptor& file);
 

@@ -5,7 +5,7 @@
 Each folder may include its own headers and those of the layers below it:
     platform < engine < settings < panes < operations < app
     resources sits beside engine; cli uses engine and platform only.
-Only platform/ may include POSIX, Linux or OpenSSL headers, and nothing in
+Only platform/ may include POSIX, Linux, OpenSSL, libargon2 or zxcvbn headers, and nothing in
 platform/, engine/ or cli/ may include Qt.
 
 Usage: check_layers.py [ROOT]        check the tree at ROOT (default: here)
@@ -29,7 +29,8 @@ ALLOWED = {
 }
 QT_FREE = {"platform", "engine", "cli"}
 SYSTEM_HEADER = re.compile(
-    r"^(unistd|fcntl|dirent|termios|signal|pthread|poll|pwd|grp|syslog)\.h$|^(sys|linux|openssl|arpa|netinet)/")
+    r"^(unistd|fcntl|dirent|termios|signal|pthread|poll|pwd|grp|syslog|argon2|zxcvbn)\.h$"
+    r"|^(sys|linux|openssl|arpa|netinet)/")
 QT_HEADER = re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

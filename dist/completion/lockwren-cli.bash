@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for lockwren-cli: commands, their options, the passes of
-# a wipe, and files (.lwx files for decrypt and verify).
+# a wipe, the formats of encrypt, and files (.lwx files for decrypt and
+# verify).
 
 _lockwren_cli() {
     local cur prev words cword
@@ -14,7 +15,9 @@ _lockwren_cli() {
 
     local command=${words[1]} options="--recursive --keep-going --quiet --help"
     case $command in
-        encrypt | decrypt | verify) options+=" --password-stdin" ;;
+        encrypt) options+=" --password-stdin --format= --kdf-memory= --kdf-passes= --output=" ;;
+        decrypt) options+=" --password-stdin --output=" ;;
+        verify) options+=" --password-stdin" ;;
         wipe) options+=" --passes=" ;;
         hash) ;;
         *) return ;;
@@ -30,11 +33,36 @@ _lockwren_cli() {
             [[ $command == wipe ]] && COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur"))
             return
             ;;
+        --format)
+            COMPREPLY=($(compgen -W "1 2" -- "$cur"))
+            return
+            ;;
+        --kdf-memory | --kdf-passes)
+            return
+            ;;
+        -o | --output)
+            _filedir
+            return
+            ;;
     esac
-    if [[ $cur == --passes=* ]]; then
-        COMPREPLY=($(compgen -W "0 1 2 3" -- "${cur#--passes=}"))
-        return
-    fi
+    case $cur in
+        --passes=*)
+            COMPREPLY=($(compgen -W "0 1 2 3" -- "${cur#--passes=}"))
+            return
+            ;;
+        --format=*)
+            COMPREPLY=($(compgen -W "1 2" -- "${cur#--format=}"))
+            return
+            ;;
+        --kdf-memory=* | --kdf-passes=*)
+            return
+            ;;
+        --output=*)
+            cur=${cur#--output=}
+            _filedir
+            return
+            ;;
+    esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # fish completion for lockwren-cli: commands, their options, the passes of
-# a wipe, and files (.lwx files for decrypt and verify).
+# a wipe, the formats of encrypt, and files (.lwx files for decrypt and
+# verify).
 
 set -l commands encrypt decrypt verify hash wipe
 complete -c lockwren-cli -f
@@ -14,9 +15,14 @@ complete -c lockwren-cli -s h -l help -d 'Show the help'
 
 complete -c lockwren-cli -n "__fish_seen_subcommand_from $commands" -s r -l recursive -d 'Take the files in folders and their subfolders'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from $commands" -s k -l keep-going -d 'Go on with the next file after a failure'
-complete -c lockwren-cli -n "__fish_seen_subcommand_from $commands" -s q -l quiet -d 'Show no progress line'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from $commands" -s q -l quiet -d 'Show no progress line, no warning about a weak password'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt decrypt verify" -s s -l password-stdin -d 'Read the password from standard input'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from wipe" -s p -l passes -x -a '0 1 2 3' -d 'Overwrite N times before deleting'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt" -l format -x -a '1\t"Readable by every version" 2\t"Argon2id, exact names, pipes"' -d 'The format written'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt" -s 2 -d 'Write format 2'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt" -l kdf-memory -x -d 'Format 2: Argon2id memory in MiB'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt" -l kdf-passes -x -d 'Format 2: Argon2id passes'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt decrypt" -s o -l output -r -F -d 'Write this file (- for standard output)'
 
 # Files: any for encrypt, hash and wipe; .lwx files (and folders) for decrypt and verify.
 complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt hash wipe" -F

@@ -89,6 +89,11 @@ void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
+// Strong enough that encrypting with it draws no warning about its strength,
+// and not ASCII: the password is taken as UTF-8.
+const std::string kPassword = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich";
+const std::string kPasswordLine = kPassword + "\n";
+
 class CliTest : public clitest::ScratchFolderTest {
  protected:
   CliTest() : ScratchFolderTest("lockwren-cli-test") {}
@@ -147,7 +152,7 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFileBesideItsSource) {
   const std::string big = RandomText(200000), small = "short text";
   WriteFile(P("report.pdf"), big);
   WriteFile(P("a_b"), small);
-  Result result = RunCli({"encrypt", "--password-stdin", P("report.pdf"), P("a_b")}, "pässword\n");
+  Result result = RunCli({"encrypt", "--password-stdin", P("report.pdf"), P("a_b")}, kPasswordLine);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
@@ -159,7 +164,7 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFileBesideItsSource) {
   fs::rename(P("report.pdf"), P("original.pdf"));
   fs::remove(P("a_b"));
   result = RunCli({"decrypt", "--password-stdin", "--quiet", P("report_pdf.lwx"), P("a_b.lwx")},
-                  "pässword\r\n");
+                  kPassword + "\r\n");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile(P("report.pdf")), big);
   EXPECT_EQ(ReadFile(P("a.b")), small) << "the underscore becomes the extension's dot";
@@ -169,7 +174,7 @@ TEST_F(CliTest, FirstFailureEndsTheRunAndKeepsEarlierResults) {
   WriteFile(P("one"), "1");
   WriteFile(P("three"), "3");
   const Result result =
-      RunCli({"encrypt", "--password-stdin", P("one"), P("two"), P("three")}, "pw\n");
+      RunCli({"encrypt", "--password-stdin", P("one"), P("two"), P("three")}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("two") +
                             ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n");
@@ -179,7 +184,7 @@ TEST_F(CliTest, FirstFailureEndsTheRunAndKeepsEarlierResults) {
 TEST_F(CliTest, ExistingOutputIsNeverOverwritten) {
   WriteFile(P("notes.txt"), "new");
   WriteFile(P("notes_txt.lwx"), "keep me");
-  const Result result = RunCli({"encrypt", "--password-stdin", P("notes.txt")}, "pw\n");
+  const Result result = RunCli({"encrypt", "--password-stdin", P("notes.txt")}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("notes.txt") +
                             ": notes_txt.lwx already exists; rename or remove it first (Error Code "
@@ -297,7 +302,7 @@ TEST_F(CliTest, HashLinesReadBackBySha256sum) {
 TEST_F(CliTest, KeepGoingRunsEveryFileAndCountsTheFailures) {
   WriteFile(P("one"), "1");
   WriteFile(P("three"), "3");
-  Result result = RunCli({"encrypt", "-s", "-k", P("one"), P("two"), P("three")}, "pw\n");
+  Result result = RunCli({"encrypt", "-s", "-k", P("one"), P("two"), P("three")}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("two") +
                             ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n"
@@ -310,7 +315,7 @@ TEST_F(CliTest, KeepGoingRunsEveryFileAndCountsTheFailures) {
   WriteFile(P("bad.lwx"), RandomText(100));
   result = RunCli(
       {"decrypt", "--keep-going", "--password-stdin", P("one.lwx"), P("bad.lwx"), P("three.lwx")},
-      "pw\n");
+      kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find(P("bad.lwx") + ": The password is wrong, or the file is damaged"),
             std::string::npos)
@@ -329,7 +334,7 @@ TEST_F(CliTest, KeepGoingRunsEveryFileAndCountsTheFailures) {
 TEST_F(CliTest, VerifyChecksEveryTagAndWritesNothing) {
   WriteFile(P("big.bin"), RandomText(300000));  // several blocks: a tag for each part
   WriteFile(P("small.txt"), "small");
-  ASSERT_EQ(RunCli({"encrypt", "-s", P("big.bin"), P("small.txt")}, "pw\n").status, 0);
+  ASSERT_EQ(RunCli({"encrypt", "-s", P("big.bin"), P("small.txt")}, kPasswordLine).status, 0);
   fs::remove(P("big.bin"));
   fs::remove(P("small.txt"));
   std::string damaged = ReadFile(P("big_bin.lwx"));
@@ -337,12 +342,12 @@ TEST_F(CliTest, VerifyChecksEveryTagAndWritesNothing) {
   WriteFile(P("damaged.lwx"), damaged);
   const std::vector<std::string> before = Entries();
 
-  Result result = RunCli({"verify", "-s", P("big_bin.lwx"), P("small_txt.lwx")}, "pw\n");
+  Result result = RunCli({"verify", "-s", P("big_bin.lwx"), P("small_txt.lwx")}, kPasswordLine);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out + result.err, "");
 
   result = RunCli({"verify", "-s", "-k", P("big_bin.lwx"), P("damaged.lwx"), P("small_txt.lwx")},
-                  "pw\n");
+                  kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("damaged.lwx") +
                             ": The password is wrong, or the file is damaged (Error Code "
@@ -355,7 +360,7 @@ TEST_F(CliTest, VerifyChecksEveryTagAndWritesNothing) {
 
   // With -r, the encrypted files of a folder; nothing else is opened.
   WriteFile(P("notes.txt"), "plain");
-  result = RunCli({"verify", "-s", "-r", "-k", m_folder.string()}, "pw\n");
+  result = RunCli({"verify", "-s", "-r", "-k", m_folder.string()}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("1 of 3 files failed"), std::string::npos) << result.err;
   fs::remove(P("notes.txt"));
@@ -407,7 +412,7 @@ TEST_F(CliTwoInFlightTest, ReportsKeepTheOrderOfTheList) {
   // Encrypting, two failures among them: each told in its place.
   result = RunCli(
       {"encrypt", "-s", "-k", P("large"), P("s1"), P("missing"), P("s2"), P("gone"), P("s3")},
-      "pw\n");
+      kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, missing + "CreateFile)\nlockwren-cli: " + P("gone") +
                             ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n"
@@ -421,7 +426,7 @@ TEST_F(CliTwoInFlightTest, AfterTheFirstFailureNoLaterFileIsTouched) {
   // small one behind it could have been written.
   MakeLarge("large");
   WriteFile(P("small"), "small");
-  ASSERT_EQ(RunCli({"encrypt", "-s", P("large"), P("small")}, "pw\n").status, 0);
+  ASSERT_EQ(RunCli({"encrypt", "-s", P("large"), P("small")}, kPasswordLine).status, 0);
   fs::remove(P("large"));
   fs::remove(P("small"));
   {
@@ -429,14 +434,14 @@ TEST_F(CliTwoInFlightTest, AfterTheFirstFailureNoLaterFileIsTouched) {
     damaged.seekp((std::streamoff{48} << 20) - 1);
     damaged.put('\x5A');
   }
-  Result result = RunCli({"decrypt", "-s", P("large.lwx"), P("small.lwx")}, "pw\n");
+  Result result = RunCli({"decrypt", "-s", P("large.lwx"), P("small.lwx")}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("large.lwx") +
                             ": The password is wrong, or the file is damaged (Error Code "
                             "C000A002, BCryptDecrypt)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"large.lwx", "small.lwx"}));
   // With -k the small one is restored, after the large one's report.
-  result = RunCli({"decrypt", "-s", "-k", P("large.lwx"), P("small.lwx")}, "pw\n");
+  result = RunCli({"decrypt", "-s", "-k", P("large.lwx"), P("small.lwx")}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("large.lwx: The password is wrong"), std::string::npos) << result.err;
   EXPECT_EQ(ReadFile(P("small")), "small");
@@ -458,7 +463,7 @@ TEST_F(CliTwoInFlightTest, AfterTheFirstFailureNoLaterFileIsTouched) {
 TEST_F(CliTwoInFlightTest, AFileMadeByAnEarlierOneOfTheRunIsTakenInItsTurn) {
   // One file at a time, the second name exists by the time its turn comes.
   MakeLarge("large");
-  const Result result = RunCli({"encrypt", "-s", P("large"), P("large.lwx")}, "pw\n");
+  const Result result = RunCli({"encrypt", "-s", P("large"), P("large.lwx")}, kPasswordLine);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"large", "large.lwx", "large_lwx.lwx"}));
@@ -475,7 +480,7 @@ class CliTreeTest : public CliTest {
     WriteFile(P("top/sub/deeper/c"), "c");
     fs::create_symlink(P("outside.txt"), P("top/sub/link"));
     WriteFile(P("top/old.txt"), "old");
-    ASSERT_EQ(RunCli({"encrypt", "-s", P("top/old.txt")}, "pw\n").status, 0);
+    ASSERT_EQ(RunCli({"encrypt", "-s", P("top/old.txt")}, kPasswordLine).status, 0);
     fs::remove(P("top/old.txt"));
   }
   std::vector<std::string> Tree() const {
@@ -491,7 +496,7 @@ class CliTreeTest : public CliTest {
 };
 
 TEST_F(CliTreeTest, RecursiveEncryptDecryptAndHashTakeRegularFilesOnly) {
-  Result result = RunCli({"encrypt", "-s", "-r", P("top")}, "pw\n");
+  Result result = RunCli({"encrypt", "-s", "-r", P("top")}, kPasswordLine);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, LinkSkipped()) << "the link is told about, not followed";
   EXPECT_EQ(Tree(), (std::vector<std::string>{"a.txt", "a_txt.lwx", "old_txt.lwx", "sub",
@@ -501,7 +506,7 @@ TEST_F(CliTreeTest, RecursiveEncryptDecryptAndHashTakeRegularFilesOnly) {
 
   for (const char* plain : {"top/a.txt", "top/sub/b.bin", "top/sub/deeper/c"})
     fs::rename(P(plain), P(std::string(plain) + ".orig"));
-  result = RunCli({"decrypt", "--recursive", "--password-stdin", P("top")}, "pw\n");
+  result = RunCli({"decrypt", "--recursive", "--password-stdin", P("top")}, kPasswordLine);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile(P("top/a.txt")), "a");
   EXPECT_EQ(ReadFile(P("top/sub/b.bin")), ReadFile(P("top/sub/b.bin.orig")));

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Strong enough that encrypting with it draws no warning about its strength.
+const std::string kPasswordLine = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich\n";
+
 namespace fs = std::filesystem;
 using clitest::Argv;
 using clitest::RandomText;
@@ -148,7 +151,9 @@ TEST_F(CliFaultTest, EndingSignalsRemoveTheHiddenFile) {
     std::ofstream(P("big.bin")).close();
     fs::resize_file(P("big.bin"), std::uintmax_t{256} << 20);  // sparse
   }
-  ASSERT_EQ(RunTool({LOCKWREN_CLI, "encrypt", "--password-stdin", P("big.bin")}, "pw\n").status, 0);
+  ASSERT_EQ(
+      RunTool({LOCKWREN_CLI, "encrypt", "--password-stdin", P("big.bin")}, kPasswordLine).status,
+      0);
   fs::rename(P("big.bin"), P("kept.bin"));
   struct Case {
     const char* command;
@@ -162,7 +167,7 @@ TEST_F(CliFaultTest, EndingSignalsRemoveTheHiddenFile) {
       const auto before = Entries();
       int err = -1;
       const pid_t pid = Start({LOCKWREN_CLI_FAULTS, run.command, "--password-stdin", P(run.input)},
-                              "pw\n", kNoUnnamedFiles, &err);
+                              kPasswordLine, kNoUnnamedFiles, &err);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (!HiddenPartExists() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -199,7 +204,7 @@ TEST_F(CliFaultTest, SignalsStopBothFilesInFlight) {
     int err = -1;
     const pid_t pid =
         Start({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P("large.bin"), P("small.txt")},
-              "pw\n", "unnamed-file:EOPNOTSUPP", &err);
+              kPasswordLine, "unnamed-file:EOPNOTSUPP", &err);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (hiddenParts() < 2 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -224,7 +229,7 @@ TEST_F(CliFaultTest, AFileThatCannotBeMadeDurableStopsTheRunBeforeTheNext) {
   std::ofstream(P("note.txt")) << "note";
   const std::vector<std::string> encrypt = {LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin",
                                             P("doc.txt"), P("note.txt")};
-  Result result = RunTool(encrypt, "pw\n", "sync-folder:EIO*1");
+  Result result = RunTool(encrypt, kPasswordLine, "sync-folder:EIO*1");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
                             ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n");
@@ -232,7 +237,7 @@ TEST_F(CliFaultTest, AFileThatCannotBeMadeDurableStopsTheRunBeforeTheNext) {
 
   std::vector<std::string> keepGoing = encrypt;
   keepGoing.insert(keepGoing.begin() + 2, "-k");
-  result = RunTool(keepGoing, "pw\n", "sync-folder:EIO*1");
+  result = RunTool(keepGoing, kPasswordLine, "sync-folder:EIO*1");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
                             ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n"
@@ -288,14 +293,14 @@ TEST_F(CliFaultTest, InjectedFaultsAndRefusalsReachTheUser) {
        }) {
     SCOPED_TRACE(row.faults);
     const Result result = RunTool({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P(row.file)},
-                                  "pw\n", row.faults);
+                                  kPasswordLine, row.faults);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find(row.text), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(row.function), std::string::npos) << result.err;
     EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "empty"}));
   }
   const Result roundTrip =
-      RunTool({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P("doc.txt")}, "pw\n",
+      RunTool({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P("doc.txt")}, kPasswordLine,
               "unnamed-file:EOPNOTSUPP,read:short/4093");
   EXPECT_EQ(roundTrip.status, 0) << roundTrip.err;
   EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "doc_txt.lwx", "empty"}));
