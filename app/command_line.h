@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's command line:
-//   lockwren [--encrypt | --decrypt | --hash | --wipe] [FILE...]
+//   lockwren [--encrypt | --decrypt | --hash | --wipe] [QT-OPTION...] [FILE...]
 //   lockwren --help | --version
 // and the hand-over it makes: an operation and the files it names, which
 // the window shows, selects and, with an operation, offers to work on
@@ -34,6 +34,10 @@ struct CommandLine {
   HandOverOperation operation = HandOverOperation::kShow;
   // The arguments that are no options, as given.
   std::vector<QByteArray> files;
+  // Qt's own options that were given, spelled as QApplication takes them
+  // ("-style", "fusion"). Only these reach QApplication: a file named like
+  // one of them after "--" stays a file.
+  std::vector<QByteArray> toolkitArguments;
   // For a usage error: what was wrong, one line.
   QByteArray error;
 };
@@ -41,11 +45,12 @@ struct CommandLine {
 // The arguments after the program's name.
 std::vector<QByteArray> ArgumentsOf(int argc, char** argv);
 
-// Reads the arguments. "--help" and "--version" win over everything else;
-// an option that begins with "--" and is not known, or two different
-// operation switches, are usage errors. After "--" every argument is a
-// file. Other arguments (single-dash ones too) are files; whether they
-// exist is not looked at here.
+// Reads the arguments. Options are words after one dash or two, as Qt's
+// own are ("-style" and "--style" alike), with a value after a blank or
+// "=". "--help" ("-h") and "--version" win over everything else, the first
+// given; an unknown option, a value missing or given to a switch, or two
+// different operation switches are usage errors. After "--" every argument
+// is a file, and so is "-". Whether files exist is not looked at here.
 CommandLine ParseCommandLine(const std::vector<QByteArray>& arguments);
 
 // The hand-over of a command line: each file that exists, relative ones

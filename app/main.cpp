@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/lockwren_app.h"
@@ -12,8 +13,8 @@
 int main(int argc, char** argv) {
   // --help, --version and mistakes are answered before anything of the
   // window exists: no display is needed and no running window is asked.
-  const app::CommandLine early = app::ParseCommandLine(app::ArgumentsOf(argc, argv));
-  switch (early.request) {
+  const app::CommandLine commandLine = app::ParseCommandLine(app::ArgumentsOf(argc, argv));
+  switch (commandLine.request) {
     case app::CommandLine::Request::kHelp:
       std::fputs(app::HelpText().constData(), stdout);
       return 0;
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
       std::fputs(app::VersionText().constData(), stdout);
       return 0;
     case app::CommandLine::Request::kUsageError:
-      std::fputs(app::UsageText(early.error).constData(), stderr);
+      std::fputs(app::UsageText(commandLine.error).constData(), stderr);
       return app::kExitUsage;
     case app::CommandLine::Request::kWindow:
       break;
@@ -30,11 +31,17 @@ int main(int argc, char** argv) {
   platform::MakeProcessNonDumpable();  // no key in a core dump
   // SIGTERM, SIGHUP and SIGINT end the window without leaving a partial file behind.
   platform::EndCleanlyOnSignals(nullptr);
-  QApplication application(argc, argv);  // takes Qt's own options out of argv
+  // Qt is given its own options and nothing else: the files are ours.
+  std::vector<QByteArray> toolkitArguments = {QByteArray(argv[0])};
+  toolkitArguments.insert(toolkitArguments.end(), commandLine.toolkitArguments.begin(),
+                          commandLine.toolkitArguments.end());
+  std::vector<char*> toolkitArgv;
+  for (QByteArray& argument : toolkitArguments) toolkitArgv.push_back(argument.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(toolkitArguments.size());
+  QApplication application(toolkitArgc, toolkitArgv.data());
   // The installed desktop file's name: window systems match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("example.hollowmere.lockwren"));
-  // What is left after Qt's options are the operation and the files.
-  const app::CommandLine commandLine = app::ParseCommandLine(app::ArgumentsOf(argc, argv));
   app::CLockwrenApp lockwren;
   if (!lockwren.InitInstance(app::HandOverOf(commandLine, QFile::encodeName(QDir::currentPath()))))
     return lockwren.ExitCode();

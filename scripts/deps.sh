@@ -15,9 +15,9 @@ LOCKWREN_TEST_PACKAGES=(
   xvfb xauth libfile-mimeinfo-perl appstream man-db
 )
 # Building the Debian package, and trying it as a user would: a menu, the
-# manuals, completion in each shell, the window.
+# manuals, completion in each shell, the window; its autopkgtest.
 LOCKWREN_PACKAGE_PACKAGES=(
-  debhelper dpkg-dev lintian
+  debhelper dpkg-dev lintian autopkgtest binutils
   man-db xdotool xvfb xauth xdg-utils desktop-file-utils appstream
   bash-completion zsh fish python3-xdg lxmenu-data
 )

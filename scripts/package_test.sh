@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package as a new user meets it: built once (scripts/package.sh,
-# lintian included), installed with apt-get, then
+# The Debian package as a new user meets it: built twice (scripts/package.sh,
+# lintian included), the two the same to the byte, installed with apt-get,
+# then
+#   - its autopkgtest (debian/tests) passes against the installed package;
 #   - it holds exactly what `cmake --install` of the test build puts in /usr;
 #   - every desktop entry validates and Lockwren is found in a freedesktop
 #     menu; every AppStream file validates, the tree as a whole too;
@@ -54,8 +56,31 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DATA_DIRS XDG_CONFIG_DIRS
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# Reproducible: a second build of the same sources gives the same bytes.
+# When it does not, say what differs.
+describe_difference() {  # describe_difference A.deb B.deb
+  if command -v diffoscope >/dev/null; then
+    diffoscope --text - "$1" "$2" | head -n 300 || true
+    return 0
+  fi
+  echo "(diffoscope is not installed: the members that differ)"
+  diff <(ar tv "$1") <(ar tv "$2") || true
+  diff <(dpkg-deb -c "$1") <(dpkg-deb -c "$2") || true
+  mkdir -p "$work/first-tree" "$work/second-tree"
+  dpkg-deb -R "$1" "$work/first-tree"
+  dpkg-deb -R "$2" "$work/second-tree"
+  diff -rq "$work/first-tree" "$work/second-tree" || true
+}
 scripts/package.sh
 deb=$(ls lockwren_"$version"_*.deb)
+cp "$deb" "$work/first.deb"
+echo "== building again from the same sources"
+scripts/package.sh
+first_sha=$(sha256sum <"$work/first.deb" | cut -d' ' -f1)
+second_sha=$(sha256sum <"$deb" | cut -d' ' -f1)
+check "two builds in a row give the same package (sha256 $first_sha, then $second_sha)" \
+  test "$first_sha" = "$second_sha"
+[ "$first_sha" = "$second_sha" ] || describe_difference "$work/first.deb" "$deb"
 
 if dpkg-query -W -f='${Status}' lockwren 2>/dev/null | grep -q "install ok installed"; then
   echo "A lockwren package from an earlier run is installed; removing it first."
@@ -95,6 +120,31 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/n
 installed_by_us=1
 
 check "lockwren-cli is /usr/bin/lockwren-cli" test "$(command -v lockwren-cli)" = /usr/bin/lockwren-cli
+
+# The package's own test, as a distribution's CI runs it: autopkgtest on
+# this machine (the null testbed) against the installed package. It needs
+# only debian/ of the sources. Where autopkgtest cannot run, the test's
+# script runs directly against the installed package, and the report says so.
+autopkgtest_run() {
+  mkdir -p "$work/autopkgtest-source"
+  cp -r debian "$work/autopkgtest-source/"
+  local status=0
+  if command -v autopkgtest >/dev/null; then
+    autopkgtest --no-built-binaries "$work/autopkgtest-source/" -- null \
+      >"$work/autopkgtest.log" 2>&1 || status=$?
+    # 16: the testbed could not be set up; anything else is the test's answer.
+    if [ "$status" -ne 16 ]; then
+      sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
+      [ "$status" -eq 0 ] || tail -n 40 "$work/autopkgtest.log"
+      return "$status"
+    fi
+    echo "autopkgtest could not set up a testbed here (exit 16):"
+    tail -n 5 "$work/autopkgtest.log"
+  fi
+  echo "Running debian/tests/cli-round-trip directly against the installed package, not through autopkgtest."
+  sh debian/tests/cli-round-trip
+}
+check "the autopkgtest cli-round-trip passes against the installed package" autopkgtest_run
 check "lockwren-cli --version names program, package and version" \
   test "$(lockwren-cli --version | head -n 1)" = "lockwren-cli (Lockwren) $version"
 check "lockwren-cli --version names the licence" sh -c 'lockwren-cli --version | grep -q "GPL version 3 or later"'

@@ -7,7 +7,8 @@
 #   3. all suites but the process and install tests under AddressSanitizer and UBSan;
 #   4. the engine and launcher suites under ThreadSanitizer;
 #   5. the decryption fuzzers for a short while (LOCKWREN_FUZZ_SECONDS, default 60);
-#   6. the Debian package: built, checked by lintian, installed, tried, removed.
+#   6. the Debian package: built twice (the same bytes), checked by lintian, installed, its
+#      autopkgtest run, tried, removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -69,5 +70,5 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 fuzz/run_fuzzers.sh build-fuzz "${LOCKWREN_FUZZ_SECONDS:-60}"
 
-echo "== The Debian package: built, checked by lintian, installed, tried and removed"
+echo "== The Debian package: built twice and compared, checked by lintian, installed, its autopkgtest run, tried and removed"
 scripts/package_test.sh

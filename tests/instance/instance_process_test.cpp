@@ -415,6 +415,10 @@ TEST_F(InstanceProcessTest, HelpVersionAndUnknownOptionsNeedNoWindow) {
       {{"--encrypt", "x", "--version"}, 0, "lockwren (Lockwren) ", ""},
       {{"--frobnicate", "a.txt"}, 2, "", "lockwren: unknown option '--frobnicate'\nUsage: "},
       {{"--encrypt", "--wipe"}, 2, "", "lockwren: --encrypt and --wipe cannot be given together\n"},
+      {{"-v"}, 2, "", "lockwren: unknown option '-v'\nUsage: "},
+      {{"a.txt", "-x", "b.txt"}, 2, "", "lockwren: unknown option '-x'\nUsage: "},
+      {{"--wipe=all", "a.txt"}, 2, "", "lockwren: unexpected value after '--wipe'\nUsage: "},
+      {{"a.txt", "-platform"}, 2, "", "lockwren: missing value after '-platform'\nUsage: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -436,6 +440,41 @@ TEST_F(InstanceProcessTest, HelpVersionAndUnknownOptionsNeedNoWindow) {
   }
   // No start-up lock was taken and no socket made.
   EXPECT_TRUE(QDir(RuntimeFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Qt's own options reach Qt, in either spelling, and nothing else does:
+// arguments after "--" named like them are files. The start is told to use
+// a display that does not exist, so it runs only when "--platform=" was
+// handed on, and ends at once when Qt is given "-platform -reverse" too.
+TEST_F(InstanceProcessTest, QtsOptionsReachQtAndFilesAfterTheEndOfOptionsStayFiles) {
+  const QString folder = m_root.path() + "/files/dashes";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {"-platform", "-reverse", "a.txt"})
+    ASSERT_TRUE(QFile(folder + "/" + name).open(QIODevice::WriteOnly));
+  auto process = std::make_unique<QProcess>();
+  process->setWorkingDirectory(folder);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", RuntimeFolder());
+  env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("LC_ALL", "C.UTF-8");
+  env.insert("QT_LOGGING_RULES", "lockwren.instance.info=true");
+  env.insert("QT_MESSAGE_PATTERN", "%{message}");
+  process->setProcessEnvironment(env);
+  process->setStandardErrorFile(LogPath(), QIODevice::Append);
+  process->start(LOCKWREN_APP, {"-style", "fusion", "a.txt", "--platform=offscreen", "-reverse",
+                                "--", "-platform", "-reverse"});
+  QProcess* instance = process.get();
+  m_processes.push_back(std::move(process));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !Logged("instance").empty() || instance->state() == QProcess::NotRunning; },
+      60000));
+  ASSERT_EQ(instance->state(), QProcess::Running) << instance->exitCode();
+  const QByteArray dashes = QFile::encodeName(folder);
+  EXPECT_EQ(LineOf("instance").fields.join('\t'),
+            "show\t" + dashes + "/a.txt\t" + dashes + "/-platform\t" + dashes + "/-reverse");
 }
 
 }  // namespace
