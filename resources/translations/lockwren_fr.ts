@@ -287,7 +287,7 @@ Fichier Lockwren</translation>
     </message>
     <message>
         <source>Could not verify password.</source>
-        <translation>Impossible de vérifier le mot de passe.</translation>
+        <translation>Impossible de confirmer le mot de passe.</translation>
     </message>
     <message>
         <source>Function &apos;%s( )&apos; failed.</source>
