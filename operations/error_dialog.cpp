@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "operations/system_texts.h"
 #include "operations/task_dialog.h"
 #include "operations/texts.h"
 #include "operations/ui_bridge.h"
@@ -24,7 +25,7 @@ QString ErrorCodeText(const std::error_code& code) {
 }
 
 QString ErrorContent(const FailureReport& report) {
-  QString text = QString::fromLocal8Bit(report.text);
+  QString text = ShownSystemText(report);
   if (report.code == platform::StatusError(platform::kStatusAuthTagMismatch)) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += res::LoadString(res::IDS_WRONG_PASSWORD_OR_DAMAGED);

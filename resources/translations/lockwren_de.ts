@@ -623,6 +623,61 @@ Hilfe</translation>
     </message>
 </context>
 <context>
+    <name>SystemTexts</name>
+    <message>
+        <source>The requested operation was unsuccessful.</source>
+        <translation>Der angeforderte Vorgang war nicht erfolgreich.</translation>
+    </message>
+    <message>
+        <source>An invalid parameter was passed to a service or function.</source>
+        <translation>Einem Dienst oder einer Funktion wurde ein ungültiger Parameter übergeben.</translation>
+    </message>
+    <message>
+        <source>Not enough virtual memory or paging file quota is available to complete the specified operation.</source>
+        <translation>Nicht genügend virtueller Speicher oder Auslagerungskontingent verfügbar, um den angegebenen Vorgang abzuschließen.</translation>
+    </message>
+    <message>
+        <source>The size of the buffer is invalid for the specified operation.</source>
+        <translation>Die Puffergröße ist für den angegebenen Vorgang ungültig.</translation>
+    </message>
+    <message>
+        <source>The computed authentication tag did not match the input authentication tag.</source>
+        <translation>Das berechnete Authentifizierungs-Tag stimmt nicht mit dem gelesenen überein.</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being encrypted</source>
+        <translation>Die Datei wurde geändert, während sie verschlüsselt wurde</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being decrypted</source>
+        <translation>Die Datei wurde geändert, während sie entschlüsselt wurde</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being hashed</source>
+        <translation>Die Datei wurde geändert, während ihr Hashwert berechnet wurde</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being verified</source>
+        <translation>Die Datei wurde geändert, während sie geprüft wurde</translation>
+    </message>
+    <message>
+        <source>The file asks for more memory than Lockwren allows</source>
+        <translation>Die Datei verlangt mehr Speicher, als Lockwren zulässt</translation>
+    </message>
+    <message>
+        <source>The file is in a newer format than this version of Lockwren can read</source>
+        <translation>Die Datei liegt in einem neueren Format vor, als diese Version von Lockwren lesen kann</translation>
+    </message>
+    <message>
+        <source>The file is damaged or cut short</source>
+        <translation>Die Datei ist beschädigt oder unvollständig</translation>
+    </message>
+    <message>
+        <source>A file in format 1 cannot be read from or written to a pipe: its tags come at its end, so no byte could be checked before all of it was read</source>
+        <translation>Eine Datei im Format 1 kann weder aus einer Pipe gelesen noch in eine Pipe geschrieben werden: Ihre Tags stehen am Ende, daher ließe sich kein Byte prüfen, bevor die ganze Datei gelesen ist</translation>
+    </message>
+</context>
+<context>
     <name>app::CAboutDlg</name>
     <message>
         <source>About Lockwren</source>

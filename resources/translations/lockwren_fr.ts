@@ -623,6 +623,61 @@ Aide</translation>
     </message>
 </context>
 <context>
+    <name>SystemTexts</name>
+    <message>
+        <source>The requested operation was unsuccessful.</source>
+        <translation>L&apos;opération demandée a échoué.</translation>
+    </message>
+    <message>
+        <source>An invalid parameter was passed to a service or function.</source>
+        <translation>Un paramètre non valide a été passé à un service ou à une fonction.</translation>
+    </message>
+    <message>
+        <source>Not enough virtual memory or paging file quota is available to complete the specified operation.</source>
+        <translation>Mémoire virtuelle ou quota de fichier d&apos;échange insuffisant pour terminer l&apos;opération demandée.</translation>
+    </message>
+    <message>
+        <source>The size of the buffer is invalid for the specified operation.</source>
+        <translation>La taille de la mémoire tampon n&apos;est pas valide pour l&apos;opération demandée.</translation>
+    </message>
+    <message>
+        <source>The computed authentication tag did not match the input authentication tag.</source>
+        <translation>La balise d&apos;authentification calculée ne correspond pas à celle qui a été lue.</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being encrypted</source>
+        <translation>Le fichier a changé pendant son chiffrement</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being decrypted</source>
+        <translation>Le fichier a changé pendant son déchiffrement</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being hashed</source>
+        <translation>Le fichier a changé pendant le calcul de son empreinte</translation>
+    </message>
+    <message>
+        <source>The file changed while it was being verified</source>
+        <translation>Le fichier a changé pendant sa vérification</translation>
+    </message>
+    <message>
+        <source>The file asks for more memory than Lockwren allows</source>
+        <translation>Le fichier demande plus de mémoire que Lockwren n&apos;en autorise</translation>
+    </message>
+    <message>
+        <source>The file is in a newer format than this version of Lockwren can read</source>
+        <translation>Le fichier est dans un format plus récent que ce que cette version de Lockwren sait lire</translation>
+    </message>
+    <message>
+        <source>The file is damaged or cut short</source>
+        <translation>Le fichier est endommagé ou tronqué</translation>
+    </message>
+    <message>
+        <source>A file in format 1 cannot be read from or written to a pipe: its tags come at its end, so no byte could be checked before all of it was read</source>
+        <translation>Un fichier au format 1 ne peut être ni lu depuis un tube ni écrit dans un tube : ses balises se trouvent à la fin, aucun octet ne pourrait donc être vérifié avant que tout le fichier soit lu</translation>
+    </message>
+</context>
+<context>
     <name>app::CAboutDlg</name>
     <message>
         <source>About Lockwren</source>
