@@ -218,6 +218,7 @@ QFrame* Ribbon::BuildPanel(const res::RibbonPanel& panel) {
   auto* caption = new QLabel(res::RibbonText(panel.name), frame);
   caption->setObjectName(QStringLiteral("RibbonPanelCaption"));
   caption->setAlignment(Qt::AlignHCenter);
+  caption->setContentsMargins(0, 2, 0, 0);  // room for the marks over capitals (Ö, É)
   layout->addWidget(caption);
   m_captions << caption;
   return frame;

@@ -56,7 +56,7 @@
     </message>
     <message>
         <source>Panes &amp; bars</source>
-        <translation>Bereiche und Leisten</translation>
+        <translation>Fensterbereiche</translation>
     </message>
     <message>
         <source>Navigation pane</source>
@@ -108,7 +108,7 @@
     </message>
     <message>
         <source>Set startup folder</source>
-        <translation>Startordner festlegen</translation>
+        <translation>Startordner</translation>
     </message>
     <message>
         <source>Select</source>

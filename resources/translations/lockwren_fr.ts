@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>Up</source>
-        <translation>Niveau supérieur</translation>
+        <translation>Remonter</translation>
     </message>
     <message>
         <source>Layout</source>
@@ -108,7 +108,7 @@
     </message>
     <message>
         <source>Set startup folder</source>
-        <translation>Définir le dossier de démarrage</translation>
+        <translation>Dossier de départ</translation>
     </message>
     <message>
         <source>Select</source>

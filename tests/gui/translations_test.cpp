@@ -77,7 +77,7 @@ TEST_F(TranslatedWindowTest, RibbonBarsAndListsSpeakGerman) {
   QStringList captions;
   for (QLabel* caption : ribbon->PanelCaptions()) captions << caption->text();
   EXPECT_TRUE(captions.contains("Sicherheit")) << captions.join('|').toStdString();
-  EXPECT_TRUE(captions.contains("Bereiche und Leisten")) << captions.join('|').toStdString();
+  EXPECT_TRUE(captions.contains("Fensterbereiche")) << captions.join('|').toStdString();
   // The status bar's prompt of a command, from the numbered texts.
   EXPECT_EQ(frame->ActionOf(ID_FILE_ENCRYPT)->statusTip(),
             "Die ausgewählten Dateien verschlüsseln.");
