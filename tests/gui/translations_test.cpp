@@ -5,6 +5,7 @@
 // CTest runs this suite with LANGUAGE=de (and LC_ALL=C.UTF-8).
 #include "app/translations.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 
 #include "app/bars.h"
 #include "app/ribbon.h"
+#include "app/ribbon_panel_area.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
 #include "operations/system_texts.h"
@@ -223,6 +225,30 @@ QChar AccessKey(const QString& text) {
     ++i;
   }
   return {};
+}
+
+// At the size a first start opens with (1100 pixels wide), every group of the
+// ribbon shows in full in each language: longer words must not fold one away.
+TEST_F(TranslatedWindowTest, RibbonFitsTheFirstStartWidthInEachLanguage) {
+  for (const char* language : {"de", "fr"}) {
+    SCOPED_TRACE(language);
+    // Installed last, this catalogue is asked first.
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(QStringLiteral(":/i18n/lockwren_") + QLatin1String(language)));
+    QCoreApplication::installTranslator(&catalogue);
+    {
+      auto frame = Start();
+      frame->resize(1100, 720);
+      QApplication::processEvents();
+      app::RibbonPanelArea* area = frame->GetRibbon()->PanelArea();
+      ASSERT_GT(area->PanelCount(), 5);
+      for (int i = 0; i < area->PanelCount(); ++i)
+        EXPECT_FALSE(area->IsCollapsed(i))
+            << "group " << i << " is folded away: "
+            << frame->GetRibbon()->PanelCaptions().value(i)->text().toStdString();
+    }
+    QCoreApplication::removeTranslator(&catalogue);
+  }
 }
 
 TEST_F(TranslatedWindowTest, AccessKeysAreUniqueInEachMenuOfEachLanguage) {
