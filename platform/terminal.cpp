@@ -10,12 +10,8 @@
 #include "platform/termination.h"
 
 namespace platform {
-namespace {
 
-// Reads up to a newline, one byte at a time so that nothing after the line
-// is taken from the input. The line stays in one allocation of secret
-// memory, made before the first byte arrives.
-LineRead ReadLine(int fd, SecretString* line) {
+LineRead ReadLineFrom(int fd, SecretString* line) {
   line->clear();
   line->reserve(kLongestSecretLine + 1);
   char c = 0;
@@ -34,8 +30,6 @@ LineRead ReadLine(int fd, SecretString* line) {
   if (!line->empty() && line->back() == '\r') line->pop_back();
   return LineRead::Line;
 }
-
-}  // namespace
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
@@ -59,7 +53,7 @@ LineRead ReadSecretLine(const char* prompt, SecretString* line) {
     tcsetattr(tty, TCSAFLUSH, &quiet);
   }
   (void)!write(tty, prompt, std::char_traits<char>::length(prompt));
-  LineRead result = ReadLine(tty, line);
+  LineRead result = ReadLineFrom(tty, line);
   if (InterruptRequested()) result = LineRead::NoLine;
   if (hasTermios) {
     tcsetattr(tty, TCSAFLUSH, &saved);
@@ -70,6 +64,6 @@ LineRead ReadSecretLine(const char* prompt, SecretString* line) {
   return result;
 }
 
-LineRead ReadStdinLine(SecretString* line) { return ReadLine(STDIN_FILENO, line); }
+LineRead ReadStdinLine(SecretString* line) { return ReadLineFrom(STDIN_FILENO, line); }
 
 }  // namespace platform

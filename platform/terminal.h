@@ -29,6 +29,11 @@ bool HasTerminal();
 // echo back (see EndCleanlyOnSignals).
 LineRead ReadSecretLine(const char* prompt, SecretString* line);
 
+// Reads up to a newline, one byte at a time so that nothing after the line
+// is taken from the input. The line stays in one allocation of secret
+// memory, made before the first byte arrives. Interrupted or failed: NoLine.
+LineRead ReadLineFrom(int fd, SecretString* line);
+
 // Reads the first line of standard input.
 LineRead ReadStdinLine(SecretString* line);
 
