@@ -2,14 +2,26 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <string>
 
 #include "platform/termination.h"
 
 namespace platform {
+namespace {
+
+// Set by the signal handler, which can do nothing else safely.
+std::atomic<bool> g_terminalResized{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void NoteResize(int /*signal*/) { g_terminalResized.store(true, std::memory_order_relaxed); }
+
+}  // namespace
 
 LineRead ReadLineFrom(int fd, SecretString* line) {
   line->clear();
@@ -32,6 +44,22 @@ LineRead ReadLineFrom(int fd, SecretString* line) {
 }
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+std::size_t TerminalColumns(std::FILE* stream) {
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+void WatchTerminalSize() {
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a resize is no reason for a read to fail
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool TerminalResized() { return g_terminalResized.exchange(false, std::memory_order_relaxed); }
 
 bool HasTerminal() {
   const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
