@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/password.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -29,11 +27,10 @@ void Wipe(platform::SecretString* text) {
 
 void Complain(const std::string& text) { std::fprintf(stderr, "lockwren-cli: %s\n", text.c_str()); }
 
-// The first line of fd, which a script, not a person, wrote: nothing is
-// asked again. nowhere: what to say when there is no line.
-PasswordResult ReadFirstLine(int fd, const std::string& nowhere, const std::atomic<bool>& cancelled,
-                             platform::SecretString* password) {
-  const platform::LineRead read = platform::ReadLineFrom(fd, password);
+// What a script, not a person, wrote as the first line of its input:
+// nothing is asked again. nowhere: what to say when there is no line.
+PasswordResult TakeFirstLine(platform::LineRead read, const std::string& nowhere,
+                             const std::atomic<bool>& cancelled, platform::SecretString* password) {
   if (read != platform::LineRead::Line) {
     Wipe(password);
     if (cancelled) return PasswordResult::Cancelled;  // Ctrl+C while waiting for it
@@ -76,7 +73,8 @@ PasswordResult ReadPasswordFile(const std::string& path, const std::atomic<bool>
     Complain("--password-file: " + platform::SystemText(error));
     return PasswordResult::Refused;
   }
-  return ReadFirstLine(file.get(), "--password-file: the file is empty", cancelled, password);
+  return TakeFirstLine(platform::ReadLineFrom(file.get(), password),
+                       "--password-file: the file is empty", cancelled, password);
 }
 
 }  // namespace
@@ -85,15 +83,16 @@ PasswordResult AskPassword(const CliOptions& options, bool verify,
                            const std::atomic<bool>& cancelled, platform::SecretString* password) {
   switch (options.passwordSource) {
     case PasswordSource::Stdin:
-      return ReadFirstLine(STDIN_FILENO, "no password on standard input", cancelled, password);
+      return TakeFirstLine(platform::ReadStdinLine(password), "no password on standard input",
+                           cancelled, password);
     case PasswordSource::Descriptor: {
       const std::string fd = std::to_string(options.passwordFd);
       if (platform::CheckReadableDescriptor(options.passwordFd)) {
         Complain("--password-fd=" + fd + ": descriptor " + fd + " is not open for reading");
         return PasswordResult::Refused;
       }
-      return ReadFirstLine(options.passwordFd, "no password on descriptor " + fd, cancelled,
-                           password);
+      return TakeFirstLine(platform::ReadLineFrom(options.passwordFd, password),
+                           "no password on descriptor " + fd, cancelled, password);
     }
     case PasswordSource::File:
       return ReadPasswordFile(options.passwordFile, cancelled, password);

@@ -27,12 +27,20 @@ std::string OneDecimal(double value) {
   return std::string(digits, end.ptr);
 }
 
+// A terminal that does not tell its width is taken for the usual one.
+constexpr std::size_t kAssumedColumns = 80;
+
+std::size_t ColumnsOfStderr() {
+  const std::size_t columns = platform::TerminalColumns(stderr);
+  return columns ? columns : kAssumedColumns;
+}
+
 }  // namespace
 
 ProgressLine::ProgressLine(bool enabled) : m_enabled(enabled) {
   if (!m_enabled) return;
   platform::WatchTerminalSize();
-  m_columns = platform::TerminalColumns(stderr);
+  m_columns = ColumnsOfStderr();
 }
 
 void ProgressLine::StartFile(const std::string& path, std::int64_t size, std::size_t index,
@@ -65,7 +73,7 @@ void ProgressLine::Show(int percent) {
       m_passCount > 0 ? (m_passNumber - 1 + percent / kPercent) / m_passCount : percent / kPercent;
   const double elapsed = SecondsSince(m_fileStart);
   const double left = elapsed >= kTimeLeftAfterSeconds ? SecondsLeft(elapsed, done) : -1;
-  if (platform::TerminalResized()) m_columns = platform::TerminalColumns(stderr);
+  if (platform::TerminalResized()) m_columns = ColumnsOfStderr();
   const std::string text =
       Compose(m_name, m_index, m_count, m_pass, percent, rate, left, m_columns);
   std::fprintf(stderr, "\r\033[K%s", text.c_str());

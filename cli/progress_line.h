@@ -44,7 +44,7 @@ class ProgressLine {
 
  private:
   bool m_enabled;
-  std::size_t m_columns = 0;  // the terminal's width; 0 when it does not tell
+  std::size_t m_columns = 0;  // the terminal's width
   std::string m_name;
   std::int64_t m_size = 0;
   std::size_t m_index = 1;
