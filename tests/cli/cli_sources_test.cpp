@@ -200,6 +200,21 @@ TEST_F(CliSourcesTest, PasswordFileMustBePrivate) {
     }
   }
 
+  // A pipe made by the shell (a process substitution) is private to the
+  // process and is taken.
+  const std::string script =
+      "'" + std::string(LOCKWREN_CLI) +
+      "' encrypt -q --password-file=<(printf '%s\\n' \"$LOCKWREN_TEST_PW\") '" + P("plain") +
+      "' 2>'" + P("err") + "'";
+  setenv("LOCKWREN_TEST_PW", kPassword.c_str(), 1);
+  setenv("LOCKWREN_TEST_SCRIPT", script.c_str(), 1);
+  EXPECT_EQ(std::system("bash -c \"$LOCKWREN_TEST_SCRIPT\""), 0) << ReadFile(P("err"));
+  unsetenv("LOCKWREN_TEST_SCRIPT");
+  unsetenv("LOCKWREN_TEST_PW");
+  EXPECT_EQ(RunCli({"verify", "-s", P("plain.lwx")}, kPassword + "\n").status, 0);
+  fs::remove(P("plain.lwx"));
+  fs::remove(P("err"));
+
   // What cannot be read is told without repeating the name, which may be
   // a password given in the wrong place.
   const std::vector<std::pair<std::string, std::string>> unreadable = {

@@ -423,7 +423,8 @@ TEST_F(CliTwoInFlightTest, ReportsKeepTheOrderOfTheList) {
     EXPECT_NE(result.out.find(alone.out), std::string::npos) << path;
   }
 
-  // Encrypting, two failures among them: each told in its place.
+  // Encrypting, two failures among them: both told, in the order of the
+  // list, before anything starts.
   result = RunCli(
       {"encrypt", "-s", "-k", P("large"), P("s1"), P("missing"), P("s2"), P("gone"), P("s3")},
       kPasswordLine);
