@@ -59,7 +59,7 @@ PasswordResult ReadPasswordFile(const std::string& path, const std::atomic<bool>
   platform::FileDescriptor file;
   unsigned mode = 0;
   const std::error_code error = platform::OpenPasswordFile(path, &file, &mode);
-  if (error == platform::ErrnoError(EPERM) && (mode & 077u) != 0) {
+  if (error == platform::ErrnoError(EPERM) && (mode & platform::kNotPrivateBits) != 0) {
     Complain("--password-file: the file's permissions " + OctalMode(mode) +
              " let others read or change it, and whoever reads it has the password; refused. "
              "Make it private: chmod 600 FILE");

@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-// Bits that let the group or others read, write or run the file.
-constexpr unsigned kGroupAndOthers = 077;
 constexpr unsigned kPermissionBits = 07777;
 
 }  // namespace
@@ -36,7 +34,7 @@ std::error_code OpenPasswordFile(const std::string& path, FileDescriptor* file, 
   *mode = info.st_mode & kPermissionBits;
   if (S_ISDIR(info.st_mode)) return ErrnoError(EISDIR);
   if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return ErrnoError(EINVAL);
-  if ((info.st_mode & kGroupAndOthers) != 0) return ErrnoError(EPERM);
+  if ((info.st_mode & kNotPrivateBits) != 0) return ErrnoError(EPERM);
   *file = std::move(opened);
   return {};
 }

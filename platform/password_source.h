@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The permission bits a password file must not have: the group's and
+// others' read and write.
+inline constexpr unsigned kNotPrivateBits = 066;
+
 // Empty when fd is open for reading; EBADF otherwise (closed, or open for
 // writing only).
 std::error_code CheckReadableDescriptor(int fd);

@@ -182,6 +182,7 @@ TEST_F(CliSourcesTest, PasswordFileMustBePrivate) {
       {"pw-602", 0602, open + "0602" + why},
       {"pw-600", 0600, ""},
       {"pw-400", 0400, ""},
+      {"pw-710", 0710, ""},  // running it gives nothing away
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
