@@ -305,6 +305,16 @@ TEST_F(CliSourcesTest, FilesAreCheckedBeforeThePassword) {
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("lockwren-cli: 2 of 2 files failed\n"), std::string::npos);
   EXPECT_EQ(result.err.find("password"), std::string::npos) << result.err;
+
+  // The name standard input is written under is looked at too.
+  result =
+      RunCli(With(With({"encrypt", "--password-fd=3"}, kCheapFormat2), {"-o", P("taken.lwx"), "-"}),
+             "data", kPassword + "\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "lockwren-cli: -: taken.lwx already exists; rename or remove it first (Error Code 17 "
+            "EEXIST, CreateFile)\n");
+  EXPECT_EQ(ReadFile(P("taken.lwx")), "already here");
 }
 
 // Decrypting and wiping look at what they would refuse too: a file that is
