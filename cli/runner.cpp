@@ -162,13 +162,17 @@ std::size_t CliRunner::CheckFiles() {
     item.kind = WorkItem::Kind::Failed;
     item.line = std::move(refused.line);
   }
-  std::size_t failed = 0;
-  for (WorkItem& item : m_work.items) {
+  std::size_t failed = 0, files = 0;
+  for (std::size_t i = 0; i < m_work.items.size(); ++i) {
+    WorkItem& item = m_work.items[i];
+    // The progress line counts the files that are to run: "file 2 of 2", not "of 5".
+    m_ordinal[i] = item.kind == WorkItem::Kind::File ? ++files : 0;
     if (item.kind != WorkItem::Kind::Failed) continue;
     PrintLine(item.line);
     item.told = true;
     ++failed;
   }
+  m_work.fileCount = files;
   return failed;
 }
 
