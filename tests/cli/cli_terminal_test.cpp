@@ -105,7 +105,9 @@ TEST_F(CliTerminalTest, TheProgressLineFitsANarrowTerminalAndFollowsItsResizing)
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    std::vector<std::string> arguments = {LOCKWREN_CLI, "hash", P(name)};
+    // A file that is not there is told before anything starts; the run
+    // goes on with the one that is.
+    std::vector<std::string> arguments = {LOCKWREN_CLI, "hash", "-k", P("missing"), P(name)};
     auto argv = Argv(arguments);
     execv(argv[0], argv.data());
     _exit(127);
@@ -126,8 +128,9 @@ TEST_F(CliTerminalTest, TheProgressLineFitsANarrowTerminalAndFollowsItsResizing)
   };
   ASSERT_TRUE(readUntil([&] { return Redraws(screen).size() >= 3; })) << screen;
 
+  EXPECT_NE(screen.find(P("missing") + ": No such file or directory"), std::string::npos);
   // 50 columns: every redraw in one row, the name shortened in its middle.
-  const std::string at50 = screen;
+  const std::string at50 = screen.substr(screen.find("\r\x1b[K"));
   TerminalModel terminal(50);
   terminal.Feed(at50);
   EXPECT_EQ(terminal.Wraps(), 0u) << at50;
@@ -137,6 +140,7 @@ TEST_F(CliTerminalTest, TheProgressLineFitsANarrowTerminalAndFollowsItsResizing)
     EXPECT_EQ(line.rfind("Jahresabs", 0), 0u) << line;
     EXPECT_NE(line.find("…"), std::string::npos) << line;
     EXPECT_NE(line.find("ssung.bin   "), std::string::npos) << line;
+    EXPECT_EQ(line.find(" of 2"), std::string::npos) << "the one file that runs is no file of two";
   }
 
   // Down to 30 columns: the lines that follow take fewer than 30.
