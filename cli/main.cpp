@@ -20,9 +20,11 @@
 namespace {
 
 constexpr const char* kNoTerminal =
-    "lockwren-cli: no terminal to ask for the password; use --password-stdin\n";
+    "lockwren-cli: no terminal to ask for the password; use --password-stdin, "
+    "--password-fd=N or --password-file=FILE\n";
 constexpr const char* kNoTerminalBesideData =
-    "lockwren-cli: no terminal to ask for the password, and standard input carries the data\n";
+    "lockwren-cli: no terminal to ask for the password, and standard input carries the data; "
+    "give the password with --password-fd=N or --password-file=FILE\n";
 constexpr const char* kNoCiphertextOnTerminal =
     "lockwren-cli: encrypted bytes are not written to a terminal; redirect standard output, "
     "or give -o OUT.lwx\n";
@@ -43,14 +45,13 @@ void WarnOfWeakPassword(const CliOptions& options, const platform::SecretString&
 // Opens the operation's cipher context with a password asked for as the
 // command says.
 ExitStatus OpenWithPassword(const CliOptions& options, CliRunner& runner) {
-  if (!options.passwordFromStdin && !platform::HasTerminal()) {
+  if (options.passwordSource == PasswordSource::Terminal && !platform::HasTerminal()) {
     std::fputs(options.ReadsStdin() ? kNoTerminalBesideData : kNoTerminal, stderr);
     return kExitUsage;
   }
   platform::SecretString password;
   const PasswordResult result =
-      AskPassword(options.passwordFromStdin, options.command == CliCommand::Encrypt,
-                  *runner.CancelFlag(), &password);
+      AskPassword(options, options.command == CliCommand::Encrypt, *runner.CancelFlag(), &password);
   if (result != PasswordResult::Accepted)
     return result == PasswordResult::Cancelled ? kExitCancelled : kExitUsage;
   WarnOfWeakPassword(options, password);
@@ -94,6 +95,11 @@ int main(int argc, char** argv) {
   CliRunner runner(options);
   if (const ExitStatus status = runner.Prepare()) return status;
   if (!runner.CheckStreamable()) return kExitFailed;
+  // Every file is looked at before the password is asked for: without -k a
+  // run that cannot do them all does none of them.
+  if (const std::size_t refused = runner.CheckFiles()) {
+    if (!options.keepGoing || !runner.HasFilesToRun()) return runner.EndWithoutRunning(refused);
+  }
   // Ctrl+C cancels the running files, or the password prompt; a second one,
   // SIGTERM or SIGHUP end the process without leaving a partial file behind
   // or the terminal without echo.

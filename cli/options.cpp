@@ -23,6 +23,8 @@ enum OptionId {
   kKdfMemory,
   kKdfPasses,
   kOutput,
+  kPasswordFd,
+  kPasswordFile,
 };
 
 constexpr platform::OptionDefinition kPasswordStdinOption{"password-stdin", 's', false,
@@ -37,6 +39,11 @@ constexpr platform::OptionDefinition kFormat2Option{nullptr, '2', false, kFormat
 constexpr platform::OptionDefinition kKdfMemoryOption{"kdf-memory", 0, true, kKdfMemory};
 constexpr platform::OptionDefinition kKdfPassesOption{"kdf-passes", 0, true, kKdfPasses};
 constexpr platform::OptionDefinition kOutputOption{"output", 'o', true, kOutput};
+constexpr platform::OptionDefinition kPasswordFdOption{"password-fd", 0, true, kPasswordFd};
+constexpr platform::OptionDefinition kPasswordFileOption{"password-file", 0, true, kPasswordFile};
+
+// Descriptors above this are no descriptor a shell hands over.
+constexpr std::uint32_t kHighestPasswordFd = 1u << 20;
 
 // What --kdf-memory and --kdf-passes take: from cheap enough for a test to
 // what a reader still opens.
@@ -108,7 +115,9 @@ const CommandInfo* FindCommand(CliCommand command) {
 std::vector<platform::OptionDefinition> OptionsOf(CliCommand command) {
   std::vector<platform::OptionDefinition> definitions = {kRecursiveOption, kKeepGoingOption,
                                                          kQuietOption, kHelpOption};
-  if (TakesPassword(command)) definitions.push_back(kPasswordStdinOption);
+  if (TakesPassword(command))
+    definitions.insert(definitions.end(),
+                       {kPasswordStdinOption, kPasswordFdOption, kPasswordFileOption});
   if (command == CliCommand::Wipe) definitions.push_back(kPassesOption);
   if (command == CliCommand::Encrypt) {
     definitions.insert(definitions.end(),
@@ -122,7 +131,12 @@ std::vector<platform::OptionDefinition> OptionsOf(CliCommand command) {
 std::string OptionLines(CliCommand command) {
   std::string text;
   if (TakesPassword(command) || command == CliCommand::Help)
-    text += "  -s, --password-stdin  read the password from the first line of standard input\n";
+    text +=
+        "  -s, --password-stdin  read the password from the first line of standard input\n"
+        "      --password-fd=N   read the password from the first line of descriptor N\n"
+        "      --password-file=FILE\n"
+        "                        read the password from the first line of FILE, which its\n"
+        "                        group and others must not be able to read or write\n";
   if (command == CliCommand::Wipe || command == CliCommand::Help)
     text += "  -p, --passes=N        wipe: overwrite N times, 0 to 3 (default 3); 0 only deletes\n";
   if (command == CliCommand::Encrypt || command == CliCommand::Help) {
@@ -153,9 +167,11 @@ std::string OptionLines(CliCommand command) {
 }
 
 constexpr const char* kPasswordNote =
-    "\nThe password is read from the terminal without echo, or with -s from the first\n"
-    "line of standard input; never from the command line. When the data comes on\n"
-    "standard input (FILE -), the password comes from the terminal.\n";
+    "\nThe password is read from the terminal without echo, or from the first line of\n"
+    "standard input (-s), of a descriptor (--password-fd) or of a file\n"
+    "(--password-file); one of them, never from the command line. When the data\n"
+    "comes on standard input (FILE -), the password comes from elsewhere: the\n"
+    "terminal, another descriptor or a file.\n";
 constexpr const char* kExitNote =
     "\nExit status: 0 all done, 1 a file failed, 2 bad usage, 130 cancelled.\n";
 
@@ -167,6 +183,42 @@ bool ParseNumber(const std::string& text, std::uint32_t least, std::uint32_t mos
   if (value < least || value > most) return false;
   *number = static_cast<std::uint32_t>(value);
   return true;
+}
+
+// Records where the password comes from; a second source is refused, even
+// the same one again, so that a script never wonders which one counted.
+bool TakePasswordSource(const platform::ParsedOption& option, CliOptions* options,
+                        std::string* error) {
+  if (options->passwordSource != PasswordSource::Terminal) {
+    *error =
+        "the password comes from one place only: give one of --password-stdin, "
+        "--password-fd and --password-file, once";
+    return false;
+  }
+  switch (option.id) {
+    case kPasswordStdin:
+      options->passwordSource = PasswordSource::Stdin;
+      return true;
+    case kPasswordFd: {
+      std::uint32_t fd = 0;
+      // The value is not repeated: it may be a password typed in the wrong place.
+      if (!ParseNumber(option.value, 0, kHighestPasswordFd, &fd)) {
+        *error = "--password-fd takes the number of an open file descriptor, such as 3";
+        return false;
+      }
+      options->passwordSource = PasswordSource::Descriptor;
+      options->passwordFd = static_cast<int>(fd);
+      return true;
+    }
+    default:
+      if (option.value.empty()) {
+        *error = "--password-file takes the name of a file";
+        return false;
+      }
+      options->passwordSource = PasswordSource::File;
+      options->passwordFile = option.value;
+      return true;
+  }
 }
 
 // What -o, the FILE "-" and --format ask for together must make sense.
@@ -188,10 +240,13 @@ bool CheckStreams(CliOptions* options, std::string* error) {
     *error = "- (standard input) must be the only FILE, without -r";
     return false;
   }
-  if (stdinNamed && options->passwordFromStdin) {
+  const bool passwordOnStdin =
+      options->passwordSource == PasswordSource::Stdin ||
+      (options->passwordSource == PasswordSource::Descriptor && options->passwordFd == 0);
+  if (stdinNamed && passwordOnStdin) {
     *error =
-        "standard input cannot carry both the password and the data; leave out "
-        "--password-stdin and type the password at the terminal";
+        "standard input cannot carry both the password and the data; type the password at "
+        "the terminal, or give it with --password-fd=N or --password-file=FILE";
     return false;
   }
   if (stdinNamed && !options->hasOutput && options->command != CliCommand::Verify) {
@@ -293,7 +348,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CliOptions* opt
   for (const std::string& argument : rest) {
     if (argument == "--") break;
     if (argument == "--password" || argument.rfind("--password=", 0) == 0) {
-      *error = "a password is never taken from the command line; use --password-stdin";
+      *error =
+          "a password is never taken from the command line; use --password-stdin, "
+          "--password-fd=N or --password-file=FILE";
       return false;
     }
   }
@@ -304,7 +361,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CliOptions* opt
   for (const platform::ParsedOption& option : parsed) {
     switch (option.id) {
       case kPasswordStdin:
-        options->passwordFromStdin = true;
+      case kPasswordFd:
+      case kPasswordFile:
+        if (!TakePasswordSource(option, options, error)) return false;
         break;
       case kQuiet:
         options->quiet = true;

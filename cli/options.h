@@ -8,12 +8,22 @@
 
 enum class CliCommand { Encrypt, Decrypt, Verify, Hash, Wipe, Help, Version };
 
+// Where the password comes from; one source per run.
+enum class PasswordSource {
+  Terminal,    // typed without echo
+  Stdin,       // -s: the first line of standard input
+  Descriptor,  // --password-fd=N: the first line read from descriptor N
+  File,        // --password-file=FILE: the first line of a file only its owner can read
+};
+
 struct CliOptions {
   CliCommand command = CliCommand::Help;
   // With command Help: the command whose help is asked for; Help itself for
   // the general one.
   CliCommand helpTopic = CliCommand::Help;
-  bool passwordFromStdin = false;
+  PasswordSource passwordSource = PasswordSource::Terminal;
+  int passwordFd = -1;       // with PasswordSource::Descriptor
+  std::string passwordFile;  // with PasswordSource::File
   bool quiet = false;
   bool recursive = false;
   bool keepGoing = false;

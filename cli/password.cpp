@@ -2,8 +2,13 @@
 #include "cli/password.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/password_source.h"
 #include "platform/secret.h"
 #include "platform/terminal.h"
 
@@ -20,25 +25,79 @@ void Wipe(platform::SecretString* text) {
   text->clear();
 }
 
-void Complain(const char* text) { std::fprintf(stderr, "lockwren-cli: %s\n", text); }
+void Complain(const std::string& text) { std::fprintf(stderr, "lockwren-cli: %s\n", text.c_str()); }
+
+// What a script, not a person, wrote as the first line of its input:
+// nothing is asked again. nowhere: what to say when there is no line.
+PasswordResult TakeFirstLine(platform::LineRead read, const std::string& nowhere,
+                             const std::atomic<bool>& cancelled, platform::SecretString* password) {
+  if (read != platform::LineRead::Line) {
+    Wipe(password);
+    if (cancelled) return PasswordResult::Cancelled;  // Ctrl+C while waiting for it
+    Complain(read == platform::LineRead::TooLong ? kTooLong : nowhere);
+    return PasswordResult::Refused;
+  }
+  if (password->empty()) {
+    Complain(kBlankRefused);
+    return PasswordResult::Refused;
+  }
+  return PasswordResult::Accepted;
+}
+
+// 0644, as ls and chmod write permissions.
+std::string OctalMode(unsigned mode) {
+  std::string digits;
+  for (int shift = 9; shift >= 0; shift -= 3)
+    digits += static_cast<char>('0' + ((mode >> shift) & 7u));
+  return digits;
+}
+
+// The file's name is not repeated in what is said: it may be a password
+// given in the wrong place.
+PasswordResult ReadPasswordFile(const std::string& path, const std::atomic<bool>& cancelled,
+                                platform::SecretString* password) {
+  platform::FileDescriptor file;
+  unsigned mode = 0;
+  const std::error_code error = platform::OpenPasswordFile(path, &file, &mode);
+  if (error == platform::ErrnoError(EPERM) && (mode & platform::kNotPrivateBits) != 0) {
+    Complain("--password-file: the file's permissions " + OctalMode(mode) +
+             " let others read or change it, and whoever reads it has the password; refused. "
+             "Make it private: chmod 600 FILE");
+    return PasswordResult::Refused;
+  }
+  if (error == platform::ErrnoError(EINVAL)) {
+    Complain("--password-file: not a file or a pipe to read a password from");
+    return PasswordResult::Refused;
+  }
+  if (error) {
+    Complain("--password-file: " + platform::SystemText(error));
+    return PasswordResult::Refused;
+  }
+  return TakeFirstLine(platform::ReadLineFrom(file.get(), password),
+                       "--password-file: the file is empty", cancelled, password);
+}
 
 }  // namespace
 
-PasswordResult AskPassword(bool fromStdin, bool verify, const std::atomic<bool>& cancelled,
-                           platform::SecretString* password) {
-  if (fromStdin) {
-    const platform::LineRead read = platform::ReadStdinLine(password);
-    if (read != platform::LineRead::Line) {
-      Wipe(password);
-      if (cancelled) return PasswordResult::Cancelled;  // Ctrl+C while waiting for it
-      Complain(read == platform::LineRead::TooLong ? kTooLong : "no password on standard input");
-      return PasswordResult::Refused;
+PasswordResult AskPassword(const CliOptions& options, bool verify,
+                           const std::atomic<bool>& cancelled, platform::SecretString* password) {
+  switch (options.passwordSource) {
+    case PasswordSource::Stdin:
+      return TakeFirstLine(platform::ReadStdinLine(password), "no password on standard input",
+                           cancelled, password);
+    case PasswordSource::Descriptor: {
+      const std::string fd = std::to_string(options.passwordFd);
+      if (platform::CheckReadableDescriptor(options.passwordFd)) {
+        Complain("--password-fd=" + fd + ": descriptor " + fd + " is not open for reading");
+        return PasswordResult::Refused;
+      }
+      return TakeFirstLine(platform::ReadLineFrom(options.passwordFd, password),
+                           "no password on descriptor " + fd, cancelled, password);
     }
-    if (password->empty()) {
-      Complain(kBlankRefused);
-      return PasswordResult::Refused;
-    }
-    return PasswordResult::Accepted;
+    case PasswordSource::File:
+      return ReadPasswordFile(options.passwordFile, cancelled, password);
+    case PasswordSource::Terminal:
+      break;
   }
 
   // Like the dialog, a refused entry is asked for again.

@@ -5,14 +5,16 @@
 
 #include <atomic>
 
+#include "cli/options.h"
 #include "platform/secret.h"
 
 enum class PasswordResult { Accepted, Refused, Cancelled };
 
-// verify: ask twice (encrypting). cancelled: set by Ctrl+C. Messages go to
-// stderr. The caller wipes *password.
-PasswordResult AskPassword(bool fromStdin, bool verify, const std::atomic<bool>& cancelled,
-                           platform::SecretString* password);
+// From where options say. verify: ask twice (encrypting; only at a terminal).
+// cancelled: set by Ctrl+C. Messages go to stderr. The caller wipes
+// *password.
+PasswordResult AskPassword(const CliOptions& options, bool verify,
+                           const std::atomic<bool>& cancelled, platform::SecretString* password);
 
 // The UTF-16 code units of UTF-8 text; false for text that is not valid
 // UTF-8. *units holds no more than text.size() units and is never

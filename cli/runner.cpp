@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/file_checks.h"
 #include "cli/report_lines.h"
 #include "engine/file_names.h"
 #include "engine/lwx2_header.h"
@@ -66,7 +67,8 @@ ExitStatus CliRunner::Prepare() {
     return kExitUsage;
   }
   RemoveLeftoverParts();
-  if (m_options.command == CliCommand::Encrypt) TellOfNamesThatChange();
+  // Format 2 keeps every name as it is.
+  if (m_options.command == CliCommand::Encrypt && m_options.format == 1) TellOfNamesThatChange();
   m_laneCount = TwoInFlightPayOff() ? kFilesInFlight : 1;
   m_laneOf.assign(m_work.items.size(), nullptr);
   m_ordinal.assign(m_work.items.size(), 0);
@@ -152,6 +154,41 @@ bool CliRunner::OpenCipherContexts(std::u16string_view password) {
     if (i > 0) context.format2Keys = m_lanes[0]->GetOperation().Context().format2Keys;
   }
   return true;
+}
+
+std::size_t CliRunner::CheckFiles() {
+  for (RefusedFile& refused : CheckFilesBeforeStart(m_options, m_work)) {
+    WorkItem& item = m_work.items[refused.item];
+    item.kind = WorkItem::Kind::Failed;
+    item.line = std::move(refused.line);
+  }
+  std::size_t failed = 0, files = 0;
+  for (std::size_t i = 0; i < m_work.items.size(); ++i) {
+    WorkItem& item = m_work.items[i];
+    // The progress line counts the files that are to run: "file 2 of 2", not "of 5".
+    m_ordinal[i] = item.kind == WorkItem::Kind::File ? ++files : 0;
+    if (item.kind != WorkItem::Kind::Failed) continue;
+    PrintLine(item.line);
+    item.told = true;
+    ++failed;
+  }
+  m_work.fileCount = files;
+  return failed;
+}
+
+bool CliRunner::HasFilesToRun() const {
+  return std::any_of(m_work.items.begin(), m_work.items.end(),
+                     [](const WorkItem& item) { return item.kind == WorkItem::Kind::File; });
+}
+
+ExitStatus CliRunner::EndWithoutRunning(std::size_t failed) {
+  if (m_options.keepGoing) {
+    const auto counted = static_cast<std::size_t>(
+        std::count_if(m_work.items.begin(), m_work.items.end(),
+                      [](const WorkItem& item) { return item.kind != WorkItem::Kind::Skipped; }));
+    PrintLine("lockwren-cli: " + FailureSummary(failed, counted));
+  }
+  return kExitFailed;
 }
 
 bool CliRunner::CheckStreamable() {
@@ -318,7 +355,7 @@ ExitStatus CliRunner::Run() {
     ++counted;
     bool ok = false;
     if (item.kind == WorkItem::Kind::Failed) {
-      Print({{stderr, item.line + "\n"}});
+      if (!item.told) Print({{stderr, item.line + "\n"}});
     } else {
       bool endsRun = false;
       const FileLane::Outcome outcome = RunInTurn(i, &endsRun);

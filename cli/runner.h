@@ -44,6 +44,16 @@ class CliRunner {
   // failure has been printed. The files in flight share format 2's key
   // ring: one Argon2id for the run.
   bool OpenCipherContexts(std::u16string_view password);
+  // Looks at every file before anything starts (see cli/file_checks.h) and
+  // prints, all together, why those that cannot be done cannot: with the
+  // folders that could not be read and those named without -r. Returns how
+  // many files are refused; they count as failed in the run.
+  std::size_t CheckFiles();
+  // Whether any file is left to work on.
+  bool HasFilesToRun() const;
+  // Prints the summary of a run in which no file was started.
+  ExitStatus EndWithoutRunning(std::size_t failed);
+
   // Refuses, with its line printed, a file in format 1 that is to go to
   // standard output: nothing of it could be checked before its end.
   bool CheckStreamable();

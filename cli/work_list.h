@@ -21,7 +21,8 @@ struct WorkItem {
   };
   Kind kind = Kind::File;
   std::string path;
-  std::string line;  // Skipped and Failed: the line to print, without its ending
+  std::string line;   // Skipped and Failed: the line to print, without its ending
+  bool told = false;  // Failed: printed already, with the others before the run
 };
 
 struct WorkList {

@@ -2,9 +2,12 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <string>
 
 #include "platform/termination.h"
@@ -12,10 +15,15 @@
 namespace platform {
 namespace {
 
-// Reads up to a newline, one byte at a time so that nothing after the line
-// is taken from the input. The line stays in one allocation of secret
-// memory, made before the first byte arrives.
-LineRead ReadLine(int fd, SecretString* line) {
+// Set by the signal handler, which can do nothing else safely.
+std::atomic<bool> g_terminalResized{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void NoteResize(int /*signal*/) { g_terminalResized.store(true, std::memory_order_relaxed); }
+
+}  // namespace
+
+LineRead ReadLineFrom(int fd, SecretString* line) {
   line->clear();
   line->reserve(kLongestSecretLine + 1);
   char c = 0;
@@ -35,9 +43,23 @@ LineRead ReadLine(int fd, SecretString* line) {
   return LineRead::Line;
 }
 
-}  // namespace
-
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+std::size_t TerminalColumns(std::FILE* stream) {
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+void WatchTerminalSize() {
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a resize is no reason for a read to fail
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool TerminalResized() { return g_terminalResized.exchange(false, std::memory_order_relaxed); }
 
 bool HasTerminal() {
   const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -59,7 +81,7 @@ LineRead ReadSecretLine(const char* prompt, SecretString* line) {
     tcsetattr(tty, TCSAFLUSH, &quiet);
   }
   (void)!write(tty, prompt, std::char_traits<char>::length(prompt));
-  LineRead result = ReadLine(tty, line);
+  LineRead result = ReadLineFrom(tty, line);
   if (InterruptRequested()) result = LineRead::NoLine;
   if (hasTermios) {
     tcsetattr(tty, TCSAFLUSH, &saved);
@@ -70,6 +92,6 @@ LineRead ReadSecretLine(const char* prompt, SecretString* line) {
   return result;
 }
 
-LineRead ReadStdinLine(SecretString* line) { return ReadLine(STDIN_FILENO, line); }
+LineRead ReadStdinLine(SecretString* line) { return ReadLineFrom(STDIN_FILENO, line); }
 
 }  // namespace platform

@@ -29,6 +29,22 @@ bool HasTerminal();
 // echo back (see EndCleanlyOnSignals).
 LineRead ReadSecretLine(const char* prompt, SecretString* line);
 
+// Reads up to a newline, one byte at a time so that nothing after the line
+// is taken from the input. The line stays in one allocation of secret
+// memory, made before the first byte arrives. Interrupted or failed: NoLine.
+LineRead ReadLineFrom(int fd, SecretString* line);
+
+// The width in columns of the terminal stream writes to; 0 when it is no
+// terminal or the terminal does not tell.
+std::size_t TerminalColumns(std::FILE* stream);
+
+// From now on a change of the terminal's size (SIGWINCH) is noted for
+// TerminalResized(). Calls that wait are resumed, not interrupted, by it.
+void WatchTerminalSize();
+
+// Whether the terminal's size changed since the last call.
+bool TerminalResized();
+
 // Reads the first line of standard input.
 LineRead ReadStdinLine(SecretString* line);
 

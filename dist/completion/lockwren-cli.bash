@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for lockwren-cli: commands, their options, the passes of
-# a wipe, the formats of encrypt, and files (.lwx files for decrypt and
-# verify).
+# a wipe, the formats of encrypt, password files, and files (.lwx files for
+# decrypt and verify).
 
 _lockwren_cli() {
     local cur prev words cword
@@ -15,9 +15,9 @@ _lockwren_cli() {
 
     local command=${words[1]} options="--recursive --keep-going --quiet --help"
     case $command in
-        encrypt) options+=" --password-stdin --format= --kdf-memory= --kdf-passes= --output=" ;;
-        decrypt) options+=" --password-stdin --output=" ;;
-        verify) options+=" --password-stdin" ;;
+        encrypt) options+=" --password-stdin --password-fd= --password-file= --format= --kdf-memory= --kdf-passes= --output=" ;;
+        decrypt) options+=" --password-stdin --password-fd= --password-file= --output=" ;;
+        verify) options+=" --password-stdin --password-fd= --password-file=" ;;
         wipe) options+=" --passes=" ;;
         hash) ;;
         *) return ;;
@@ -37,10 +37,10 @@ _lockwren_cli() {
             COMPREPLY=($(compgen -W "1 2" -- "$cur"))
             return
             ;;
-        --kdf-memory | --kdf-passes)
+        --kdf-memory | --kdf-passes | --password-fd)
             return
             ;;
-        -o | --output)
+        -o | --output | --password-file)
             _filedir
             return
             ;;
@@ -54,11 +54,11 @@ _lockwren_cli() {
             COMPREPLY=($(compgen -W "1 2" -- "${cur#--format=}"))
             return
             ;;
-        --kdf-memory=* | --kdf-passes=*)
+        --kdf-memory=* | --kdf-passes=* | --password-fd=*)
             return
             ;;
-        --output=*)
-            cur=${cur#--output=}
+        --output=* | --password-file=*)
+            cur=${cur#--*=}
             _filedir
             return
             ;;

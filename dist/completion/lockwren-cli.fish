@@ -17,6 +17,8 @@ complete -c lockwren-cli -n "__fish_seen_subcommand_from $commands" -s r -l recu
 complete -c lockwren-cli -n "__fish_seen_subcommand_from $commands" -s k -l keep-going -d 'Go on with the next file after a failure'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from $commands" -s q -l quiet -d 'Show no progress line, no warning about a weak password'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt decrypt verify" -s s -l password-stdin -d 'Read the password from standard input'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt decrypt verify" -l password-fd -x -d 'Read the password from a file descriptor'
+complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt decrypt verify" -l password-file -r -F -d 'Read the password from a private file'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from wipe" -s p -l passes -x -a '0 1 2 3' -d 'Overwrite N times before deleting'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt" -l format -x -a '1\t"Readable by every version" 2\t"Argon2id, exact names, pipes"' -d 'The format written'
 complete -c lockwren-cli -n "__fish_seen_subcommand_from encrypt" -s 2 -d 'Write format 2'

@@ -73,12 +73,82 @@ TEST(CliParserTest, AcceptsTheGnuForms) {
     ASSERT_TRUE(ParseCommandLine(c.arguments, &options, &error)) << line << ": " << error;
     EXPECT_EQ(options.command, c.command) << line;
     EXPECT_EQ(options.files, c.files) << line;
-    EXPECT_EQ(options.passwordFromStdin, c.stdinPassword) << line;
+    EXPECT_EQ(options.passwordSource == PasswordSource::Stdin, c.stdinPassword) << line;
     EXPECT_EQ(options.quiet, c.quiet) << line;
     EXPECT_EQ(options.recursive, c.recursive) << line;
     EXPECT_EQ(options.keepGoing, c.keepGoing) << line;
     EXPECT_EQ(options.passes, c.passes) << line;
   }
+}
+
+struct SourceCase {
+  std::vector<std::string> arguments;
+  PasswordSource source;
+  int fd;
+  std::string file;
+};
+
+// One place for the password: each alone is taken, two together (or one
+// twice) are refused, and the password never shares standard input with
+// the data.
+TEST(CliParserTest, PasswordSources) {
+  const std::vector<SourceCase> taken = {
+      {{"encrypt", "f"}, PasswordSource::Terminal, -1, ""},
+      {{"encrypt", "-s", "f"}, PasswordSource::Stdin, -1, ""},
+      {{"decrypt", "--password-fd=3", "f"}, PasswordSource::Descriptor, 3, ""},
+      {{"verify", "--password-fd", "0", "f"}, PasswordSource::Descriptor, 0, ""},
+      {{"encrypt", "--password-file=pw.txt", "f"}, PasswordSource::File, -1, "pw.txt"},
+      {{"encrypt", "--password-fi", "-", "f"}, PasswordSource::File, -1, "-"},
+      {{"encrypt", "-2", "--password-fd=4", "-o", "out.lwx", "-"},
+       PasswordSource::Descriptor,
+       4,
+       ""},
+      {{"decrypt", "--password-file=/k", "-o", "-", "-"}, PasswordSource::File, -1, "/k"},
+  };
+  for (const SourceCase& c : taken) {
+    const std::string line = ::testing::PrintToString(c.arguments);
+    CliOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(c.arguments, &options, &error)) << line << ": " << error;
+    EXPECT_EQ(options.passwordSource, c.source) << line;
+    EXPECT_EQ(options.passwordFd, c.fd) << line;
+    EXPECT_EQ(options.passwordFile, c.file) << line;
+  }
+
+  const std::string oneOnly = "the password comes from one place only";
+  const std::string notBoth = "standard input cannot carry both the password and the data";
+  const std::string fdNumber = "--password-fd takes the number of an open file descriptor";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"encrypt", "-s", "--password-fd=3", "f"}, oneOnly},
+      {{"encrypt", "--password-file=k", "-s", "f"}, oneOnly},
+      {{"encrypt", "--password-fd=3", "--password-file=k", "f"}, oneOnly},
+      {{"encrypt", "--password-fd=3", "--password-fd=4", "f"}, oneOnly},
+      {{"encrypt", "-s", "-s", "f"}, oneOnly},
+      {{"encrypt", "-2", "-s", "-o", "o.lwx", "-"}, notBoth},
+      {{"encrypt", "-2", "--password-fd=0", "-o", "o.lwx", "-"}, notBoth},
+      {{"decrypt", "--password-fd=hunter2", "f"}, fdNumber},
+      {{"decrypt", "--password-fd=-1", "f"}, fdNumber},
+      {{"decrypt", "--password-fd=", "f"}, fdNumber},
+      {{"decrypt", "--password-fd=99999999999", "f"}, fdNumber},
+      {{"decrypt", "--password-file=", "f"}, "--password-file takes the name of a file"},
+      {{"hash", "--password-fd=3", "f"}, "unrecognized option '--password-fd'"},
+      {{"wipe", "--password-file=k", "f"}, "unrecognized option '--password-file'"},
+      {{"encrypt", "--password", "hunter2", "f"}, "--password-fd=N or --password-file=FILE"},
+  };
+  for (const auto& [arguments, message] : refused) {
+    const std::string line = ::testing::PrintToString(arguments);
+    CliOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(arguments, &options, &error)) << line;
+    EXPECT_NE(error.find(message), std::string::npos) << line << ": " << error;
+    EXPECT_EQ(error.find("hunter2"), std::string::npos) << line;
+  }
+
+  for (const CliCommand command : {CliCommand::Encrypt, CliCommand::Decrypt, CliCommand::Verify}) {
+    EXPECT_NE(HelpText(command).find("--password-fd=N"), std::string::npos);
+    EXPECT_NE(HelpText(command).find("--password-file=FILE"), std::string::npos);
+  }
+  EXPECT_EQ(HelpText(CliCommand::Wipe).find("--password-f"), std::string::npos);
 }
 
 TEST(CliParserTest, HelpAndVersion) {
@@ -129,7 +199,8 @@ TEST(CliParserTest, RefusesWhatMakesNoSense) {
       {{"wipe", "--quiet=yes", "f"}, "option '--quiet' takes no value"},
       {{"encrypt", "--password=hunter2", "f"}, "never taken from the command line"},
       {{"encrypt", "--password", "hunter2", "f"}, "never taken from the command line"},
-      {{"encrypt", "--passw=hunter2", "f"}, "option '--passw' takes no value"},
+      // Three options begin so now: an abbreviation of none of them.
+      {{"encrypt", "--passw=hunter2", "f"}, "unrecognized option '--passw'"},
       {{"--help", "extra"}, "takes no further arguments"},
       {{"--version", "encrypt"}, "takes no further arguments"},
   };

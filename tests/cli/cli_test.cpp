@@ -170,15 +170,22 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFileBesideItsSource) {
   EXPECT_EQ(ReadFile(P("a.b")), small) << "the underscore becomes the extension's dot";
 }
 
+// A failure that shows only on the way (a damaged file, found by its tag)
+// ends the run there; what was done before it stays.
 TEST_F(CliTest, FirstFailureEndsTheRunAndKeepsEarlierResults) {
   WriteFile(P("one"), "1");
   WriteFile(P("three"), "3");
+  ASSERT_EQ(RunCli({"encrypt", "-s", P("one"), P("three")}, kPasswordLine).status, 0);
+  fs::remove(P("one"));
+  fs::remove(P("three"));
+  WriteFile(P("two.lwx"), RandomText(100));
   const Result result =
-      RunCli({"encrypt", "--password-stdin", P("one"), P("two"), P("three")}, kPasswordLine);
+      RunCli({"decrypt", "-s", P("one.lwx"), P("two.lwx"), P("three.lwx")}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "lockwren-cli: " + P("two") +
-                            ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "one.lwx", "three"}));
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("two.lwx") +
+                            ": The password is wrong, or the file is damaged (Error Code C000A002, "
+                            "BCryptDecrypt)\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "one.lwx", "three.lwx", "two.lwx"}));
 }
 
 TEST_F(CliTest, ExistingOutputIsNeverOverwritten) {
@@ -214,14 +221,21 @@ TEST_F(CliTest, PasswordRefusals) {
   EXPECT_NE(RunCli({"encrypt", "--password-stdin", P("file")}, "\n")
                 .err.find("Blank passwords not allowed."),
             std::string::npos);
-  // No terminal to ask on (a script, cron): say so, as bad usage.
-  for (const char* command : {"encrypt", "decrypt", "verify"}) {
-    const Result noTerminal = RunCli({command, P("file")});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"file"}));
+  // No terminal to ask on (a script, cron): say so, as bad usage. (The
+  // files are fine: they are looked at first.)
+  ASSERT_EQ(RunCli({"encrypt", "-s", "-q", P("file")}, kPasswordLine).status, 0);
+  fs::rename(P("file"), P("plain"));
+  for (const auto& [command, file] :
+       {std::pair{"encrypt", "plain"}, std::pair{"decrypt", "file.lwx"},
+        std::pair{"verify", "file.lwx"}}) {
+    const Result noTerminal = RunCli({command, P(file)});
     EXPECT_EQ(noTerminal.status, 2) << command;
     EXPECT_EQ(noTerminal.err,
-              "lockwren-cli: no terminal to ask for the password; use --password-stdin\n");
+              "lockwren-cli: no terminal to ask for the password; use --password-stdin, "
+              "--password-fd=N or --password-file=FILE\n");
   }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"file"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"file.lwx", "plain"}));
 }
 
 TEST_F(CliTest, CtrlCWhileWaitingForThePasswordOnStdinCancels) {
@@ -409,7 +423,8 @@ TEST_F(CliTwoInFlightTest, ReportsKeepTheOrderOfTheList) {
     EXPECT_NE(result.out.find(alone.out), std::string::npos) << path;
   }
 
-  // Encrypting, two failures among them: each told in its place.
+  // Encrypting, two failures among them: both told, in the order of the
+  // list, before anything starts.
   result = RunCli(
       {"encrypt", "-s", "-k", P("large"), P("s1"), P("missing"), P("s2"), P("gone"), P("s3")},
       kPasswordLine);
@@ -697,7 +712,7 @@ TEST_F(CliTest, FailuresSayPlainlyWhatIsWrong) {
 TEST_F(CliTest, EncryptingNamesThatWillNotComeBackSaysSoOnce) {
   for (const char* name : {"id_ed25519", "known_hosts", "notes.txt"}) WriteFile(P(name), name);
   Result result =
-      RunCli({"encrypt", "-s", P("id_ed25519"), P("known_hosts"), P("notes.txt")}, "pw\n");
+      RunCli({"encrypt", "-s", P("id_ed25519"), P("known_hosts"), P("notes.txt")}, kPasswordLine);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err,
             "lockwren-cli: note: id_ed25519 will come back as id.ed25519 when decrypted, and 1 "
@@ -705,7 +720,7 @@ TEST_F(CliTest, EncryptingNamesThatWillNotComeBackSaysSoOnce) {
             "(--format=2)\n");
   EXPECT_TRUE(fs::exists(P("id_ed25519.lwx")));
   fs::remove(P("notes_txt.lwx"));
-  result = RunCli({"encrypt", "-s", P("notes.txt")}, "pw\n");
+  result = RunCli({"encrypt", "-s", P("notes.txt")}, kPasswordLine);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "") << "a name that comes back needs no word";
 }
@@ -864,7 +879,7 @@ class CliMountTest : public CliTest {
     WriteFile(P("elsewhere/data.txt"), "data elsewhere");
     WriteFile(P("elsewhere/single.txt"), "single elsewhere");
     WriteFile(P("elsewhere/secret.txt"), "secret elsewhere");
-    ASSERT_EQ(RunCli({"encrypt", "-s", P("elsewhere/secret.txt")}, "pw\n").status, 0);
+    ASSERT_EQ(RunCli({"encrypt", "-s", P("elsewhere/secret.txt")}, kPasswordLine).status, 0);
     fs::remove(P("elsewhere/secret.txt"));
     m_elsewhere = Snapshot(P("elsewhere"));
   }
@@ -939,7 +954,7 @@ TEST_F(CliMountTest, RecursiveCommandsDoNotEnterMounts) {
        }) {
     SCOPED_TRACE(::testing::PrintToString(row.arguments));
     MakeProject();
-    const Result result = RunWithMounts(row.arguments, "pw\n");
+    const Result result = RunWithMounts(row.arguments, kPasswordLine);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, mounts);
     EXPECT_EQ(static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n')),

@@ -263,10 +263,11 @@ TEST_F(CliFaultTest, PasswordsAsLongAsTheWindowTakesAreRead) {
         RunTool({LOCKWREN_CLI, "decrypt", "--password-stdin", P("doc_txt.lwx")}, password + "\n");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile(P("doc.txt")), content);
+    fs::remove(P("doc.txt"));
     result = RunTool({LOCKWREN_CLI, "decrypt", "--password-stdin", P("doc_txt.lwx")},
                      password.substr(0, password.size() - 3) + "\n");
     EXPECT_EQ(result.status, 1) << "a shorter password is another password";
-    fs::remove(P("doc.txt"));
+    EXPECT_NE(result.err.find("The password is wrong"), std::string::npos) << result.err;
     fs::remove(P("doc_txt.lwx"));
   }
   std::ofstream(P("doc.txt")) << "x";

@@ -29,17 +29,10 @@ import sys
 from cryptography.exceptions import InvalidTag
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 
+from vector_files import plain_text, write_or_check
+
 BLOCK = 65536
 HERE = pathlib.Path(__file__).resolve().parent
-
-
-def plain_text(seed: str, length: int) -> bytes:
-    out = bytearray()
-    counter = 0
-    while len(out) < length:
-        out += hashlib.sha256(seed.encode() + counter.to_bytes(4, "little")).digest()
-        counter += 1
-    return bytes(out[:length])
 
 
 def key_of(password: str) -> bytes:
@@ -216,19 +209,7 @@ def render() -> dict[str, str]:
 
 def main() -> int:
     mode = sys.argv[1] if len(sys.argv) > 1 else "check"
-    vectors = render()
-    if mode == "write":
-        for name, text in vectors.items():
-            (HERE / name).write_text(text)
-        print(f"wrote {len(vectors)} vectors")
-        return 0
-    failures = [name for name, text in vectors.items()
-                if not (HERE / name).exists() or (HERE / name).read_text() != text]
-    stray = sorted(p.name for p in HERE.glob("*.txt") if p.name not in vectors)
-    for name in failures + stray:
-        print(f"MISMATCH: {name}")
-    print(f"{len(vectors) - len(failures)} passed, {len(failures) + len(stray)} failed")
-    return 1 if failures or stray else 0
+    return write_or_check(HERE, render(), mode)
 
 
 if __name__ == "__main__":

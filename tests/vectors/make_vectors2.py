@@ -37,6 +37,8 @@ from cryptography.hazmat.primitives import hashes
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 from cryptography.hazmat.primitives.kdf.hkdf import HKDF
 
+from vector_files import plain_text, write_or_check
+
 MAGIC = b"\x89LWX\r\n\x1a\n"
 CHUNK = 65536
 SEALED_CHUNK = CHUNK + 16
@@ -47,15 +49,6 @@ HERE = pathlib.Path(__file__).resolve().parent / "format2"
 
 class Refused(Exception):
     """The file does not open; the argument says why."""
-
-
-def plain_text(seed: str, length: int) -> bytes:
-    out = bytearray()
-    counter = 0
-    while len(out) < length:
-        out += hashlib.sha256(seed.encode() + counter.to_bytes(4, "little")).digest()
-        counter += 1
-    return bytes(out[:length])
 
 
 def ikm_of(password: str, salt: bytes, memory: int, passes: int, lanes: int) -> bytes:
@@ -349,20 +342,7 @@ def render() -> dict[str, str]:
 
 def main() -> int:
     mode = sys.argv[1] if len(sys.argv) > 1 else "check"
-    vectors = render()
-    if mode == "write":
-        HERE.mkdir(exist_ok=True)
-        for name, text in vectors.items():
-            (HERE / name).write_text(text)
-        print(f"wrote {len(vectors)} vectors")
-        return 0
-    failures = [name for name, text in vectors.items()
-                if not (HERE / name).exists() or (HERE / name).read_text() != text]
-    stray = sorted(p.name for p in HERE.glob("*.txt") if p.name not in vectors)
-    for name in failures + stray:
-        print(f"MISMATCH: {name}")
-    print(f"{len(vectors) - len(failures)} passed, {len(failures) + len(stray)} failed")
-    return 1 if failures or stray else 0
+    return write_or_check(HERE, render(), mode)
 
 
 if __name__ == "__main__":
