@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>DurationWords</name>
+    <message>
+        <source>about 1 second</source>
+        <translation>environ 1 seconde</translation>
+    </message>
+    <message>
+        <source>about %1 seconds</source>
+        <translation>environ %1 secondes</translation>
+    </message>
+    <message>
+        <source>about 1 minute</source>
+        <translation>environ 1 minute</translation>
+    </message>
+    <message>
+        <source>about %1 minutes</source>
+        <translation>environ %1 minutes</translation>
+    </message>
+    <message>
+        <source>about 1 hour</source>
+        <translation>environ 1 heure</translation>
+    </message>
+    <message>
+        <source>about %1 hours</source>
+        <translation>environ %1 heures</translation>
+    </message>
+    <message>
+        <source>about 1 day</source>
+        <translation>environ 1 jour</translation>
+    </message>
+    <message>
+        <source>about %1 days</source>
+        <translation>environ %1 jours</translation>
+    </message>
+    <message>
+        <source>about 1 year</source>
+        <translation>environ 1 an</translation>
+    </message>
+    <message>
+        <source>about %1 years</source>
+        <translation>environ %1 ans</translation>
+    </message>
+    <message>
+        <source>less than a second</source>
+        <translation>moins d&apos;une seconde</translation>
+    </message>
+    <message>
+        <source>more than a million years</source>
+        <translation>plus d&apos;un million d&apos;années</translation>
+    </message>
+</context>
+<context>
     <name>FileMenu</name>
     <message>
         <source>Select &amp;all	Ctrl+A</source>

@@ -14,12 +14,14 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <map>
 
 #include "app/bars.h"
 #include "app/ribbon.h"
 #include "app/ribbon_panel_area.h"
+#include "operations/duration_words.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
 #include "operations/system_texts.h"
@@ -146,6 +148,24 @@ TEST_F(TranslatedWindowTest, StatusWordsOfAFailureAreTranslated) {
   // An errno report's text is the C library's and passes unchanged.
   const FailureReport missing = MakeFailureReport(ErrnoError(ENOENT), "CreateFile");
   EXPECT_EQ(operations::ShownSystemText(missing), QString::fromLocal8Bit(missing.text));
+}
+
+TEST_F(TranslatedWindowTest, GuessingTimesAreSaidInGerman) {
+  struct Case {
+    double seconds;
+    QString words;
+  };
+  const Case cases[] = {
+      {0.2, "weniger als eine Sekunde"},
+      {1, "etwa 1 Sekunde"},
+      {40, "etwa 40 Sekunden"},
+      {3 * 3600, "etwa 3 Stunden"},
+      {86400, "etwa 1 Tag"},
+      {12 * 365.25 * 86400, "etwa 12 Jahre"},
+      {2e6 * 365.25 * 86400, "mehr als eine Million Jahre"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(operations::DurationWords(std::log10(c.seconds)), c.words) << c.seconds;
 }
 
 TEST(CatalogueLanguageTest, FirstPreferredLanguageWithACatalogue) {
