@@ -129,6 +129,9 @@ const RibbonDefinition& Ribbon() {
                      {}},
                 }},
            }},
+          {"Options",
+           "ZH",
+           {{K::CheckBox, ID_OPTIONS_HARDENED_FORMAT, "Hardened format", "HF", -1, {}}}},
       },
   };
   return ribbon;

@@ -1017,4 +1017,24 @@ TEST_F(FrameTest, ColoursStayReadableUnderADarkPalette) {
   QApplication::setPalette(light);
 }
 
+// The ribbon's check box is the file format setting: it shows what is
+// stored (the password dialog may have changed it) and changes it.
+TEST_F(FrameTest, HardenedFormatCheckBoxShowsAndChangesTheStoredFormat) {
+  auto frame = Start();
+  QCheckBox* box = frame->GetRibbon()->CheckBoxOf(ID_OPTIONS_HARDENED_FORMAT);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "Hardened format");
+  EXPECT_FALSE(box->isChecked()) << "format 1 unless chosen";
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(Stored("Workspace/Options/FileFormat").toInt(), 2);
+  EXPECT_TRUE(frame->ActionOf(ID_OPTIONS_HARDENED_FORMAT)->isChecked());
+  ASSERT_TRUE(frame->ExecuteCommand(ID_OPTIONS_HARDENED_FORMAT));
+  EXPECT_EQ(Stored("Workspace/Options/FileFormat").toInt(), 1);
+  EXPECT_FALSE(box->isChecked());
+  // Changed elsewhere, it shows at the next update.
+  Store("Workspace/Options/FileFormat", 2);
+  frame->UpdateCommandUI();
+  EXPECT_TRUE(box->isChecked());
+}
+
 }  // namespace
