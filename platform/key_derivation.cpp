@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -119,10 +120,39 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
 std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
                            std::span<const std::string_view> infos,
                            std::span<const std::span<std::uint8_t>> outs) {
+  return HkdfSha256Context().Derive(key, salt, infos, outs);
+}
+
+struct HkdfSha256Context::State {
+  EVP_KDF_CTX* context = nullptr;
+};
+
+HkdfSha256Context::~HkdfSha256Context() {
+  if (!m_state) return;
+  EVP_KDF_CTX_free(m_state->context);  // cleanses the key it held
+  delete m_state;
+}
+
+std::error_code HkdfSha256Context::Derive(std::span<const std::uint8_t> key,
+                                          std::span<const std::uint8_t> salt,
+                                          std::span<const std::string_view> infos,
+                                          std::span<const std::span<std::uint8_t>> outs) {
   if (infos.size() != outs.size()) return StatusError(kStatusInvalidParameter);
-  if (!Fetched().hkdf) return Unsuccessful();
-  EVP_KDF_CTX* context = EVP_KDF_CTX_new(Fetched().hkdf);
-  if (!context) return StatusError(kStatusNoMemory);
+  if (!m_state) {
+    if (!Fetched().hkdf) return Unsuccessful();
+    m_state = new (std::nothrow) State;
+    if (!m_state) return StatusError(kStatusNoMemory);
+    m_state->context = EVP_KDF_CTX_new(Fetched().hkdf);
+    // The digest is chosen once: naming it looks it up each time.
+    if (!m_state->context ||
+        EVP_KDF_CTX_set_params(m_state->context, Sha256Parameter().data()) != 1) {
+      EVP_KDF_CTX_free(m_state->context);
+      delete m_state;
+      m_state = nullptr;
+      return StatusError(kStatusNoMemory);
+    }
+  }
+  EVP_KDF_CTX* context = m_state->context;
   // RFC 5869's two steps apart: the key is extracted once, then expanded for
   // each info. Extracting for every info would give the same pseudorandom
   // key each time, at the dearest step's price.
@@ -136,8 +166,7 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
                                         salt.size()),
       OSSL_PARAM_construct_end(),
   };
-  bool derived = EVP_KDF_CTX_set_params(context, Sha256Parameter().data()) == 1 &&
-                 EVP_KDF_derive(context, prk.data(), prk.size(), extract) == 1;
+  bool derived = EVP_KDF_derive(context, prk.data(), prk.size(), extract) == 1;
   int expandMode = EVP_KDF_HKDF_MODE_EXPAND_ONLY;
   const OSSL_PARAM expand[] = {
       OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &expandMode),
@@ -154,8 +183,15 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
     };
     derived = EVP_KDF_derive(context, outs[i].data(), outs[i].size(), info) == 1;
   }
+  // The context now holds the pseudorandom key: the ikm takes its place
+  // again, so that it holds nothing the ring does not.
   OPENSSL_cleanse(prk.data(), prk.size());
-  EVP_KDF_CTX_free(context);  // cleanses the key it held
+  const OSSL_PARAM rekey[] = {
+      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(key.data()),
+                                        key.size()),
+      OSSL_PARAM_construct_end(),
+  };
+  EVP_KDF_CTX_set_params(context, rekey);
   return derived ? std::error_code() : Unsuccessful();
 }
 

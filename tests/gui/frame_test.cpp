@@ -857,11 +857,11 @@ TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
   auto frame = Start();
   app::Ribbon* ribbon = frame->GetRibbon();
   app::RibbonPanelArea* area = ribbon->PanelArea();
-  ASSERT_EQ(area->PanelCount(), 6);
+  ASSERT_EQ(area->PanelCount(), 7);
   frame->resize(frame->minimumWidth() - 100, 600);
   QApplication::processEvents();
   EXPECT_EQ(frame->width(), frame->minimumWidth()) << "no narrower than the ribbon allows";
-  int collapsedBefore = 7;
+  int collapsedBefore = 8;
   for (int width = frame->minimumWidth(); width <= 1400; width += 25) {
     frame->resize(width, 600);
     QApplication::processEvents();

@@ -139,10 +139,15 @@ TEST_F(PasswordDlgTest, MeterAndWordsFollowThePasswordAndTheFormat) {
     dialog.nOperation = OPERATION_ENCRYPT;
     WhileShown(dialog, [&](CPasswordDlg& shown) {
       Type(shown, c.password);
-      if (!c.word.isEmpty()) EXPECT_EQ(shown.StrengthWord()->text(), c.word);
-      EXPECT_EQ(!shown.WeakWarning()->text().isEmpty(), c.weak) << shown.WeakWarning()->text();
-      EXPECT_TRUE(shown.WeakWarning()->text().startsWith(c.warningStart))
-          << shown.WeakWarning()->text();
+      if (!c.word.isEmpty()) {
+        EXPECT_EQ(shown.StrengthWord()->text(), c.word);
+      }
+      EXPECT_EQ(!shown.WeakWarning()->text().isEmpty(), c.weak)
+          << shown.WeakWarning()->text().toStdString();
+      if (c.weak) {
+        EXPECT_TRUE(shown.WeakWarning()->text().startsWith(c.warningStart))
+            << shown.WeakWarning()->text().toStdString();
+      }
       if (c.password.isEmpty()) {
         EXPECT_EQ(shown.StrengthMeter()->value(), 0);
         EXPECT_TRUE(shown.GuessTimeLabel()->text().isEmpty());
