@@ -131,7 +131,7 @@ const RibbonDefinition& Ribbon() {
            }},
           {"Options",
            "ZH",
-           {{K::CheckBox, ID_OPTIONS_HARDENED_FORMAT, "Hardened format", "HF", -1, {}}}},
+           {{K::CheckBox, ID_OPTIONS_HARDENED_FORMAT, "Hardened format", "O", -1, {}}}},
       },
   };
   return ribbon;
