@@ -238,10 +238,13 @@ void CPasswordDlg::UpdateStrength() {
                            .arg(nFormat));
   QString warning;
   if (password_estimate::IsWeak(guesses, nFormat, kdfCost)) {
-    warning = nFormat == 2 ? res::LoadString(res::IDS_WEAK_IN_FORMAT_2)
-                           : res::LoadString(res::IDS_WEAK_IN_FORMAT_1)
-                                 .arg(QString::fromStdString(password_estimate::DurationInWords(
-                                     password_estimate::SecondsToGuessLog10(guesses, 2, kdfCost))));
+    // In format 1, what format 2 would make of the same password.
+    const bool weakInFormat2 = password_estimate::IsWeak(guesses, 2, kdfCost);
+    const QString inFormat2 = QString::fromStdString(password_estimate::DurationInWords(
+        password_estimate::SecondsToGuessLog10(guesses, 2, kdfCost)));
+    warning = nFormat == 2    ? res::LoadString(res::IDS_WEAK_IN_FORMAT_2)
+              : weakInFormat2 ? res::LoadString(res::IDS_WEAK_IN_BOTH_FORMATS).arg(inFormat2)
+                              : res::LoadString(res::IDS_WEAK_IN_FORMAT_1).arg(inFormat2);
   }
   m_weakWarning->setText(warning);
 }

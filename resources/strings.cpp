@@ -110,6 +110,9 @@ constexpr Entry kStrings[] = {
     {IDS_WEAK_IN_FORMAT_2,
      "This password is weak, even in the hardened format. You may still use it; a longer one "
      "with unrelated words would last far longer."},
+    {IDS_WEAK_IN_BOTH_FORMATS,
+     "This password is weak. You may still use it, but even the hardened format would only make "
+     "it last %1: a longer one with unrelated words would last far longer."},
     {IDS_PROPERTY_ENCRYPTION, "Encryption:"},
     {IDS_FORMAT_1_FILE, "Format 1 (every version can open it)"},
     {IDS_FORMAT_2_FILE, "Format 2, hardened: Argon2id (memory %1 MiB, passes %2, lanes %3)"},

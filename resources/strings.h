@@ -109,6 +109,7 @@ constexpr unsigned IDS_PROPERTY_ENCRYPTION = 642;
 constexpr unsigned IDS_FORMAT_1_FILE = 643;
 constexpr unsigned IDS_FORMAT_2_FILE = 644;  // %1 MiB, %2 passes, %3 lanes
 constexpr unsigned IDS_FORMAT_2_UNREADABLE = 645;
+constexpr unsigned IDS_WEAK_IN_BOTH_FORMATS = 646;  // %1: what format 2 would give
 
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);

@@ -857,11 +857,11 @@ TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
   auto frame = Start();
   app::Ribbon* ribbon = frame->GetRibbon();
   app::RibbonPanelArea* area = ribbon->PanelArea();
-  ASSERT_EQ(area->PanelCount(), 7);
+  ASSERT_EQ(area->PanelCount(), 6);
   frame->resize(frame->minimumWidth() - 100, 600);
   QApplication::processEvents();
   EXPECT_EQ(frame->width(), frame->minimumWidth()) << "no narrower than the ribbon allows";
-  int collapsedBefore = 8;
+  int collapsedBefore = 7;
   for (int width = frame->minimumWidth(); width <= 1400; width += 25) {
     frame->resize(width, 600);
     QApplication::processEvents();
@@ -1017,24 +1017,30 @@ TEST_F(FrameTest, ColoursStayReadableUnderADarkPalette) {
   QApplication::setPalette(light);
 }
 
-// The ribbon's check box is the file format setting: it shows what is
-// stored (the password dialog may have changed it) and changes it.
-TEST_F(FrameTest, HardenedFormatCheckBoxShowsAndChangesTheStoredFormat) {
+// Encrypt's arrow holds the file format setting: its item shows what is
+// stored (the password dialog may have changed it) and changes it, also
+// with nothing selected to encrypt.
+TEST_F(FrameTest, HardenedFormatUnderEncryptsArrowShowsAndChangesTheStoredFormat) {
   auto frame = Start();
-  QCheckBox* box = frame->GetRibbon()->CheckBoxOf(ID_OPTIONS_HARDENED_FORMAT);
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), "Hardened format");
-  EXPECT_FALSE(box->isChecked()) << "format 1 unless chosen";
-  QTest::mouseClick(box, Qt::LeftButton);
+  QMenu* menu = frame->GetRibbon()->MenuOf(ID_FILE_ENCRYPT);
+  ASSERT_NE(menu, nullptr);
+  QAction* item = frame->ActionOf(ID_OPTIONS_HARDENED_FORMAT);
+  ASSERT_TRUE(menu->actions().contains(item));
+  EXPECT_EQ(item->text(), "&Hardened format (older versions cannot open these files)");
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_FALSE(item->isChecked()) << "format 1 unless chosen";
+  item->trigger();
   EXPECT_EQ(Stored("Workspace/Options/FileFormat").toInt(), 2);
-  EXPECT_TRUE(frame->ActionOf(ID_OPTIONS_HARDENED_FORMAT)->isChecked());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(m_launches.empty()) << "choosing the format encrypts nothing";
   ASSERT_TRUE(frame->ExecuteCommand(ID_OPTIONS_HARDENED_FORMAT));
   EXPECT_EQ(Stored("Workspace/Options/FileFormat").toInt(), 1);
-  EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(item->isChecked());
   // Changed elsewhere, it shows at the next update.
   Store("Workspace/Options/FileFormat", 2);
   frame->UpdateCommandUI();
-  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(item->isChecked());
 }
 
 }  // namespace

@@ -124,11 +124,13 @@ TEST_F(PasswordDlgTest, MeterAndWordsFollowThePasswordAndTheFormat) {
   const Case cases[] = {
       {"EmptyShowsNothing", "", false, "", false, ""},
       {"OneLetter", "a", false, "Very weak", true,
-       "This password is weak. You may still use it, but the hardened format would make the same "
-       "password last "},
+       "This password is weak. You may still use it, but even the hardened format would only "
+       "make it last less than a second:"},
       {"OneLetterHardened", "a", true, "Very weak", true,
        "This password is weak, even in the hardened format."},
-      {"MiddlingInFormat1", kMiddling, false, "", true, "This password is weak."},
+      {"MiddlingInFormat1", kMiddling, false, "", true,
+       "This password is weak. You may still use it, but the hardened format would make the same "
+       "password last "},
       {"MiddlingInFormat2", kMiddling, true, "", false, ""},
       {"Strong", kStrong, false, "Very strong", false, ""},
   };
