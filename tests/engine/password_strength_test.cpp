@@ -43,6 +43,43 @@ TEST(KeyDerivationTest, HkdfAndHmacGiveTheirRfcsTestCases) {
   EXPECT_FALSE(platform::EqualInConstantTime(mac, Bytes(mac.begin(), mac.end() - 1)));
 }
 
+// A context kept from one derivation to the next (one per operation)
+// carries nothing of one into the next: each gives what a fresh one gives.
+TEST(KeyDerivationTest, AKeptHkdfContextGivesWhatAFreshOneGives) {
+  struct Case {
+    const char* name;
+    Bytes ikm, salt, info;
+    std::string okm;
+  };
+  const Case rfc1{"Rfc5869Case1", Bytes(22, 0x0b), FromHex("000102030405060708090a0b0c"),
+                  FromHex("f0f1f2f3f4f5f6f7f8f9"),
+                  "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b88718"
+                  "5865"};
+  const Case rfc3{"Rfc5869Case3NoSaltNoInfo", Bytes(22, 0x0b), Bytes(), Bytes(),
+                  "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a"
+                  "96c8"};
+  platform::HkdfSha256Context kept;
+  for (const Case& c : {rfc1, rfc3, rfc1, rfc3}) {
+    SCOPED_TRACE(c.name);
+    Bytes okm(42);
+    const std::string_view info(reinterpret_cast<const char*>(c.info.data()), c.info.size());
+    const std::span<std::uint8_t> outs[] = {okm};
+    ASSERT_FALSE(kept.Derive(c.ikm, c.salt, std::span(&info, 1), outs));
+    EXPECT_EQ(Hex(okm.data(), okm.size()), c.okm);
+  }
+  // Several infos at once: each output is the one its info alone gives.
+  const std::string_view infos[] = {"lockwren 2 payload", "lockwren 2 header", "x"};
+  Bytes together[3] = {Bytes(32), Bytes(32), Bytes(32)};
+  const std::span<std::uint8_t> outs[] = {together[0], together[1], together[2]};
+  ASSERT_FALSE(kept.Derive(rfc1.ikm, rfc1.salt, infos, outs));
+  for (int i = 0; i < 3; ++i) {
+    Bytes alone(32);
+    ASSERT_FALSE(platform::HkdfSha256(rfc1.ikm, rfc1.salt, infos[i], alone));
+    EXPECT_EQ(together[i], alone) << infos[i];
+  }
+  EXPECT_NE(together[0], together[1]);
+}
+
 TEST(KeyDerivationTest, Argon2idRefusesWhatItCannotTake) {
   const Bytes password{'p', 'w'}, salt(16, 1);
   Bytes out(32);
