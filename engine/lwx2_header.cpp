@@ -72,10 +72,9 @@ FileKeys::~FileKeys() {
 }
 
 std::error_code DeriveFileKeys(std::span<const std::uint8_t> ikm, const FileNonce& fileNonce,
-                               FileKeys* keys, platform::HkdfSha256Context* context) {
+                               FileKeys* keys) {
   const std::string_view infos[] = {kPayloadInfo, kHeaderInfo, kMetadataInfo};
   const std::span<std::uint8_t> outs[] = {keys->payload, keys->header, keys->metadata};
-  if (context) return context->Derive(ikm, fileNonce, infos, outs);
   return platform::HkdfSha256(ikm, fileNonce, infos, outs);
 }
 

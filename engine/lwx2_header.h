@@ -81,9 +81,8 @@ struct FileKeys {
   FileKeys& operator=(const FileKeys&) = delete;
 };
 
-// context: one kept for a run of files; nothing: one for this file alone.
 std::error_code DeriveFileKeys(std::span<const std::uint8_t> ikm, const FileNonce& fileNonce,
-                               FileKeys* keys, platform::HkdfSha256Context* context = nullptr);
+                               FileKeys* keys);
 
 // The whole header, its MAC included.
 std::error_code WriteHeader(const Header& header, const FileKeys& keys,

@@ -87,7 +87,7 @@ std::error_code KeyRing::KeysForWriting(const KdfCost& cost, const FileNonce& fi
   }
   *salt = m_writing->salt;
   *function = "EVP_KDF_derive";
-  return DeriveFileKeys(m_writing->ikm.bytes(), fileNonce, keys, &m_hkdf);
+  return DeriveFileKeys(m_writing->ikm.bytes(), fileNonce, keys);
 }
 
 std::error_code KeyRing::Find(const KdfCost& cost, const Salt& salt, const Derived** found,
@@ -133,7 +133,7 @@ std::error_code KeyRing::KeysForReading(const Header& header, FileKeys* keys,
   if (const std::error_code status = Find(header.cost, header.salt, &found, function))
     return status;
   *function = "EVP_KDF_derive";
-  return DeriveFileKeys(found->ikm.bytes(), header.fileNonce, keys, &m_hkdf);
+  return DeriveFileKeys(found->ikm.bytes(), header.fileNonce, keys);
 }
 
 void KeyRing::ForgetPassword() {

@@ -78,8 +78,6 @@ class KeyRing {
   std::optional<Derived> m_writing;
   std::vector<Derived> m_reading;
   std::uint64_t m_uses = 0;
-  // Every file's keys come through it: setting HKDF up once per operation.
-  platform::HkdfSha256Context m_hkdf;
   int m_derivations = 0;
 };
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <string>
 #include <thread>
 
@@ -117,81 +116,57 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
   return HkdfSha256(key, salt, std::span(&info, 1), std::span(&out, 1));
 }
 
+namespace {
+
+// One HKDF step on a context of its own, SHA-256 chosen; mode and the other
+// parameters as given.
+bool HkdfStep(const OSSL_PARAM* parameters, std::span<std::uint8_t> out) {
+  EVP_KDF_CTX* context = EVP_KDF_CTX_new(Fetched().hkdf);
+  const bool done = context && EVP_KDF_CTX_set_params(context, Sha256Parameter().data()) == 1 &&
+                    EVP_KDF_derive(context, out.data(), out.size(), parameters) == 1;
+  EVP_KDF_CTX_free(context);  // cleanses the key it held
+  return done;
+}
+
+}  // namespace
+
 std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
                            std::span<const std::string_view> infos,
                            std::span<const std::span<std::uint8_t>> outs) {
-  return HkdfSha256Context().Derive(key, salt, infos, outs);
-}
-
-struct HkdfSha256Context::State {
-  EVP_KDF_CTX* context = nullptr;
-};
-
-HkdfSha256Context::~HkdfSha256Context() {
-  if (!m_state) return;
-  EVP_KDF_CTX_free(m_state->context);  // cleanses the key it held
-  delete m_state;
-}
-
-std::error_code HkdfSha256Context::Derive(std::span<const std::uint8_t> key,
-                                          std::span<const std::uint8_t> salt,
-                                          std::span<const std::string_view> infos,
-                                          std::span<const std::span<std::uint8_t>> outs) {
   if (infos.size() != outs.size()) return StatusError(kStatusInvalidParameter);
-  if (!m_state) {
-    if (!Fetched().hkdf) return Unsuccessful();
-    m_state = new (std::nothrow) State;
-    if (!m_state) return StatusError(kStatusNoMemory);
-    m_state->context = EVP_KDF_CTX_new(Fetched().hkdf);
-    // The digest is chosen once: naming it looks it up each time.
-    if (!m_state->context ||
-        EVP_KDF_CTX_set_params(m_state->context, Sha256Parameter().data()) != 1) {
-      EVP_KDF_CTX_free(m_state->context);
-      delete m_state;
-      m_state = nullptr;
-      return StatusError(kStatusNoMemory);
-    }
-  }
-  EVP_KDF_CTX* context = m_state->context;
+  if (!Fetched().hkdf) return Unsuccessful();
   // RFC 5869's two steps apart: the key is extracted once, then expanded for
   // each info. Extracting for every info would give the same pseudorandom
-  // key each time, at the dearest step's price.
+  // key each time, at the dearest step's price (OpenSSL 3.0 looks HMAC and
+  // SHA-256 up by name for every extract).
   std::array<std::uint8_t, kHmacSha256Length> prk{};
-  int mode = EVP_KDF_HKDF_MODE_EXTRACT_ONLY;
+  // No salt is a salt of zeros (RFC 5869, 2.2); OpenSSL 3.0 refuses an empty one.
+  static const std::array<std::uint8_t, kHmacSha256Length> kNoSalt{};
+  if (salt.empty()) salt = kNoSalt;
+  int extractMode = EVP_KDF_HKDF_MODE_EXTRACT_ONLY;
   const OSSL_PARAM extract[] = {
-      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &mode),
+      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &extractMode),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(key.data()),
                                         key.size()),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt.data()),
                                         salt.size()),
       OSSL_PARAM_construct_end(),
   };
-  bool derived = EVP_KDF_derive(context, prk.data(), prk.size(), extract) == 1;
+  bool derived = HkdfStep(extract, prk);
   int expandMode = EVP_KDF_HKDF_MODE_EXPAND_ONLY;
-  const OSSL_PARAM expand[] = {
-      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &expandMode),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, prk.data(), prk.size()),
-      OSSL_PARAM_construct_end(),
-  };
-  derived = derived && EVP_KDF_CTX_set_params(context, expand) == 1;
   for (std::size_t i = 0; derived && i < infos.size(); ++i) {
-    // Each derivation's info replaces the one before.
-    const OSSL_PARAM info[] = {
+    // Each expansion on a fresh context: OpenSSL 3.0 keeps a stale length
+    // when an empty info follows another one on the same context.
+    const OSSL_PARAM expand[] = {
+        OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &expandMode),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, prk.data(), prk.size()),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(infos[i].data()),
                                           infos[i].size()),
         OSSL_PARAM_construct_end(),
     };
-    derived = EVP_KDF_derive(context, outs[i].data(), outs[i].size(), info) == 1;
+    derived = HkdfStep(expand, outs[i]);
   }
-  // The context now holds the pseudorandom key: the ikm takes its place
-  // again, so that it holds nothing the ring does not.
   OPENSSL_cleanse(prk.data(), prk.size());
-  const OSSL_PARAM rekey[] = {
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(key.data()),
-                                        key.size()),
-      OSSL_PARAM_construct_end(),
-  };
-  EVP_KDF_CTX_set_params(context, rekey);
   return derived ? std::error_code() : Unsuccessful();
 }
 

@@ -42,25 +42,6 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
                            std::span<const std::string_view> infos,
                            std::span<const std::span<std::uint8_t>> outs);
 
-// The same, through a context kept from one derivation to the next, so that
-// a run of them does not set HKDF up again each time. It keeps the last key
-// it was given until it goes, and wipes it then; one thread at a time.
-class HkdfSha256Context {
- public:
-  HkdfSha256Context() = default;
-  ~HkdfSha256Context();
-  HkdfSha256Context(const HkdfSha256Context&) = delete;
-  HkdfSha256Context& operator=(const HkdfSha256Context&) = delete;
-
-  std::error_code Derive(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
-                         std::span<const std::string_view> infos,
-                         std::span<const std::span<std::uint8_t>> outs);
-
- private:
-  struct State;
-  State* m_state = nullptr;  // made on first use
-};
-
 // HMAC-SHA-256 of data under key; mac must hold kHmacSha256Length bytes.
 std::error_code HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data,
                            std::span<std::uint8_t> mac);

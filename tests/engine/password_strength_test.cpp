@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "engine/password_estimate.h"
 #include "lwx2_test_support.h"
@@ -43,41 +45,31 @@ TEST(KeyDerivationTest, HkdfAndHmacGiveTheirRfcsTestCases) {
   EXPECT_FALSE(platform::EqualInConstantTime(mac, Bytes(mac.begin(), mac.end() - 1)));
 }
 
-// A context kept from one derivation to the next (one per operation)
-// carries nothing of one into the next: each gives what a fresh one gives.
-TEST(KeyDerivationTest, AKeptHkdfContextGivesWhatAFreshOneGives) {
-  struct Case {
-    const char* name;
-    Bytes ikm, salt, info;
-    std::string okm;
-  };
-  const Case rfc1{"Rfc5869Case1", Bytes(22, 0x0b), FromHex("000102030405060708090a0b0c"),
-                  FromHex("f0f1f2f3f4f5f6f7f8f9"),
-                  "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b88718"
-                  "5865"};
-  const Case rfc3{"Rfc5869Case3NoSaltNoInfo", Bytes(22, 0x0b), Bytes(), Bytes(),
-                  "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a"
-                  "96c8"};
-  platform::HkdfSha256Context kept;
-  for (const Case& c : {rfc1, rfc3, rfc1, rfc3}) {
-    SCOPED_TRACE(c.name);
-    Bytes okm(42);
-    const std::string_view info(reinterpret_cast<const char*>(c.info.data()), c.info.size());
-    const std::span<std::uint8_t> outs[] = {okm};
-    ASSERT_FALSE(kept.Derive(c.ikm, c.salt, std::span(&info, 1), outs));
-    EXPECT_EQ(Hex(okm.data(), okm.size()), c.okm);
+// Several keys from one call (a file's three) are each what its info alone
+// gives; no salt is RFC 5869's salt of zeros; an empty info after another
+// one gets nothing of it.
+TEST(KeyDerivationTest, SeveralInfosAtOnceGiveWhatEachGivesAlone) {
+  const Bytes ikm(22, 0x0b), salt = FromHex("000102030405060708090a0b0c");
+  const Bytes rfcInfo = FromHex("f0f1f2f3f4f5f6f7f8f9");
+  const std::string_view infos[] = {
+      "lockwren 2 payload", "", std::string_view(reinterpret_cast<const char*>(rfcInfo.data()), 10),
+      "lockwren 2 header", ""};
+  std::vector<Bytes> together(std::size(infos), Bytes(42));
+  std::vector<std::span<std::uint8_t>> outs(together.begin(), together.end());
+  ASSERT_FALSE(platform::HkdfSha256(ikm, salt, infos, outs));
+  for (std::size_t i = 0; i < std::size(infos); ++i) {
+    Bytes alone(42);
+    ASSERT_FALSE(platform::HkdfSha256(ikm, salt, infos[i], alone));
+    EXPECT_EQ(together[i], alone) << i;
   }
-  // Several infos at once: each output is the one its info alone gives.
-  const std::string_view infos[] = {"lockwren 2 payload", "lockwren 2 header", "x"};
-  Bytes together[3] = {Bytes(32), Bytes(32), Bytes(32)};
-  const std::span<std::uint8_t> outs[] = {together[0], together[1], together[2]};
-  ASSERT_FALSE(kept.Derive(rfc1.ikm, rfc1.salt, infos, outs));
-  for (int i = 0; i < 3; ++i) {
-    Bytes alone(32);
-    ASSERT_FALSE(platform::HkdfSha256(rfc1.ikm, rfc1.salt, infos[i], alone));
-    EXPECT_EQ(together[i], alone) << infos[i];
-  }
-  EXPECT_NE(together[0], together[1]);
+  EXPECT_EQ(Hex(together[2].data(), 42),
+            "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
+  EXPECT_NE(together[0], together[3]);
+  // RFC 5869, test case 3: no salt, no info.
+  Bytes okm(42);
+  ASSERT_FALSE(platform::HkdfSha256(ikm, Bytes(), "", okm));
+  EXPECT_EQ(Hex(okm.data(), okm.size()),
+            "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8");
 }
 
 TEST(KeyDerivationTest, Argon2idRefusesWhatItCannotTake) {
