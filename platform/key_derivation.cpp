@@ -118,14 +118,14 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
 
 namespace {
 
-// One HKDF step on a context of its own, SHA-256 chosen; mode and the other
-// parameters as given.
-bool HkdfStep(const OSSL_PARAM* parameters, std::span<std::uint8_t> out) {
+// An HKDF context with SHA-256 chosen; null when none can be had.
+EVP_KDF_CTX* NewHkdfContext() {
   EVP_KDF_CTX* context = EVP_KDF_CTX_new(Fetched().hkdf);
-  const bool done = context && EVP_KDF_CTX_set_params(context, Sha256Parameter().data()) == 1 &&
-                    EVP_KDF_derive(context, out.data(), out.size(), parameters) == 1;
-  EVP_KDF_CTX_free(context);  // cleanses the key it held
-  return done;
+  if (context && EVP_KDF_CTX_set_params(context, Sha256Parameter().data()) != 1) {
+    EVP_KDF_CTX_free(context);
+    return nullptr;
+  }
+  return context;
 }
 
 }  // namespace
@@ -135,6 +135,8 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
                            std::span<const std::span<std::uint8_t>> outs) {
   if (infos.size() != outs.size()) return StatusError(kStatusInvalidParameter);
   if (!Fetched().hkdf) return Unsuccessful();
+  EVP_KDF_CTX* context = NewHkdfContext();
+  if (!context) return StatusError(kStatusNoMemory);
   // RFC 5869's two steps apart: the key is extracted once, then expanded for
   // each info. Extracting for every info would give the same pseudorandom
   // key each time, at the dearest step's price (OpenSSL 3.0 looks HMAC and
@@ -152,11 +154,9 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
                                         salt.size()),
       OSSL_PARAM_construct_end(),
   };
-  bool derived = HkdfStep(extract, prk);
+  bool derived = EVP_KDF_derive(context, prk.data(), prk.size(), extract) == 1;
   int expandMode = EVP_KDF_HKDF_MODE_EXPAND_ONLY;
   for (std::size_t i = 0; derived && i < infos.size(); ++i) {
-    // Each expansion on a fresh context: OpenSSL 3.0 keeps a stale length
-    // when an empty info follows another one on the same context.
     const OSSL_PARAM expand[] = {
         OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &expandMode),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, prk.data(), prk.size()),
@@ -164,9 +164,18 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
                                           infos[i].size()),
         OSSL_PARAM_construct_end(),
     };
-    derived = HkdfStep(expand, outs[i]);
+    if (!infos[i].empty()) {
+      derived = EVP_KDF_derive(context, outs[i].data(), outs[i].size(), expand) == 1;
+      continue;
+    }
+    // An empty info on a context that had one leaves OpenSSL 3.0 with the
+    // old info's length: a fresh context takes it.
+    EVP_KDF_CTX* fresh = NewHkdfContext();
+    derived = fresh && EVP_KDF_derive(fresh, outs[i].data(), outs[i].size(), expand) == 1;
+    EVP_KDF_CTX_free(fresh);
   }
   OPENSSL_cleanse(prk.data(), prk.size());
+  EVP_KDF_CTX_free(context);  // cleanses the keys it held
   return derived ? std::error_code() : Unsuccessful();
 }
 
