@@ -94,6 +94,29 @@ constexpr Entry kStrings[] = {
     {IDS_NOTHING_TO_ENCRYPT, "None of the given files is a plain file to encrypt."},
     {IDS_NOTHING_TO_DECRYPT, "None of the given files is an encrypted file to decrypt."},
     {IDS_HASH_ONE_FILE, "A hash is taken of one file at a time; %d files are selected."},
+    {IDS_HARDENED_FORMAT, "Hardened format (older versions cannot open these files)"},
+    {IDS_SHOW_PASSWORDS, "Show passwords"},
+    {IDS_CAPS_LOCK_ON, "Caps Lock is on."},
+    {IDS_PASSWORD_STRENGTH, "Strength:"},
+    {IDS_STRENGTH_VERY_WEAK, "Very weak"},
+    {IDS_STRENGTH_WEAK, "Weak"},
+    {IDS_STRENGTH_FAIR, "Fair"},
+    {IDS_STRENGTH_STRONG, "Strong"},
+    {IDS_STRENGTH_VERY_STRONG, "Very strong"},
+    {IDS_GUESS_TIME, "One GPU would need %1 to guess this password in format %2."},
+    {IDS_WEAK_IN_FORMAT_1,
+     "This password is weak. You may still use it, but the hardened format would make the same "
+     "password last %1."},
+    {IDS_WEAK_IN_FORMAT_2,
+     "This password is weak, even in the hardened format. You may still use it; a longer one "
+     "with unrelated words would last far longer."},
+    {IDS_WEAK_IN_BOTH_FORMATS,
+     "This password is weak. You may still use it, but even the hardened format would only make "
+     "it last %1: a longer one with unrelated words would last far longer."},
+    {IDS_PROPERTY_ENCRYPTION, "Encryption:"},
+    {IDS_FORMAT_1_FILE, "Format 1 (every version can open it)"},
+    {IDS_FORMAT_2_FILE, "Format 2, hardened: Argon2id (memory %1 MiB, passes %2, lanes %3)"},
+    {IDS_FORMAT_2_UNREADABLE, "Format 2, with a header Lockwren cannot use: %1"},
 
     {cmd::ID_VIEW_FOLDERS_PANE, "Show or hide the folders pane.\nNavigation pane"},
     {cmd::ID_VIEW_CAPTION_BAR, "Show or hide the caption bar.\nCaption bar"},
@@ -129,6 +152,9 @@ constexpr Entry kStrings[] = {
     {cmd::ID_APP_ABOUT, "Display program information, version number and copyright.\nAbout"},
     {cmd::ID_APP_EXIT, "Quit the application.\nExit"},
     {cmd::ID_HELP_INDEX, "Get help.\nHelp"},
+    {cmd::ID_OPTIONS_HARDENED_FORMAT,
+     "Encrypt in the hardened format 2, which resists password guessing far longer; older "
+     "versions cannot open these files.\nHardened format"},
 };
 
 const QHash<unsigned, QString>& Table() {

@@ -108,7 +108,20 @@ const RibbonDefinition& Ribbon() {
           {"Security",
            "ZE",
            {
-               {K::LargeButton, ID_FILE_ENCRYPT, "Encrypt", "E", 12, {}},
+               // The arrow holds encryption's option, as Wipe's holds its modes.
+               {K::LargeSplitButton,
+                ID_FILE_ENCRYPT,
+                "Encrypt",
+                "E",
+                12,
+                {
+                    {K::MenuItem,
+                     ID_OPTIONS_HARDENED_FORMAT,
+                     "&Hardened format (older versions cannot open these files)",
+                     "F",
+                     -1,
+                     {}},
+                }},
                {K::LargeButton, ID_FILE_HASH, "Hash", "H", 13, {}},
                {K::LargeButton, ID_FILE_DECRYPT, "Decrypt", "D", 14, {}},
                {K::Separator, 0, "", "", -1, {}},
