@@ -57,7 +57,7 @@ constexpr int kAllCommands[] = {
     ID_SELECT_NONE,       ID_SELECT_INVERT,    ID_OPEN_EXISTING,   ID_OPEN_PROPERTIES,
     ID_FILE_ENCRYPT,      ID_FILE_HASH,        ID_FILE_DECRYPT,    ID_FILE_WIPE,
     ID_WIPE_PASS_0,       ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,
-    ID_APP_ABOUT,         ID_APP_EXIT,         ID_HELP_INDEX,
+    ID_APP_ABOUT,         ID_APP_EXIT,         ID_HELP_INDEX,      ID_OPTIONS_HARDENED_FORMAT,
 };
 
 constexpr int kLayoutCommands[] = {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST,
@@ -317,6 +317,7 @@ void CMainFrame::CreateActions() {
       case ID_VIEW_FOLDERS_PANE:
       case ID_VIEW_CAPTION_BAR:
       case ID_VIEW_STATUS_BAR:
+      case ID_OPTIONS_HARDENED_FORMAT:
         action->setCheckable(true);
         break;
       case ID_VIEW_LARGEICON:
@@ -510,6 +511,13 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
       }
       return true;
     }
+    case ID_OPTIONS_HARDENED_FORMAT:
+      // The setting is read afresh: the password dialog changes it too.
+      if (pUI)
+        pUI->check = settings::ReadFileFormat() == 2 ? CmdUI::kChecked : CmdUI::kNone;
+      else
+        settings::WriteFileFormat(settings::ReadFileFormat() == 2 ? 1 : 2);
+      return true;
     case ID_HELP_INDEX:
       if (!pUI) panes::ShellExecuteVerb(m_pServices, this, "open", QUrl(res::HelpAddress()));
       return true;

@@ -174,6 +174,8 @@ void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32
   const bool opened = m_operation->OpenCipherContext(Utf16Of(password.strPassword));
   password.WipePasswords();
   if (!opened) return;
+  // Decrypting, each file says its format.
+  if (operation == OPERATION_ENCRYPT) m_operation->Context().writeFormat = password.nFormat;
 
   ListState& state = StateOf(list);
   list.m_operationRecord.nOperation = operation;

@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 
+#include "engine/file_names.h"
+#include "engine/lwx2_header.h"
 #include "panes/path_bytes.h"
 #include "panes/shell_list_model.h"
 #include "platform/error.h"
@@ -42,6 +46,31 @@ int UnixMode(QFileDevice::Permissions permissions) {
 }
 
 }  // namespace
+
+QString EncryptionText(const QByteArray& path) {
+  QFile file(QFile::decodeName(path));
+  std::array<std::uint8_t, lwx2::kHeaderLength> header{};
+  const qint64 got = file.open(QIODevice::ReadOnly)
+                         ? file.read(reinterpret_cast<char*>(header.data()), header.size())
+                         : -1;
+  const bool format2 = got >= 0 && lwx2::HasMagic({header.data(), size_t(got)});
+  if (!format2) {
+    // Format 1 has no header to tell it by: only the name says it is ours.
+    return HasEncryptedExtension(path.toStdString()) ? res::LoadString(res::IDS_FORMAT_1_FILE)
+                                                     : QString();
+  }
+  // The header is read as a decryption reads it, without the password.
+  lwx2::Header fields;
+  std::error_code status = platform::StatusError(platform::kStatusDamagedFile);
+  if (got == static_cast<qint64>(header.size())) status = lwx2::ReadHeader(header, &fields);
+  if (status)
+    return res::LoadString(res::IDS_FORMAT_2_UNREADABLE)
+        .arg(QString::fromStdString(platform::SystemText(status)));
+  return res::LoadString(res::IDS_FORMAT_2_FILE)
+      .arg(fields.cost.memoryKiB / 1024.0)
+      .arg(fields.cost.passes)
+      .arg(fields.cost.lanes);
+}
 
 QString PermissionsText(int unixMode) {
   static const char kLetters[] = "rwxrwxrwx";
@@ -83,6 +112,8 @@ CPropertiesDlg::CPropertiesDlg(const QByteArray& path, QWidget* parent) : QDialo
     const QString owner = info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner();
     const QString group = info.group().isEmpty() ? QString::number(info.groupId()) : info.group();
     AddRow(res::IDS_PROPERTY_OWNER, QStringLiteral("%1 (%2)").arg(owner, group));
+    if (const QString encryption = EncryptionText(path); !encryption.isEmpty())
+      AddRow(res::IDS_PROPERTY_ENCRYPTION, encryption);
   }
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);

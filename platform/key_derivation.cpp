@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <thread>
 
@@ -17,14 +18,26 @@
 namespace platform {
 namespace {
 
+// OSSL_PARAM takes non-const pointers; the values are only read.
+std::array<OSSL_PARAM, 2> Sha256Parameter() {
+  static char digest[] = "SHA256";
+  return {OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+          OSSL_PARAM_construct_end()};
+}
+
 std::error_code Unsuccessful() { return StatusError(kStatusUnsuccessful); }
 
 // Looked up once, and only by a process that uses them: format 1 alone
 // never pays for them. OpenSSL is set up as platform/crypto.cpp sets it up,
 // without its configuration file, whichever of the two comes first.
+//
+// HMAC's context comes with SHA-256 already chosen: naming the digest looks
+// it up again on every call, which cost more than the HMAC of a short
+// header itself. Each call works on a copy; the template holds no key and
+// is only ever read. (OpenSSL 3.0 cannot copy an HKDF context.)
 struct Derivations {
   EVP_KDF* hkdf = nullptr;
-  EVP_MAC* hmac = nullptr;
+  EVP_MAC_CTX* hmac = nullptr;
 };
 
 const Derivations& Fetched() {
@@ -32,7 +45,14 @@ const Derivations& Fetched() {
     OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
     Derivations found;
     found.hkdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-    found.hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    if (EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr)) {
+      found.hmac = EVP_MAC_CTX_new(hmac);
+      EVP_MAC_free(hmac);  // the context keeps its own reference
+      if (found.hmac && EVP_MAC_CTX_set_params(found.hmac, Sha256Parameter().data()) != 1) {
+        EVP_MAC_CTX_free(found.hmac);
+        found.hmac = nullptr;
+      }
+    }
     return found;
   }();
   return derivations;
@@ -96,52 +116,77 @@ std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const st
   return HkdfSha256(key, salt, std::span(&info, 1), std::span(&out, 1));
 }
 
+namespace {
+
+// An HKDF context with SHA-256 chosen; null when none can be had.
+EVP_KDF_CTX* NewHkdfContext() {
+  EVP_KDF_CTX* context = EVP_KDF_CTX_new(Fetched().hkdf);
+  if (context && EVP_KDF_CTX_set_params(context, Sha256Parameter().data()) != 1) {
+    EVP_KDF_CTX_free(context);
+    return nullptr;
+  }
+  return context;
+}
+
+}  // namespace
+
 std::error_code HkdfSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt,
                            std::span<const std::string_view> infos,
                            std::span<const std::span<std::uint8_t>> outs) {
   if (infos.size() != outs.size()) return StatusError(kStatusInvalidParameter);
-  EVP_KDF* hkdf = Fetched().hkdf;
-  if (!hkdf) return Unsuccessful();
-  EVP_KDF_CTX* context = EVP_KDF_CTX_new(hkdf);
+  if (!Fetched().hkdf) return Unsuccessful();
+  EVP_KDF_CTX* context = NewHkdfContext();
   if (!context) return StatusError(kStatusNoMemory);
-  char digest[] = "SHA256";
-  // OSSL_PARAM takes non-const pointers; the values are only read.
-  const OSSL_PARAM common[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+  // RFC 5869's two steps apart: the key is extracted once, then expanded for
+  // each info. Extracting for every info would give the same pseudorandom
+  // key each time, at the dearest step's price (OpenSSL 3.0 looks HMAC and
+  // SHA-256 up by name for every extract).
+  std::array<std::uint8_t, kHmacSha256Length> prk{};
+  // No salt is a salt of zeros (RFC 5869, 2.2); OpenSSL 3.0 refuses an empty one.
+  static const std::array<std::uint8_t, kHmacSha256Length> kNoSalt{};
+  if (salt.empty()) salt = kNoSalt;
+  int extractMode = EVP_KDF_HKDF_MODE_EXTRACT_ONLY;
+  const OSSL_PARAM extract[] = {
+      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &extractMode),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(key.data()),
                                         key.size()),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt.data()),
                                         salt.size()),
       OSSL_PARAM_construct_end(),
   };
-  bool derived = EVP_KDF_CTX_set_params(context, common) == 1;
+  bool derived = EVP_KDF_derive(context, prk.data(), prk.size(), extract) == 1;
+  int expandMode = EVP_KDF_HKDF_MODE_EXPAND_ONLY;
   for (std::size_t i = 0; derived && i < infos.size(); ++i) {
-    // Each derivation's info replaces the one before.
-    const OSSL_PARAM info[] = {
+    const OSSL_PARAM expand[] = {
+        OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &expandMode),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, prk.data(), prk.size()),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(infos[i].data()),
                                           infos[i].size()),
         OSSL_PARAM_construct_end(),
     };
-    derived = EVP_KDF_derive(context, outs[i].data(), outs[i].size(), info) == 1;
+    if (!infos[i].empty()) {
+      derived = EVP_KDF_derive(context, outs[i].data(), outs[i].size(), expand) == 1;
+      continue;
+    }
+    // An empty info on a context that had one leaves OpenSSL 3.0 with the
+    // old info's length: a fresh context takes it.
+    EVP_KDF_CTX* fresh = NewHkdfContext();
+    derived = fresh && EVP_KDF_derive(fresh, outs[i].data(), outs[i].size(), expand) == 1;
+    EVP_KDF_CTX_free(fresh);
   }
-  EVP_KDF_CTX_free(context);  // cleanses the key it held
+  OPENSSL_cleanse(prk.data(), prk.size());
+  EVP_KDF_CTX_free(context);  // cleanses the keys it held
   return derived ? std::error_code() : Unsuccessful();
 }
 
 std::error_code HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data,
                            std::span<std::uint8_t> mac) {
   if (mac.size() != kHmacSha256Length) return StatusError(kStatusInvalidBufferSize);
-  EVP_MAC* hmac = Fetched().hmac;
-  if (!hmac) return Unsuccessful();
-  EVP_MAC_CTX* context = EVP_MAC_CTX_new(hmac);
+  if (!Fetched().hmac) return Unsuccessful();
+  EVP_MAC_CTX* context = EVP_MAC_CTX_dup(Fetched().hmac);
   if (!context) return StatusError(kStatusNoMemory);
-  char digest[] = "SHA256";
-  const OSSL_PARAM parameters[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-      OSSL_PARAM_construct_end(),
-  };
   std::size_t written = 0;
-  const bool done = EVP_MAC_init(context, key.data(), key.size(), parameters) == 1 &&
+  const bool done = EVP_MAC_init(context, key.data(), key.size(), nullptr) == 1 &&
                     EVP_MAC_update(context, data.data(), data.size()) == 1 &&
                     EVP_MAC_final(context, mac.data(), &written, mac.size()) == 1 &&
                     written == kHmacSha256Length;

@@ -32,6 +32,8 @@ constexpr int ID_WIPE_PASS_3 = 32829;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_HELP_INDEX = 57666;
+// Encrypting writes the hardened format 2 (Options\FileFormat).
+constexpr int ID_OPTIONS_HARDENED_FORMAT = 33030;
 
 // Window parts.
 constexpr int ID_PANE_INFORMATION = 120;

@@ -121,6 +121,40 @@ constexpr Entry kStrings[] = {
      QT_TRANSLATE_NOOP("Strings", "None of the given files is an encrypted file to decrypt.")},
     {IDS_HASH_ONE_FILE,
      QT_TRANSLATE_NOOP("Strings", "A hash is taken of one file at a time; %d files are selected.")},
+    {IDS_HARDENED_FORMAT,
+     QT_TRANSLATE_NOOP("Strings", "Hardened format (older versions cannot open these files)")},
+    {IDS_SHOW_PASSWORDS, QT_TRANSLATE_NOOP("Strings", "Show passwords")},
+    {IDS_CAPS_LOCK_ON, QT_TRANSLATE_NOOP("Strings", "Caps Lock is on.")},
+    {IDS_PASSWORD_STRENGTH, QT_TRANSLATE_NOOP("Strings", "Strength:")},
+    {IDS_STRENGTH_VERY_WEAK, QT_TRANSLATE_NOOP("Strings", "Very weak")},
+    {IDS_STRENGTH_WEAK, QT_TRANSLATE_NOOP("Strings", "Weak")},
+    {IDS_STRENGTH_FAIR, QT_TRANSLATE_NOOP("Strings", "Fair")},
+    {IDS_STRENGTH_STRONG, QT_TRANSLATE_NOOP("Strings", "Strong")},
+    {IDS_STRENGTH_VERY_STRONG, QT_TRANSLATE_NOOP("Strings", "Very strong")},
+    {IDS_GUESS_TIME,
+     QT_TRANSLATE_NOOP("Strings", "One GPU would need %1 to guess this password in format %2.")},
+    {IDS_WEAK_IN_FORMAT_1,
+     QT_TRANSLATE_NOOP(
+         "Strings",
+         "This password is weak. You may still use it, but the hardened format would make the same "
+         "password last %1.")},
+    {IDS_WEAK_IN_FORMAT_2,
+     QT_TRANSLATE_NOOP(
+         "Strings",
+         "This password is weak, even in the hardened format. You may still use it; a longer one "
+         "with unrelated words would last far longer.")},
+    {IDS_WEAK_IN_BOTH_FORMATS,
+     QT_TRANSLATE_NOOP("Strings",
+                       "This password is weak. You may still use it, but even the hardened format "
+                       "would only make "
+                       "it last %1: a longer one with unrelated words would last far longer.")},
+    {IDS_PROPERTY_ENCRYPTION, QT_TRANSLATE_NOOP("Strings", "Encryption:")},
+    {IDS_FORMAT_1_FILE, QT_TRANSLATE_NOOP("Strings", "Format 1 (every version can open it)")},
+    {IDS_FORMAT_2_FILE,
+     QT_TRANSLATE_NOOP("Strings",
+                       "Format 2, hardened: Argon2id (memory %1 MiB, passes %2, lanes %3)")},
+    {IDS_FORMAT_2_UNREADABLE,
+     QT_TRANSLATE_NOOP("Strings", "Format 2, with a header Lockwren cannot use: %1")},
 
     {cmd::ID_VIEW_FOLDERS_PANE,
      QT_TRANSLATE_NOOP("Strings", "Show or hide the folders pane.\nNavigation pane")},
@@ -181,6 +215,11 @@ constexpr Entry kStrings[] = {
                        "Display program information, version number and copyright.\nAbout")},
     {cmd::ID_APP_EXIT, QT_TRANSLATE_NOOP("Strings", "Quit the application.\nExit")},
     {cmd::ID_HELP_INDEX, QT_TRANSLATE_NOOP("Strings", "Get help.\nHelp")},
+    {cmd::ID_OPTIONS_HARDENED_FORMAT,
+     QT_TRANSLATE_NOOP(
+         "Strings",
+         "Encrypt in the hardened format 2, which resists password guessing far longer; older "
+         "versions cannot open these files.\nHardened format")},
 };
 
 const QHash<unsigned, const char*>& Table() {

@@ -97,6 +97,24 @@ constexpr unsigned IDS_LEFT_OUT_MANY = 436;
 constexpr unsigned IDS_NOTHING_TO_ENCRYPT = 437;
 constexpr unsigned IDS_NOTHING_TO_DECRYPT = 438;
 constexpr unsigned IDS_HASH_ONE_FILE = 439;
+// The password dialog's strength meter and the file format.
+constexpr unsigned IDS_HARDENED_FORMAT = 630;
+constexpr unsigned IDS_SHOW_PASSWORDS = 631;
+constexpr unsigned IDS_CAPS_LOCK_ON = 632;
+constexpr unsigned IDS_PASSWORD_STRENGTH = 633;
+constexpr unsigned IDS_STRENGTH_VERY_WEAK = 634;  // then weak, fair, strong, very strong
+constexpr unsigned IDS_STRENGTH_WEAK = 635;
+constexpr unsigned IDS_STRENGTH_FAIR = 636;
+constexpr unsigned IDS_STRENGTH_STRONG = 637;
+constexpr unsigned IDS_STRENGTH_VERY_STRONG = 638;
+constexpr unsigned IDS_GUESS_TIME = 639;        // "One GPU would need %1 ... in format %2."
+constexpr unsigned IDS_WEAK_IN_FORMAT_1 = 640;  // %1: what format 2 would give
+constexpr unsigned IDS_WEAK_IN_FORMAT_2 = 641;
+constexpr unsigned IDS_PROPERTY_ENCRYPTION = 642;
+constexpr unsigned IDS_FORMAT_1_FILE = 643;
+constexpr unsigned IDS_FORMAT_2_FILE = 644;  // %1 MiB, %2 passes, %3 lanes
+constexpr unsigned IDS_FORMAT_2_UNREADABLE = 645;
+constexpr unsigned IDS_WEAK_IN_BOTH_FORMATS = 646;  // %1: what format 2 would give
 
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);

@@ -158,12 +158,21 @@ const RibbonDefinition& Ribbon() {
           {QT_TRANSLATE_NOOP("Ribbon", "Security"),
            "ZE",
            {
-               {K::LargeButton,
+               // The arrow holds encryption's option, as Wipe's holds its modes.
+               {K::LargeSplitButton,
                 ID_FILE_ENCRYPT,
                 QT_TRANSLATE_NOOP("Ribbon", "Encrypt"),
                 "E",
                 12,
-                {}},
+                {
+                    {K::MenuItem,
+                     ID_OPTIONS_HARDENED_FORMAT,
+                     QT_TRANSLATE_NOOP("Ribbon",
+                                       "&Hardened format (older versions cannot open these files)"),
+                     "F",
+                     -1,
+                     {}},
+                }},
                {K::LargeButton, ID_FILE_HASH, QT_TRANSLATE_NOOP("Ribbon", "Hash"), "H", 13, {}},
                {K::LargeButton,
                 ID_FILE_DECRYPT,

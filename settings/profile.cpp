@@ -107,3 +107,15 @@ void WriteConfirmWipe(bool confirm) {
 }
 
 }  // namespace settings
+
+namespace settings {
+
+int ReadFileFormat() {
+  return GetSectionInt(QStringLiteral("Options"), QStringLiteral("FileFormat"), 1) == 2 ? 2 : 1;
+}
+
+void WriteFileFormat(int format) {
+  WriteSectionInt(QStringLiteral("Options"), QStringLiteral("FileFormat"), format == 2 ? 2 : 1);
+}
+
+}  // namespace settings

@@ -35,6 +35,12 @@ void WriteWipingPasses(int passes);
 bool ReadConfirmWipe();
 void WriteConfirmWipe(bool confirm);
 
+// The format encryption writes: 1, what every version reads, unless the
+// user chose 2, the hardened one (Options\FileFormat). Anything else
+// stored counts as 1.
+int ReadFileFormat();
+void WriteFileFormat(int format);
+
 // The organisation and application names the settings live under.
 void SetSettingsIdentity();
 

@@ -221,6 +221,10 @@
         <source>Th&amp;ree pass (0x00 &amp;&amp; 0xFF &amp;&amp; Random)</source>
         <translation>&amp;Drei Durchgänge (0x00 &amp;&amp; 0xFF &amp;&amp; Zufall)</translation>
     </message>
+    <message>
+        <source>&amp;Hardened format (older versions cannot open these files)</source>
+        <translation>&amp;Gehärtetes Format (ältere Versionen können diese Dateien nicht öffnen)</translation>
+    </message>
 </context>
 <context>
     <name>Strings</name>
@@ -671,6 +675,80 @@ Beenden</translation>
 Help</source>
         <translation>Hilfe aufrufen.
 Hilfe</translation>
+    </message>
+    <message>
+        <source>Hardened format (older versions cannot open these files)</source>
+        <translation>Gehärtetes Format (ältere Versionen können diese Dateien nicht öffnen)</translation>
+    </message>
+    <message>
+        <source>Show passwords</source>
+        <translation>Passwörter anzeigen</translation>
+    </message>
+    <message>
+        <source>Caps Lock is on.</source>
+        <translation>Die Feststelltaste ist aktiviert.</translation>
+    </message>
+    <message>
+        <source>Strength:</source>
+        <translation>Stärke:</translation>
+    </message>
+    <message>
+        <source>Very weak</source>
+        <translation>Sehr schwach</translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation>Schwach</translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>Stark</translation>
+    </message>
+    <message>
+        <source>Very strong</source>
+        <translation>Sehr stark</translation>
+    </message>
+    <message>
+        <source>One GPU would need %1 to guess this password in format %2.</source>
+        <translation>Eine GPU bräuchte %1, um dieses Passwort im Format %2 zu erraten.</translation>
+    </message>
+    <message>
+        <source>This password is weak. You may still use it, but the hardened format would make the same password last %1.</source>
+        <translation>Dieses Passwort ist schwach. Sie können es trotzdem verwenden, aber im gehärteten Format hielte dasselbe Passwort %1 stand.</translation>
+    </message>
+    <message>
+        <source>This password is weak, even in the hardened format. You may still use it; a longer one with unrelated words would last far longer.</source>
+        <translation>Dieses Passwort ist schwach, selbst im gehärteten Format. Sie können es trotzdem verwenden; ein längeres aus Wörtern ohne Zusammenhang hielte weit länger stand.</translation>
+    </message>
+    <message>
+        <source>This password is weak. You may still use it, but even the hardened format would only make it last %1: a longer one with unrelated words would last far longer.</source>
+        <translation>Dieses Passwort ist schwach. Sie können es trotzdem verwenden, aber selbst im gehärteten Format hielte es nur %1 stand: Ein längeres aus Wörtern ohne Zusammenhang hielte weit länger stand.</translation>
+    </message>
+    <message>
+        <source>Encryption:</source>
+        <translation>Verschlüsselung:</translation>
+    </message>
+    <message>
+        <source>Format 1 (every version can open it)</source>
+        <translation>Format 1 (jede Version kann sie öffnen)</translation>
+    </message>
+    <message>
+        <source>Format 2, hardened: Argon2id (memory %1 MiB, passes %2, lanes %3)</source>
+        <translation>Format 2, gehärtet: Argon2id (Speicher %1 MiB, Durchgänge %2, Lanes %3)</translation>
+    </message>
+    <message>
+        <source>Format 2, with a header Lockwren cannot use: %1</source>
+        <translation>Format 2, mit einem Kopf, den Lockwren nicht verwenden kann: %1</translation>
+    </message>
+    <message>
+        <source>Encrypt in the hardened format 2, which resists password guessing far longer; older versions cannot open these files.
+Hardened format</source>
+        <translation>Im gehärteten Format 2 verschlüsseln, das dem Erraten von Passwörtern weit länger standhält; ältere Versionen können diese Dateien nicht öffnen.
+Gehärtetes Format</translation>
     </message>
 </context>
 <context>

@@ -221,6 +221,10 @@
         <source>Th&amp;ree pass (0x00 &amp;&amp; 0xFF &amp;&amp; Random)</source>
         <translation>&amp;Trois passes (0x00 &amp;&amp; 0xFF &amp;&amp; aléatoire)</translation>
     </message>
+    <message>
+        <source>&amp;Hardened format (older versions cannot open these files)</source>
+        <translation>Format &amp;renforcé (les versions antérieures ne peuvent pas ouvrir ces fichiers)</translation>
+    </message>
 </context>
 <context>
     <name>Strings</name>
@@ -671,6 +675,80 @@ Quitter</translation>
 Help</source>
         <translation>Obtenir de l&apos;aide.
 Aide</translation>
+    </message>
+    <message>
+        <source>Hardened format (older versions cannot open these files)</source>
+        <translation>Format renforcé (les versions antérieures ne peuvent pas ouvrir ces fichiers)</translation>
+    </message>
+    <message>
+        <source>Show passwords</source>
+        <translation>Afficher les mots de passe</translation>
+    </message>
+    <message>
+        <source>Caps Lock is on.</source>
+        <translation>La touche Verr. Maj est activée.</translation>
+    </message>
+    <message>
+        <source>Strength:</source>
+        <translation>Robustesse :</translation>
+    </message>
+    <message>
+        <source>Very weak</source>
+        <translation>Très faible</translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation>Faible</translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation>Moyenne</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>Forte</translation>
+    </message>
+    <message>
+        <source>Very strong</source>
+        <translation>Très forte</translation>
+    </message>
+    <message>
+        <source>One GPU would need %1 to guess this password in format %2.</source>
+        <translation>Un GPU mettrait %1 à deviner ce mot de passe au format %2.</translation>
+    </message>
+    <message>
+        <source>This password is weak. You may still use it, but the hardened format would make the same password last %1.</source>
+        <translation>Ce mot de passe est faible. Vous pouvez tout de même l&apos;utiliser, mais le format renforcé ferait tenir ce même mot de passe %1.</translation>
+    </message>
+    <message>
+        <source>This password is weak, even in the hardened format. You may still use it; a longer one with unrelated words would last far longer.</source>
+        <translation>Ce mot de passe est faible, même au format renforcé. Vous pouvez tout de même l&apos;utiliser ; un mot de passe plus long, fait de mots sans rapport entre eux, tiendrait bien plus longtemps.</translation>
+    </message>
+    <message>
+        <source>This password is weak. You may still use it, but even the hardened format would only make it last %1: a longer one with unrelated words would last far longer.</source>
+        <translation>Ce mot de passe est faible. Vous pouvez tout de même l&apos;utiliser, mais même le format renforcé ne le ferait tenir que %1 : un mot de passe plus long, fait de mots sans rapport entre eux, tiendrait bien plus longtemps.</translation>
+    </message>
+    <message>
+        <source>Encryption:</source>
+        <translation>Chiffrement :</translation>
+    </message>
+    <message>
+        <source>Format 1 (every version can open it)</source>
+        <translation>Format 1 (toutes les versions peuvent l&apos;ouvrir)</translation>
+    </message>
+    <message>
+        <source>Format 2, hardened: Argon2id (memory %1 MiB, passes %2, lanes %3)</source>
+        <translation>Format 2, renforcé : Argon2id (mémoire %1 Mio, passes %2, voies %3)</translation>
+    </message>
+    <message>
+        <source>Format 2, with a header Lockwren cannot use: %1</source>
+        <translation>Format 2, avec un en-tête que Lockwren ne peut pas utiliser : %1</translation>
+    </message>
+    <message>
+        <source>Encrypt in the hardened format 2, which resists password guessing far longer; older versions cannot open these files.
+Hardened format</source>
+        <translation>Chiffrer au format renforcé 2, qui résiste bien plus longtemps aux tentatives de deviner le mot de passe ; les versions antérieures ne peuvent pas ouvrir ces fichiers.
+Format renforcé</translation>
     </message>
 </context>
 <context>

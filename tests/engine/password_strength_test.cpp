@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "engine/password_estimate.h"
 #include "lwx2_test_support.h"
@@ -41,6 +43,33 @@ TEST(KeyDerivationTest, HkdfAndHmacGiveTheirRfcsTestCases) {
   other[31] ^= 1;
   EXPECT_FALSE(platform::EqualInConstantTime(mac, other));
   EXPECT_FALSE(platform::EqualInConstantTime(mac, Bytes(mac.begin(), mac.end() - 1)));
+}
+
+// Several keys from one call (a file's three) are each what its info alone
+// gives; no salt is RFC 5869's salt of zeros; an empty info after another
+// one gets nothing of it.
+TEST(KeyDerivationTest, SeveralInfosAtOnceGiveWhatEachGivesAlone) {
+  const Bytes ikm(22, 0x0b), salt = FromHex("000102030405060708090a0b0c");
+  const Bytes rfcInfo = FromHex("f0f1f2f3f4f5f6f7f8f9");
+  const std::string_view infos[] = {
+      "lockwren 2 payload", "", std::string_view(reinterpret_cast<const char*>(rfcInfo.data()), 10),
+      "lockwren 2 header", ""};
+  std::vector<Bytes> together(std::size(infos), Bytes(42));
+  std::vector<std::span<std::uint8_t>> outs(together.begin(), together.end());
+  ASSERT_FALSE(platform::HkdfSha256(ikm, salt, infos, outs));
+  for (std::size_t i = 0; i < std::size(infos); ++i) {
+    Bytes alone(42);
+    ASSERT_FALSE(platform::HkdfSha256(ikm, salt, infos[i], alone));
+    EXPECT_EQ(together[i], alone) << i;
+  }
+  EXPECT_EQ(Hex(together[2].data(), 42),
+            "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
+  EXPECT_NE(together[0], together[3]);
+  // RFC 5869, test case 3: no salt, no info.
+  Bytes okm(42);
+  ASSERT_FALSE(platform::HkdfSha256(ikm, Bytes(), "", okm));
+  EXPECT_EQ(Hex(okm.data(), okm.size()),
+            "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8");
 }
 
 TEST(KeyDerivationTest, Argon2idRefusesWhatItCannotTake) {

@@ -1017,4 +1017,30 @@ TEST_F(FrameTest, ColoursStayReadableUnderADarkPalette) {
   QApplication::setPalette(light);
 }
 
+// Encrypt's arrow holds the file format setting: its item shows what is
+// stored (the password dialog may have changed it) and changes it, also
+// with nothing selected to encrypt.
+TEST_F(FrameTest, HardenedFormatUnderEncryptsArrowShowsAndChangesTheStoredFormat) {
+  auto frame = Start();
+  QMenu* menu = frame->GetRibbon()->MenuOf(ID_FILE_ENCRYPT);
+  ASSERT_NE(menu, nullptr);
+  QAction* item = frame->ActionOf(ID_OPTIONS_HARDENED_FORMAT);
+  ASSERT_TRUE(menu->actions().contains(item));
+  EXPECT_EQ(item->text(), "&Hardened format (older versions cannot open these files)");
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_FALSE(item->isChecked()) << "format 1 unless chosen";
+  item->trigger();
+  EXPECT_EQ(Stored("Workspace/Options/FileFormat").toInt(), 2);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(m_launches.empty()) << "choosing the format encrypts nothing";
+  ASSERT_TRUE(frame->ExecuteCommand(ID_OPTIONS_HARDENED_FORMAT));
+  EXPECT_EQ(Stored("Workspace/Options/FileFormat").toInt(), 1);
+  EXPECT_FALSE(item->isChecked());
+  // Changed elsewhere, it shows at the next update.
+  Store("Workspace/Options/FileFormat", 2);
+  frame->UpdateCommandUI();
+  EXPECT_TRUE(item->isChecked());
+}
+
 }  // namespace

@@ -13,8 +13,11 @@
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <set>
 
+#include "engine/lwx2_keys.h"
 #include "panes/files_view.h"
 #include "panes/folder_watch.h"
 #include "panes/properties_dlg.h"
@@ -866,3 +869,54 @@ TEST_F(ListTest, SelectPathsSelectsExactlyTheNamedEntriesOfItsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A format 2 header asking for cost; its MAC is made with keys of zeros:
+// what the dialog shows comes from the header alone, without the password.
+std::string Format2Header(const lwx2::KdfCost& cost) {
+  lwx2::Header header;
+  header.cost = cost;
+  header.recordLength = lwx2::kRecordFixedLength + 5;
+  lwx2::FileKeys keys;
+  std::array<std::uint8_t, lwx2::kHeaderLength> bytes{};
+  EXPECT_FALSE(lwx2::WriteHeader(header, keys, bytes));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST_F(ListTest, PropertiesNameTheFormatAndFormat2sCostFromTheHeader) {
+  const QString unusable = "Format 2, with a header Lockwren cannot use: ";
+  const std::string filler(200, '\x5a');
+  struct Case {
+    const char* name;
+    std::string content;
+    QString expected;  // empty: no row at all
+  };
+  const Case cases[] = {
+      {"notes.lwx", filler, "Format 1 (every version can open it)"},
+      {"NOTES.LWX", filler, "Format 1 (every version can open it)"},
+      {"notes.txt", filler, ""},
+      {"small.lwx", Format2Header({64u << 10, 3, 1}) + filler,
+       "Format 2, hardened: Argon2id (memory 64 MiB, passes 3, lanes 1)"},
+      // Renamed, it is still recognised by its first bytes.
+      {"renamed.bin", Format2Header(lwx2::kDefaultKdfCost) + filler,
+       "Format 2, hardened: Argon2id (memory 256 MiB, passes 4, lanes 4)"},
+      {"greedy.lwx", Format2Header({1u << 30, 4, 4}) + filler,
+       unusable + QString::fromStdString(platform::SystemText(
+                      platform::StatusError(platform::kStatusKdfCostRefused)))},
+      {"cut.lwx", Format2Header(lwx2::kDefaultKdfCost).substr(0, 40),
+       unusable + QString::fromStdString(
+                      platform::SystemText(platform::StatusError(platform::kStatusDamagedFile)))},
+  };
+  ScratchFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray path = dir.Path() + "/" + c.name;
+    std::ofstream(path.toStdString(), std::ios::binary) << c.content;
+    panes::CPropertiesDlg dialog(path);
+    EXPECT_EQ(dialog.Value("Encryption:"), c.expected);
+    EXPECT_FALSE(dialog.Value("Size:").isEmpty()) << "the other rows stay";
+  }
+}

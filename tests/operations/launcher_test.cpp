@@ -597,4 +597,58 @@ TEST_F(LauncherTest, AnOperationThatStopsEarlyShowsTheFilesItMade) {
             (std::vector<std::string>{"a.lwx", "b.lwx", "d.lwx", "e.lwx"}));
 }
 
+// The format chosen in the settings or ticked in the password dialog is the
+// one written; decrypting needs no choice, and format 2 gives the name back
+// exactly, underscore and all.
+TEST_F(LauncherTest, EncryptingInTheHardenedFormatWritesFormat2AndDecryptsToTheExactName) {
+  struct Case {
+    const char* name;
+    int stored;
+    bool tickInTheDialog;
+  };
+  const Case cases[] = {{"StoredChoice", 2, false}, {"TickedInTheDialog", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store("Workspace/Options/FileFormat", c.stored);
+    m_folder.File("id_ed25519", 70000);
+    const QByteArray original(70000, 'x');
+    Show();
+    Select(m_files, {"id_ed25519"});
+    optest::ModalAnswers answers;
+    Snapshot finished;
+    answers.Then([&](QWidget* widget) {
+      auto* dialog = qobject_cast<CPasswordDlg*>(widget);
+      if (!dialog) return false;
+      if (c.tickInTheDialog) QTest::mouseClick(dialog->HardenedFormatBox(), Qt::LeftButton);
+      return TypePassword("correct horse battery staple")(widget);
+    });
+    answers.Then(CloseWhenFinished(&finished));
+    m_files->EncryptSelection();
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(Stored("Workspace/Options/FileFormat").toInt(), 2);
+
+    QFile encrypted(m_folder.Path() + "/id_ed25519.lwx");
+    ASSERT_TRUE(encrypted.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(encrypted.read(9).startsWith(QByteArray("\x89LWX\r\n\x1a\n\x02", 9)));
+    encrypted.close();
+
+    ASSERT_TRUE(QFile::remove(m_folder.Path() + "/id_ed25519"));
+    m_encrypted->Refresh();
+    Select(m_encrypted, {"id_ed25519.lwx"});
+    answers.Then(TypePassword("correct horse battery staple"));
+    answers.Then(CloseWhenFinished(&finished));
+    m_encrypted->DecryptSelection();
+    ASSERT_TRUE(answers.AllAnswered());
+    EXPECT_TRUE(finished.instruction.startsWith("Decrypting"))
+        << finished.instruction.toStdString();
+    QFile restored(m_folder.Path() + "/id_ed25519");
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly)) << "not id.ed25519";
+    EXPECT_EQ(restored.readAll(), original);
+    restored.close();
+    EXPECT_TRUE(m_failures.empty());
+    QFile::remove(m_folder.Path() + "/id_ed25519");
+    QFile::remove(m_folder.Path() + "/id_ed25519.lwx");
+  }
+}
+
 }  // namespace
