@@ -29,10 +29,8 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   WorkerFilesSlots& files = operation.Files();
 
   platform::FileIdentity identity;
-  if (const auto error = platform::OpenForReading(record.strSource, &files.hSourceFile))
+  if (const auto error = platform::OpenForReading(record.strSource, &files.hSourceFile, &identity))
     return WorkerOutcome::Failed(error, "CreateFile");
-  if (const auto error = platform::IdentifyFile(files.hSourceFile, &identity))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
   const std::int64_t size = identity.size;
   // An empty file has a digest like any other: that of no bytes.
   if (size > 0) {
