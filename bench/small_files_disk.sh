@@ -116,10 +116,16 @@ for round in $(seq 1 "$runs"); do
 done
 echo "load at the end: $(load)"
 
-summary() {  # name: min and median seconds, median commits per file
-  awk -v k="$1" -v n="$small" '$1 == k { t[++c] = $2 / 1e9; j[c] = $3 }
-    END { asort(t); asort(j); printf "%.3f %.3f %.2f\n", t[1], t[int((c + 1) / 2)], j[int((c + 1) / 2)] / n }' \
-    "$results"
+# A column's minimum and median over a name's runs: $1 name, $2 column, $3 divisor.
+column() {
+  awk -v k="$1" -v c="$2" '$1 == k { print $c }' "$results" | sort -n |
+    awk -v d="$3" '{ v[NR] = $1 / d } END { printf "%.3f %.3f\n", v[1], v[int((NR + 1) / 2)] }'
+}
+summary() {  # name: min and median seconds, median journal commits per file
+  local tb tm jb jm
+  read -r tb tm < <(column "$1" 2 1e9)
+  read -r jb jm < <(column "$1" 3 "$small")
+  echo "$tb $tm $jm"
 }
 read -r nb nm nj < <(summary naive)
 echo
