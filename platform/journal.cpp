@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -51,9 +52,18 @@ bool JournalRunsOn(const std::string& deviceName) {
   return found;
 }
 
+// -1: ask the file system; 0 or 1: the tests' answer.
+std::atomic<int> g_answerForTests{-1};
+
 }  // namespace
 
+void AnswerCommitsInOrderForTests(std::optional<bool> answer) {
+  g_answerForTests = answer ? static_cast<int>(*answer) : -1;
+}
+
 bool CommitsInOrder(int folder, std::int64_t fsType, std::uint64_t fsId) {
+  if (const int answer = g_answerForTests.load(std::memory_order_relaxed); answer >= 0)
+    return answer != 0;
   if (fsType != kExtMagic) return false;
   // Asked once per file system: a run over many files pays for it once.
   static std::mutex mutex;

@@ -8,11 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
 // For the file system of the open folder, as fstatfs described it (its
 // type number and its id). False when it cannot be told.
 bool CommitsInOrder(int folder, std::int64_t fsType, std::uint64_t fsId);
+
+// For tests: answer every question as given, whatever the file system
+// (nothing: ask the file system again).
+void AnswerCommitsInOrderForTests(std::optional<bool> answer);
 
 }  // namespace platform

@@ -28,8 +28,14 @@
 
 namespace platform {
 
-// A whole number of 64 KiB blocks, so that a block never straddles two chunks.
+// Whole numbers of 64 KiB blocks, so that a block never straddles two
+// chunks. A file of many chunks moves in larger ones: each chunk is handed
+// from one thread to the other and back, and each hand-off costs a wake-up.
+// Up to kLargeFileChunks of the smaller ones, the I/O thread still works
+// beside the cipher on a file of a few MiB.
 constexpr std::size_t kStreamChunk = std::size_t{256} << 10;
+constexpr std::size_t kLargeStreamChunk = std::size_t{1} << 20;
+constexpr std::size_t kLargeFileChunks = 16;
 constexpr std::size_t kStreamSlots = 4;
 
 // Which side of a stream failed.
@@ -106,6 +112,7 @@ class FileStream {
   const FileDescriptor* m_target = nullptr;
   std::int64_t m_length = 0;
   std::size_t m_appendRoom = 0;
+  std::size_t m_chunk = kStreamChunk;  // this file's
   PlainText m_plain = PlainText::Both;
   bool m_inline = false;  // one chunk: no I/O thread
   std::size_t m_lastWipe = 0;
