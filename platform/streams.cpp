@@ -35,7 +35,7 @@ std::uint8_t* FileStream::SlotMemory(std::size_t index) const {
 
 std::error_code FileStream::MapRing() {
   if (m_ring) return {};
-  const std::size_t slotBytes = kStreamChunk + kAppendSlack;
+  const std::size_t slotBytes = kLargeStreamChunk + kAppendSlack;
   const std::size_t bytes = kStreamSlots * slotBytes;
   // Fresh anonymous pages: nothing to zero-fill, and a page costs something
   // only once a file touches it.
@@ -62,6 +62,8 @@ std::error_code FileStream::Start(const FileDescriptor& source, std::int64_t len
   m_appendRoom = appendRoom;
   m_plain = target ? plain : PlainText::Both;  // nothing written: nothing sealed either
   m_inline = length <= static_cast<std::int64_t>(kStreamChunk);
+  m_chunk = length > static_cast<std::int64_t>(kLargeFileChunks * kStreamChunk) ? kLargeStreamChunk
+                                                                                : kStreamChunk;
   m_consumeSlot = m_consumed = 0;
   m_holding = false;
   m_readPosition = 0;
@@ -213,8 +215,8 @@ void FileStream::IoLoop() {
     if (write) {
       slot.state = SlotState::Writing;
     } else {
-      length = static_cast<std::size_t>(std::min<std::int64_t>(
-          static_cast<std::int64_t>(kStreamChunk), m_length - m_readPosition));
+      length = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(m_chunk), m_length - m_readPosition));
       slot.state = SlotState::Reading;
       slot.offset = m_readPosition;
       MarkRead(slot, length);  // a failed read may leave bytes too
