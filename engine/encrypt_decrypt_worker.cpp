@@ -197,12 +197,11 @@ std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& pro
 }
 
 std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
-  platform::FileIdentity now, named;
-  if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &now))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
-  // Replaced under its name counts too: the name no longer holds what was read.
-  const bool replaced = platform::IdentifyPath(m_record.strSource, &named) || named != now;
-  if (now != m_sourceIdentity || replaced)
+  // One look at the name: it must still name the file that was opened (one
+  // put in its place no longer holds what was read), and that file's size
+  // and times must be as they were when it was opened.
+  platform::FileIdentity named;
+  if (platform::IdentifyPath(m_record.strSource, &named) || named != m_sourceIdentity)
     return WorkerOutcome::Failed(platform::StatusError(ChangedStatus(m_mode)), "GetFileSizeEx");
   return std::nullopt;
 }
