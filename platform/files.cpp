@@ -61,23 +61,26 @@ bool MayActAsAnyOwner() {
 }
 
 // One look at the opened file: its kind, and what tells whether it changes.
-std::error_code RequireRegular(int fd, FileIdentity* identity) {
+// The attributes as they are now, not as a FUSE or network cache last saw
+// them: the link count too (*links), for a file to be overwritten.
+std::error_code RequireRegular(int fd, FileIdentity* identity, std::uint32_t* links) {
   struct statx info {};
-  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kIdentityFields, &info) != 0)
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kIdentityFields | STATX_NLINK, &info) != 0)
     return LastError();
   if (S_ISDIR(info.stx_mode)) return ErrnoError(EISDIR);
   if (!S_ISREG(info.stx_mode)) return ErrnoError(EINVAL);
   if (identity) *identity = IdentityOf(info);
+  if (links) *links = info.stx_nlink;
   return {};
 }
 
 std::error_code OpenRegular(const std::string& path, int flags, FileDescriptor* file,
-                            FileIdentity* identity = nullptr) {
+                            FileIdentity* identity = nullptr, std::uint32_t* links = nullptr) {
   file->Close();
   // Non-blocking, so that a named pipe is refused instead of waiting for a writer.
   FileDescriptor opened(open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!opened.IsOpen()) return LastError();
-  if (const std::error_code error = RequireRegular(opened.get(), identity)) return error;
+  if (const std::error_code error = RequireRegular(opened.get(), identity, links)) return error;
   // Only the status flags change here, and of those only O_NONBLOCK was set.
   fcntl(opened.get(), F_SETFL, 0);
   *file = std::move(opened);
@@ -114,16 +117,12 @@ std::error_code OpenForReading(const std::string& path, FileDescriptor* file,
 }
 
 std::error_code OpenForWiping(const std::string& path, FileDescriptor* file) {
-  if (const std::error_code error = OpenRegular(path, O_WRONLY | O_NOFOLLOW, file)) return error;
-  // The link count as it is now, not as a FUSE or network cache last saw it.
-  struct statx info {};
-  const std::error_code error =
-      statx(file->get(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &info) != 0
-          ? LastError()
-      : info.stx_nlink > 1 ? ErrnoError(EMLINK)
-                           : std::error_code();
-  if (error) file->Close();
-  return error;
+  std::uint32_t links = 0;
+  if (const std::error_code error = OpenRegular(path, O_WRONLY | O_NOFOLLOW, file, nullptr, &links))
+    return error;
+  if (links <= 1) return {};
+  file->Close();
+  return ErrnoError(EMLINK);
 }
 
 std::error_code CheckWipeable(const std::string& path) {
