@@ -60,6 +60,13 @@ bool MayActAsAnyOwner() {
   return (data[CAP_FOWNER / kBitsPerWord].effective & (1u << (CAP_FOWNER % kBitsPerWord))) != 0;
 }
 
+// Whether fd was non-blocking and is not any more: a call that said EAGAIN
+// may then be tried again; otherwise EAGAIN is an answer.
+bool ClearedNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 // One look at the opened file: its kind, and what tells whether it changes.
 // The attributes as they are now, not as a FUSE or network cache last saw
 // them: the link count too (*links), for a file to be overwritten.
@@ -81,8 +88,9 @@ std::error_code OpenRegular(const std::string& path, int flags, FileDescriptor* 
   FileDescriptor opened(open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!opened.IsOpen()) return LastError();
   if (const std::error_code error = RequireRegular(opened.get(), identity, links)) return error;
-  // Only the status flags change here, and of those only O_NONBLOCK was set.
-  fcntl(opened.get(), F_SETFL, 0);
+  // O_NONBLOCK stays: on a regular file it changes nothing, and clearing it
+  // would be one more call for every file. Should a file system ever answer
+  // EAGAIN, ReadAt and WriteAt clear it then and try again.
   *file = std::move(opened);
   return {};
 }
@@ -220,7 +228,7 @@ std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t siz
     if (const int injected = InjectedFault(FaultSite::Read, &chunk)) return ErrnoError(injected);
     const ssize_t got = pread(file.get(), bytes, chunk, offset);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == EAGAIN && ClearedNonBlocking(file.get()))) continue;
       return LastError();
     }
     if (got == 0) return ErrnoError(ENODATA);  // the file became shorter
@@ -239,7 +247,7 @@ std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::siz
     if (const int injected = InjectedFault(FaultSite::Write, &chunk)) return ErrnoError(injected);
     const ssize_t put = pwrite(file.get(), bytes, chunk, offset);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == EAGAIN && ClearedNonBlocking(file.get()))) continue;
       return LastError();
     }
     if (put == 0) return ErrnoError(EIO);
