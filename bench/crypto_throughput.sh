@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Throughput of lockwren-cli against the tools a user might pick instead, on
-# one file of random bytes, and the CLI's peak memory.
+# one file of random bytes, and the CLI's peak memory. Best of RUNS, not
+# interleaved: a quick look on one machine; bench/figures.sh gives the
+# README's figures, rounds interleaved, with the load.
 #
 # Usage: bench/crypto_throughput.sh [FOLDER] [SIZE_MIB]
 #   FOLDER    where the test file lives (default /dev/shm); run it on a disk too
@@ -61,7 +63,8 @@ openssl_speed() {  # MB/s at 16 KiB blocks
 echo "Lockwren throughput: ${size_mib} MiB of random bytes in $folder ($(nproc) cores), best of $runs"
 echo
 
-t_cp=$(best_time "cp data.bin copy.bin" "rm -f copy.bin")
+# Every peer's output is synced, file and folder, as Lockwren syncs what it makes.
+t_cp=$(best_time "cp data.bin copy.bin && sync copy.bin ." "rm -f copy.bin")
 gcm_mbps=$(openssl_speed aes-256-gcm)
 sha_mbps=$(openssl_speed sha256)
 t_gcm=$(awk -v b="$bytes" -v r="$gcm_mbps" 'BEGIN{ printf "%.3f", b / (r * 1e6) }')
@@ -72,14 +75,17 @@ mkdir out && mv data_bin.lwx out/
 t_dec=$(best_time "echo pw | '$cli' decrypt --password-stdin --quiet out/data_bin.lwx" "rm -f out/data.bin")
 t_hash=$(best_time "'$cli' hash data.bin")
 t_sha256sum=$(best_time "sha256sum data.bin")
-t_ctr=$(best_time "openssl enc -aes-256-ctr -pbkdf2 -pass pass:pw -in data.bin -out data.ctr" "rm -f data.ctr")
-t_age=$(best_time "age -r $age_recipient -o data.age data.bin" "rm -f data.age")
-t_gpg=$(best_time "gpg --batch --yes --pinentry-mode loopback --passphrase pw --symmetric --cipher-algo AES256 --compress-algo none -o data.gpg data.bin" "rm -f data.gpg")
+t_ctr=$(best_time "openssl enc -aes-256-ctr -pbkdf2 -pass pass:pw -in data.bin -out data.ctr && sync data.ctr ." "rm -f data.ctr")
+t_age=$(best_time "age -r $age_recipient -o data.age data.bin && sync data.age ." "rm -f data.age")
+t_gpg=$(best_time "gpg --batch --yes --pinentry-mode loopback --passphrase pw --symmetric --cipher-algo AES256 --compress-algo none -o data.gpg data.bin && sync data.gpg ." "rm -f data.gpg")
 copy="cp data.bin w.bin"
 t_wipe1=$(best_time "'$cli' wipe --passes 1 --quiet w.bin" "rm -f w.bin" "$copy")
-t_shred1=$(best_time "shred -n 1 -u w.bin" "rm -f w.bin" "$copy")
+# The same patterns: one pass of zeros; for three, shred's nearest (random,
+# random, zeros) has one random pass more than Lockwren's (zeros, ones,
+# random), so that ratio is a bound in Lockwren's favour.
+t_shred1=$(best_time "shred -n 0 -z --remove=unlink w.bin" "rm -f w.bin" "$copy")
 t_wipe3=$(best_time "'$cli' wipe --passes 3 --quiet w.bin" "rm -f w.bin" "$copy")
-t_shred3=$(best_time "shred -n 3 -u w.bin" "rm -f w.bin" "$copy")
+t_shred3=$(best_time "shred -n 2 -z --remove=unlink w.bin" "rm -f w.bin" "$copy")
 
 row() { printf "%-38s %8s s %8s MB/s   %s\n" "$1" "$2" "$(mbps "$2")" "${3:-}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{ printf "%.2f", a / b }'; }
@@ -97,9 +103,9 @@ row "gpg --symmetric AES256, no compression" "$t_gpg" "lockwren encrypt is x$(ra
 row "lockwren-cli hash" "$t_hash" "$(awk -v m="$(mbps "$t_hash")" -v s="$sha_mbps" 'BEGIN{ printf "%.0f%% of openssl sha256 (target >= 90%%)", 100 * m / s }')"
 row "sha256sum" "$t_sha256sum" "lockwren hash is x$(ratio "$t_sha256sum" "$t_hash") faster"
 row "lockwren-cli wipe, 1 pass" "$t_wipe1" "x$(ratio "$t_shred1" "$t_wipe1") the speed of shred"
-row "shred -n 1 -u" "$t_shred1"
+row "shred -n 0 -z (one pass of zeros)" "$t_shred1"
 row "lockwren-cli wipe, 3 passes" "$t_wipe3" "x$(ratio "$t_shred3" "$t_wipe3") the speed of shred"
-row "shred -n 3 -u" "$t_shred3"
+row "shred -n 2 -z (random, random, zeros)" "$t_shred3"
 
 echo
 enc_peak=$(peak_kib "echo pw | '$cli' encrypt --password-stdin --quiet data.bin"); rm -f data_bin.lwx

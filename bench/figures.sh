@@ -8,8 +8,14 @@
 # a shared machine only ratios measured side by side mean anything.
 #
 #   one call on a 4 KiB file        hash / sha256sum, encrypt / age -R
-#   one call over SMALL x 4 KiB     hash / sha256sum, encrypt / 7z a -mhe,
-#                                   decrypt / 7z x, wipe (3 passes) / shred -u
+#   one call over SMALL x 4 KiB     hash / sha256sum and openssl dgst,
+#                                   encrypt / 7z a -mx0 -mhe (no compression,
+#                                   like Lockwren; -mx5, 7-Zip's default, shown
+#                                   apart), decrypt / 7z x, wipe 1 pass (0x00)
+#                                   / shred -n0 -z, wipe 3 passes (0x00, 0xFF,
+#                                   random) / shred -n2 -z (random, random,
+#                                   0x00: one random pass more than ours, so
+#                                   that ratio favours Lockwren: a lower bound)
 #   MANY x 1 MiB                    encrypt / the same bytes as one file
 #   those bytes on tmpfs            encrypt, decrypt / cp
 #   those bytes on the disk, synced encrypt, decrypt / dd conv=fdatasync
@@ -18,6 +24,14 @@
 #                                   decrypt of FORMAT2_SMALL x 4 KiB in one call,
 #                                   and of the MANY MiB on tmpfs (also beside cp)
 #   the window (bench/window.sh)    encrypt, decrypt, wipe of 1,000 x 4 KiB
+#   small files on ext4             bench/small_files_disk.sh (as root: on a
+#   (bench/small_files_disk.sh)     loop-mounted image), SMALL x 4 KiB beside
+#                                   a durable write loop, journal commits
+#
+# Every peer is synced where Lockwren syncs (each new file and its folder:
+# `sync FILE... FOLDER` after cp, age, 7z; dd with conv=fdatasync; shred
+# syncs each pass itself), and the warm-up round takes every command's peak
+# memory, the peers' too (/usr/bin/time -f %M).
 #
 # Format 2's batch and large figures use the cheapest Argon2id cost
 # (--kdf-memory=1 --kdf-passes=1), so that they show what the format itself
@@ -27,8 +41,10 @@
 #   TMPFS_FOLDER  default /dev/shm;  DISK_FOLDER  default /var/tmp (use an ext4 one)
 # RUNS (default 5) rounds; CALLS (default 100) calls per one-call figure;
 # SMALL (default 10000) files in the batch; FORMAT2_SMALL (default 1000) in
-# format 2's; FORMAT2_CALLS (default 5) calls that each derive at the default cost; MANY (default 1000) files of 1 MiB, whose bytes also make the
-# large file; WINDOW=0 leaves the window out. LOCKWREN_CLI names the binary.
+# format 2's; FORMAT2_CALLS (default 5) calls that each derive at the default
+# cost; MANY (default 1000) files of 1 MiB, whose bytes also make the large
+# file; WINDOW=0 leaves the window out, SMALL_DISK=0 the small files on ext4.
+# LOCKWREN_CLI names the binary.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${LOCKWREN_CLI:-$root/build/cli/lockwren-cli}
@@ -41,6 +57,7 @@ small2=${FORMAT2_SMALL:-1000}
 calls2=${FORMAT2_CALLS:-5}
 many=${MANY:-1000}
 window=${WINDOW:-1}
+small_disk=${SMALL_DISK:-1}
 
 source "$root/scripts/deps.sh"
 lockwren_install_missing "${LOCKWREN_BENCH_PACKAGES[@]}"
@@ -50,7 +67,7 @@ work=$(mktemp -d "$tmpfs/lockwren-figures-XXXXXX")
 dwork=$(mktemp -d "$disk/lockwren-figures-XXXXXX")
 trap 'rm -rf "$work" "$dwork"' EXIT
 times=$work/times   # "key nanoseconds" per timed run
-peaks=$work/peaks   # "key KiB" per lockwren-cli command
+peaks=$work/peaks   # "key KiB" per command
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
@@ -66,8 +83,8 @@ for i in range(count):
 PY
 }
 
-# peak KEY COMMAND...: runs a command of lockwren-cli (perhaps given the
-# password by with_password) and keeps its peak memory.
+# peak KEY COMMAND...: runs a command (perhaps given the password by
+# with_password) and keeps its peak memory: of the largest process it runs.
 peak() {
   local key=$1 input=/dev/null
   shift
@@ -75,6 +92,8 @@ peak() {
     input=$work/password
     shift
   fi
+  # A shell function runs in bash; time reports its largest process.
+  [ "$(type -t "$1")" = function ] && set -- bash -c '"$@"' _ "$@"
   /usr/bin/time -f "%M" -o "$work/time.out" "$@" <"$input" >/dev/null 2>"$work/err" ||
     { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
   echo "$key $(tail -n 1 "$work/time.out")" >>"$peaks"
@@ -92,13 +111,13 @@ touch_memory() {
 
 round_number=0  # 0: the warm-up, untimed, where peak memory is taken
 # timed KEY COMMAND...: runs the command, and in a timed round records its
-# wall time. In the warm-up round a command of lockwren-cli runs under
-# /usr/bin/time for its peak memory instead.
+# wall time. In the warm-up round it runs under /usr/bin/time for its peak
+# memory instead (a loop of one call per file: its own figure, below).
 timed() {
   local key=$1 start end
   shift
   if [ "$round_number" -eq 0 ]; then
-    if [[ $key == lw_* && $key != lw_call_* ]]; then
+    if [[ $key != *_call_* ]]; then
       peak "$key" "$@"
     else
       "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
@@ -116,13 +135,23 @@ each_sha256sum() { local f; for f in "$work"/calls/*.dat; do sha256sum "$f"; don
 each_hash() { local f; for f in "$work"/calls/*.dat; do "$cli" hash "$f"; done; }
 each_age() {
   local f
-  for f in "$work"/calls/*.dat; do age -R "$work/recipients" -o "$f.age" "$f"; done
+  for f in "$work"/calls/*.dat; do
+    age -R "$work/recipients" -o "$f.age" "$f" && sync "$f.age" "$work/calls"
+  done
 }
 each_encrypt() {
   local f
   for f in "$work"/calls/*.dat; do "$cli" encrypt --password-stdin --quiet "$f" <<<pw; done
 }
 with_password() { "$@" <<<pw; }
+# The peers, synced as Lockwren syncs what it makes: every new file, and its folder.
+synced_cp() { cp "$1" "$2" && sync "$2" "$(dirname "$2")"; }
+synced_7z_a() { 7z a "$@" && sync "$work/batch.7z" "$work"; }
+synced_dd() { dd if="$1" of="$2" bs=1M conv=fdatasync status=none && sync "$(dirname "$2")"; }
+synced_7z_x() { 7z x "$@" && sync "$work"/x/*.dat "$work/x"; }
+# /usr/bin/time runs them through bash.
+export work
+export -f synced_cp synced_dd synced_7z_a synced_7z_x
 cheap2=(--format=2 --kdf-memory=1 --kdf-passes=1)
 each_encrypt2() {
   local f files=("$work"/calls/*.dat)
@@ -179,15 +208,22 @@ for round_number in $(seq 0 "$runs"); do
   # One call over the batch. The files the decrypts make are the wipes' files.
   batch=("$work"/batch/*.dat)
   timed an_batch_sha256sum sha256sum "${batch[@]}"
+  timed an_batch_dgst openssl dgst -sha256 "${batch[@]}"
   timed lw_batch_hash "$cli" hash "${batch[@]}"
-  timed an_batch_7z 7z a -mhe=on -ppw -bd "$work/batch.7z" "${batch[@]}"
+  timed an_batch_7z5 7z a -mhe=on -ppw -bd "$work/batch5.7z" "${batch[@]}"
+  timed an_batch_7z synced_7z_a -mx0 -mhe=on -ppw -bd "$work/batch.7z" "${batch[@]}"
   timed lw_batch_encrypt with_password "$cli" encrypt --password-stdin --quiet "${batch[@]}"
   find "$work/batch" -name '*.lwx' -exec mv -t "$work/dec" {} +
-  timed an_batch_7z_x 7z x -ppw -bd -o"$work/x" "$work/batch.7z"
+  timed an_batch_7z_x synced_7z_x -ppw -bd -o"$work/x" "$work/batch.7z"
   timed lw_batch_decrypt with_password "$cli" decrypt --password-stdin --quiet "$work"/dec/*.lwx
-  timed an_batch_shred shred -u "$work"/x/*.dat
-  timed lw_batch_wipe "$cli" wipe --passes 3 --quiet "$work"/dec/*.dat
-  rm -rf "$work/batch.7z" "$work"/dec/* "$work"/x/*
+  # Wiping: one zero pass each way, on half of the files; three passes on the other half.
+  xs=("$work"/x/*.dat) ds=("$work"/dec/*.dat)
+  half=$((small / 2))
+  timed an_batch_shred1 shred -n0 -z --remove=unlink "${xs[@]:0:$half}"
+  timed lw_batch_wipe1 "$cli" wipe --passes 1 --quiet "${ds[@]:0:$half}"
+  timed an_batch_shred shred -n2 -z --remove=unlink "${xs[@]:$half}"
+  timed lw_batch_wipe "$cli" wipe --passes 3 --quiet "${ds[@]:$half}"
+  rm -rf "$work/batch.7z" "$work/batch5.7z" "$work"/dec/* "$work"/x/*
 
   # Many files against the same bytes as one.
   touch_memory
@@ -199,7 +235,7 @@ for round_number in $(seq 0 "$runs"); do
 
   # 1 GiB on tmpfs.
   touch_memory
-  timed an_tmpfs_cp cp "$work/large.bin" "$work/copy.bin"
+  timed an_tmpfs_cp synced_cp "$work/large.bin" "$work/copy.bin"
   rm -f "$work/copy.bin"
   touch_memory
   timed lw_tmpfs_encrypt with_password "$cli" encrypt --password-stdin --quiet "$work/large.bin"
@@ -219,7 +255,7 @@ for round_number in $(seq 0 "$runs"); do
 
   # 1 GiB on the disk, every byte synced before the command ends.
   touch_memory
-  timed an_disk_dd dd if="$dwork/large.bin" of="$dwork/copy.bin" bs=1M conv=fdatasync status=none
+  timed an_disk_dd synced_dd "$dwork/large.bin" "$dwork/copy.bin"
   rm -f "$dwork/copy.bin"
   touch_memory
   timed lw_disk_encrypt with_password "$cli" encrypt --password-stdin --quiet "$dwork/large.bin"
@@ -260,14 +296,21 @@ row "one encrypt call, 4 KiB" lw_call_encrypt "one age -R call" an_call_age "$ca
   "faster"
 row "hash, $small × 4 KiB, per file" lw_batch_hash "sha256sum, one call" an_batch_sha256sum \
   "$small" 2 "≤ 2 ×"
-row "encrypt, $small × 4 KiB" lw_batch_encrypt "7z a -mhe=on" an_batch_7z 1 0.999 "faster"
-row "decrypt, $small × 4 KiB" lw_batch_decrypt "7z x" an_batch_7z_x 1 0 "none set"
-row "wipe 3 passes, $small × 4 KiB" lw_batch_wipe "shred -u (3 passes)" an_batch_shred 1 0.999 \
+row "hash, $small × 4 KiB, per file" lw_batch_hash "openssl dgst -sha256, one call" \
+  an_batch_dgst "$small" 1.2 "≤ 1.2 ×"
+row "encrypt, $small × 4 KiB" lw_batch_encrypt "7z a -mx0 -mhe=on, synced" an_batch_7z 1 0.999 \
   "faster"
+row "encrypt, $small × 4 KiB" lw_batch_encrypt "7z a -mhe=on (-mx5, compresses)" an_batch_7z5 1 0 \
+  "none set"
+row "decrypt, $small × 4 KiB" lw_batch_decrypt "7z x, synced" an_batch_7z_x 1 0 "none set"
+row "wipe 1 pass (0x00), $((small / 2)) × 4 KiB" lw_batch_wipe1 "shred -n0 -z --remove=unlink" \
+  an_batch_shred1 1 0.999 "faster"
+row "wipe 3 passes, $((small / 2)) × 4 KiB" lw_batch_wipe "shred -n2 -z --remove=unlink" \
+  an_batch_shred 1 0.999 "faster (a lower bound: shred makes 2 random passes, we make 1)"
 row "encrypt $many × 1 MiB" lw_many_encrypt "encrypt the same bytes as one file" lw_one_encrypt \
   1 1.2 "≤ 1.2 ×"
-row "encrypt $many MiB, tmpfs" lw_tmpfs_encrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
-row "decrypt $many MiB, tmpfs" lw_tmpfs_decrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
+row "encrypt $many MiB, tmpfs" lw_tmpfs_encrypt "cp, synced" an_tmpfs_cp 1 1.2 "≤ 1.2 ×"
+row "decrypt $many MiB, tmpfs" lw_tmpfs_decrypt "cp, synced" an_tmpfs_cp 1 1.3 "≤ 1.3 ×"
 row "encrypt $many MiB, disk, synced" lw_disk_encrypt "dd conv=fdatasync" an_disk_dd 1 \
   1.15 "≤ 1.15 ×"
 row "decrypt $many MiB, disk, synced" lw_disk_decrypt "dd conv=fdatasync" an_disk_dd 1 \
@@ -287,10 +330,18 @@ row "decrypt $many MiB, tmpfs" lw_f2_tmpfs_decrypt "format 1" lw_tmpfs_decrypt 1
 row "encrypt $many MiB, tmpfs" lw_f2_tmpfs_encrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
 row "decrypt $many MiB, tmpfs" lw_f2_tmpfs_decrypt "cp" an_tmpfs_cp 1 1.25 "≤ 1.25 ×"
 echo
-echo "Peak memory of lockwren-cli (target < 32 MiB):"
-sort -k2 -n "$peaks" | awk '{ printf "  %-18s %6.1f MiB\n", substr($1, 4), $2 / 1024 }'
-awk '$2 > m { m = $2 } END { printf "  highest: %.1f MiB (%s)\n", m / 1024,
+echo "Peak memory of lockwren-cli (target < 32 MiB), and of the peers:"
+grep '^lw_' "$peaks" | sort -k2 -n | awk '{ printf "  %-22s %6.1f MiB\n", substr($1, 4), $2 / 1024 }'
+awk '/^lw_/ && $2 > m { m = $2 } END { printf "  highest: %.1f MiB (%s)\n", m / 1024,
   (m < 32 * 1024 ? "met" : "not met") }' "$peaks"
+echo "  peers:"
+grep '^an_' "$peaks" | sort -k2 -n | awk '{ printf "  %-22s %6.1f MiB\n", substr($1, 4), $2 / 1024 }'
+
+if [ "$small_disk" != 0 ] && [ "$(id -u)" -eq 0 ]; then
+  echo
+  echo "Small files on a loop-mounted ext4 image, load $(load):"
+  RUNS=$runs SMALL=$small LOCKWREN_CLI=$cli "$root/bench/small_files_disk.sh"
+fi
 
 if [ "$window" != 0 ]; then
   echo

@@ -50,14 +50,18 @@ best_of() {  # best wall time in ms of running "$@" $runs times
 }
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-printf "%-8s %10s %10s %14s %10s\n" files plain encrypted "both lists ms" "ls -l ms"
+# Both are timed from the start of their process, as a user waits for them:
+# the lists' figure includes starting Qt and the window, as ls -l's includes
+# its own start. The lists' time inside their process is shown beside it.
+printf "%-8s %10s %10s %14s %14s %10s\n" files plain encrypted "lists ms" "in-process ms" "ls -l ms"
 for count in 10000 100000; do
   dir="$work/f$count"
   make_folder "$dir" "$count"
   ls -l "$dir" >/dev/null  # warm the cache for both
   read -r plain encrypted ms < <("$bench" list "$dir" "$runs" 2>/dev/null)
+  lists_ms=$(best_of "$bench" list "$dir" 1)
   ls_ms=$(best_of ls -l "$dir")
-  printf "%-8s %10s %10s %14s %10s\n" "$count" "$plain" "$encrypted" "$ms" "$ls_ms"
+  printf "%-8s %10s %10s %14s %14s %10s\n" "$count" "$plain" "$encrypted" "$lists_ms" "$ms" "$ls_ms"
 done
 
 best=""

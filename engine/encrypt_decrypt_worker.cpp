@@ -89,11 +89,12 @@ class CryptJob {
 std::optional<WorkerOutcome> CryptJob::Prepare() {
   // Decrypting, the source is open already: its first bytes told its format.
   if (!m_files.hSourceFile.IsOpen()) {
-    if (const auto error = platform::OpenForReading(m_record.strSource, &m_files.hSourceFile))
+    if (const auto error =
+            platform::OpenForReading(m_record.strSource, &m_files.hSourceFile, &m_sourceIdentity))
       return WorkerOutcome::Failed(error, "CreateFile");
-  }
-  if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity))
+  } else if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity)) {
     return WorkerOutcome::Failed(error, "GetFileSizeEx");
+  }
   m_sourceSize = m_sourceIdentity.size;
   const auto size = static_cast<std::uint64_t>(m_sourceSize);
   const std::uint64_t largest =
@@ -122,9 +123,8 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
 }
 
 std::optional<WorkerOutcome> CryptJob::CreateTarget() {
-  unsigned mode = 0600;
-  platform::FileMode(m_files.hSourceFile, &mode);  // less the umask, as a copy made by cp
-  if (const auto error = m_files.hTargetFile.Create(m_record.strTarget, mode))
+  // Less the umask, as a copy made by cp.
+  if (const auto error = m_files.hTargetFile.Create(m_record.strTarget, m_sourceIdentity.mode))
     return WorkerOutcome::Failed(error, "CreateFile");
   return std::nullopt;
 }
@@ -163,9 +163,13 @@ std::optional<WorkerOutcome> CryptJob::ProcessBlock(std::uint64_t index, bool wr
 std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& progress) {
   const auto plainSize = static_cast<std::int64_t>(m_layout.plainSize);
   const std::size_t trailerRoom = Encrypting() ? m_layout.trailerLength : 0;
+  // Encrypting, the chunks hold plain text until they are sealed; decrypting,
+  // once they are opened. The stream wipes only those.
+  const platform::PlainText plain =
+      Encrypting() ? platform::PlainText::Read : platform::PlainText::Consumed;
   if (const auto error =
           m_files.stream.Start(m_files.hSourceFile, plainSize,
-                               write ? &m_files.hTargetFile.file() : nullptr, trailerRoom))
+                               write ? &m_files.hTargetFile.file() : nullptr, trailerRoom, plain))
     return WorkerOutcome::Failed(error, "CreateFileMapping");
   if (Encrypting())
     m_sealer.emplace(m_key, m_layout, m_prefix);
@@ -193,12 +197,11 @@ std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& pro
 }
 
 std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
-  platform::FileIdentity now, named;
-  if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &now))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
-  // Replaced under its name counts too: the name no longer holds what was read.
-  const bool replaced = platform::IdentifyPath(m_record.strSource, &named) || named != now;
-  if (now != m_sourceIdentity || replaced)
+  // One look at the name: it must still name the file that was opened (one
+  // put in its place no longer holds what was read), and that file's size
+  // and times must be as they were when it was opened.
+  platform::FileIdentity named;
+  if (platform::IdentifyPath(m_record.strSource, &named) || named != m_sourceIdentity)
     return WorkerOutcome::Failed(platform::StatusError(ChangedStatus(m_mode)), "GetFileSizeEx");
   return std::nullopt;
 }

@@ -29,10 +29,8 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   WorkerFilesSlots& files = operation.Files();
 
   platform::FileIdentity identity;
-  if (const auto error = platform::OpenForReading(record.strSource, &files.hSourceFile))
+  if (const auto error = platform::OpenForReading(record.strSource, &files.hSourceFile, &identity))
     return WorkerOutcome::Failed(error, "CreateFile");
-  if (const auto error = platform::IdentifyFile(files.hSourceFile, &identity))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
   const std::int64_t size = identity.size;
   // An empty file has a digest like any other: that of no bytes.
   if (size > 0) {
@@ -58,11 +56,12 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   if (operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
   if (status) return WorkerOutcome::Failed(status, "BCryptFinishHash", true);
 
-  // The digest is of the file as it was opened, and of nothing else.
-  platform::FileIdentity now, named;
-  if (const auto error = platform::IdentifyFile(files.hSourceFile, &now))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
-  if (now != identity || platform::IdentifyPath(record.strSource, &named) || named != now) {
+  // The digest is of the file as it was opened, and of nothing else. One
+  // look at the name tells both: it still names the file that was opened
+  // (not one put in its place), and that file's size and times are as they
+  // were (the file itself did not change while it was read).
+  platform::FileIdentity named;
+  if (platform::IdentifyPath(record.strSource, &named) || named != identity) {
     return WorkerOutcome::Failed(platform::StatusError(platform::kStatusFileChangedWhileHashing),
                                  "GetFileSizeEx");
   }

@@ -23,6 +23,11 @@ namespace {
 
 constexpr unsigned kPermissionBits = 07777;
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+constexpr unsigned kIdentityFields =
+    STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+// Smaller files are read in one go: telling the kernel to read ahead would
+// be one more call for nothing.
+constexpr std::int64_t kReadAheadWorthIt = std::int64_t{256} << 10;
 
 FileIdentity IdentityOf(const struct statx& info) {
   FileIdentity identity;
@@ -31,6 +36,7 @@ FileIdentity IdentityOf(const struct statx& info) {
   identity.size = static_cast<std::int64_t>(info.stx_size);
   identity.modifiedNs = info.stx_mtime.tv_sec * kNanosecondsPerSecond + info.stx_mtime.tv_nsec;
   identity.changedNs = info.stx_ctime.tv_sec * kNanosecondsPerSecond + info.stx_ctime.tv_nsec;
+  identity.mode = info.stx_mode & kPermissionBits;
   return identity;
 }
 
@@ -39,8 +45,8 @@ FileIdentity IdentityOf(const struct statx& info) {
 // write or rename, and a file would seem to change while nobody touched it.
 std::error_code FreshIdentity(int dirfd, const char* path, int flags, FileIdentity* identity) {
   struct statx info {};
-  constexpr unsigned kWanted = STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
-  if (statx(dirfd, path, flags | AT_STATX_FORCE_SYNC, kWanted, &info) != 0) return LastError();
+  if (statx(dirfd, path, flags | AT_STATX_FORCE_SYNC, kIdentityFields, &info) != 0)
+    return LastError();
   *identity = IdentityOf(info);
   return {};
 }
@@ -54,21 +60,37 @@ bool MayActAsAnyOwner() {
   return (data[CAP_FOWNER / kBitsPerWord].effective & (1u << (CAP_FOWNER % kBitsPerWord))) != 0;
 }
 
-std::error_code RequireRegular(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return LastError();
-  if (S_ISDIR(info.st_mode)) return ErrnoError(EISDIR);
-  if (!S_ISREG(info.st_mode)) return ErrnoError(EINVAL);
+// Whether fd was non-blocking and is not any more: a call that said EAGAIN
+// may then be tried again; otherwise EAGAIN is an answer.
+bool ClearedNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// One look at the opened file: its kind, and what tells whether it changes.
+// The attributes as they are now, not as a FUSE or network cache last saw
+// them: the link count too (*links), for a file to be overwritten.
+std::error_code RequireRegular(int fd, FileIdentity* identity, std::uint32_t* links) {
+  struct statx info {};
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kIdentityFields | STATX_NLINK, &info) != 0)
+    return LastError();
+  if (S_ISDIR(info.stx_mode)) return ErrnoError(EISDIR);
+  if (!S_ISREG(info.stx_mode)) return ErrnoError(EINVAL);
+  if (identity) *identity = IdentityOf(info);
+  if (links) *links = info.stx_nlink;
   return {};
 }
 
-std::error_code OpenRegular(const std::string& path, int flags, FileDescriptor* file) {
+std::error_code OpenRegular(const std::string& path, int flags, FileDescriptor* file,
+                            FileIdentity* identity = nullptr, std::uint32_t* links = nullptr) {
   file->Close();
   // Non-blocking, so that a named pipe is refused instead of waiting for a writer.
   FileDescriptor opened(open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!opened.IsOpen()) return LastError();
-  if (const std::error_code error = RequireRegular(opened.get())) return error;
-  fcntl(opened.get(), F_SETFL, fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
+  if (const std::error_code error = RequireRegular(opened.get(), identity, links)) return error;
+  // O_NONBLOCK stays: on a regular file it changes nothing, and clearing it
+  // would be one more call for every file. Should a file system ever answer
+  // EAGAIN, ReadAt and WriteAt clear it then and try again.
   *file = std::move(opened);
   return {};
 }
@@ -92,23 +114,23 @@ std::error_code FileDescriptor::Close() {
   return result == 0 || errno == EINTR ? std::error_code() : LastError();
 }
 
-std::error_code OpenForReading(const std::string& path, FileDescriptor* file) {
-  const std::error_code error = OpenRegular(path, O_RDONLY, file);
-  if (!error) posix_fadvise(file->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  return error;
+std::error_code OpenForReading(const std::string& path, FileDescriptor* file,
+                               FileIdentity* identity) {
+  FileIdentity opened;
+  const std::error_code error = OpenRegular(path, O_RDONLY, file, &opened);
+  if (error) return error;
+  if (opened.size > kReadAheadWorthIt) posix_fadvise(file->get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (identity) *identity = opened;
+  return {};
 }
 
 std::error_code OpenForWiping(const std::string& path, FileDescriptor* file) {
-  if (const std::error_code error = OpenRegular(path, O_WRONLY | O_NOFOLLOW, file)) return error;
-  // The link count as it is now, not as a FUSE or network cache last saw it.
-  struct statx info {};
-  const std::error_code error =
-      statx(file->get(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &info) != 0
-          ? LastError()
-      : info.stx_nlink > 1 ? ErrnoError(EMLINK)
-                           : std::error_code();
-  if (error) file->Close();
-  return error;
+  std::uint32_t links = 0;
+  if (const std::error_code error = OpenRegular(path, O_WRONLY | O_NOFOLLOW, file, nullptr, &links))
+    return error;
+  if (links <= 1) return {};
+  file->Close();
+  return ErrnoError(EMLINK);
 }
 
 std::error_code CheckWipeable(const std::string& path) {
@@ -206,7 +228,7 @@ std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t siz
     if (const int injected = InjectedFault(FaultSite::Read, &chunk)) return ErrnoError(injected);
     const ssize_t got = pread(file.get(), bytes, chunk, offset);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == EAGAIN && ClearedNonBlocking(file.get()))) continue;
       return LastError();
     }
     if (got == 0) return ErrnoError(ENODATA);  // the file became shorter
@@ -225,7 +247,7 @@ std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::siz
     if (const int injected = InjectedFault(FaultSite::Write, &chunk)) return ErrnoError(injected);
     const ssize_t put = pwrite(file.get(), bytes, chunk, offset);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == EAGAIN && ClearedNonBlocking(file.get()))) continue;
       return LastError();
     }
     if (put == 0) return ErrnoError(EIO);
@@ -251,6 +273,13 @@ std::error_code SetModifiedTime(const FileDescriptor& file, std::int64_t modifie
 std::error_code SyncFile(const FileDescriptor& file) {
   if (const int injected = InjectedFault(FaultSite::SyncFile)) return ErrnoError(injected);
   return fdatasync(file.get()) == 0 ? std::error_code() : LastError();
+}
+
+std::error_code WriteOutFile(const FileDescriptor& file) {
+  if (const int injected = InjectedFault(FaultSite::SyncFile)) return ErrnoError(injected);
+  constexpr unsigned kWriteAndWait =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  return sync_file_range(file.get(), 0, 0, kWriteAndWait) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code TruncateAndDelete(const FileDescriptor& file, const std::string& path,

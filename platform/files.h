@@ -35,9 +35,13 @@ class FileDescriptor {
   int m_fd = kNone;
 };
 
+struct FileIdentity;
+
 // Opens an existing regular file for reading. Folders give EISDIR, other
-// kinds of file EINVAL.
-std::error_code OpenForReading(const std::string& path, FileDescriptor* file);
+// kinds of file EINVAL. With identity, also tells what the opened file is
+// (the same look at it that checks its kind).
+std::error_code OpenForReading(const std::string& path, FileDescriptor* file,
+                               FileIdentity* identity = nullptr);
 
 // Empty when the file at path may be overwritten in place; looks and
 // changes nothing. Refused: a symbolic link (ELOOP), also one named with a
@@ -79,6 +83,7 @@ struct FileIdentity {
   std::uint64_t device = 0, inode = 0;
   std::int64_t size = 0;
   std::int64_t modifiedNs = 0, changedNs = 0;
+  unsigned mode = 0;  // the permission bits
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -109,6 +114,10 @@ std::error_code SetModifiedTime(const FileDescriptor& file, std::int64_t modifie
 
 // Syncs the file's data to the disk (fdatasync).
 std::error_code SyncFile(const FileDescriptor& file);
+// Writes the file's data out to the disk and waits for it, without
+// committing anything to the file system's journal: the next commit that
+// covers the file makes it durable. Fails as SyncFile does.
+std::error_code WriteOutFile(const FileDescriptor& file);
 
 // Which half of TruncateAndDelete failed.
 enum class DeleteStage { Truncate, Delete };

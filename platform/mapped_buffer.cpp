@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/error.h"
-#include "platform/secret.h"
 
 namespace platform {
 
@@ -34,7 +34,8 @@ std::uint8_t* MappedBuffer::Use(std::size_t size) {
 }
 
 void MappedBuffer::Wipe() {
-  Cleanse(m_data, m_used);
+  // A memset the compiler may not drop, at memory speed.
+  if (m_data && m_used > 0) explicit_bzero(m_data, m_used);
   m_used = 0;
 }
 

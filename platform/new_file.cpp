@@ -6,7 +6,7 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 
 #include "platform/error.h"
 #include "platform/fault_injection.h"
+#include "platform/journal.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -27,16 +28,6 @@ constexpr unsigned kPermissionBits = 0777;
 constexpr unsigned kOwnerOnly = 0600;
 // How many hidden names are tried before giving up on a crowded folder.
 constexpr int kHiddenNameAttempts = 100;
-
-std::error_code SyncFolderOf(const std::string& path) {
-  const std::string folder(FolderOf(path));
-  FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.IsOpen()) return LastError();
-  if (const int injected = InjectedFault(FaultSite::SyncFolder)) return ErrnoError(injected);
-  // Some file systems cannot sync a folder; they say EINVAL.
-  if (fsync(dir.get()) != 0 && errno != EINVAL) return LastError();
-  return {};
-}
 
 std::error_code LinkNoReplace(const std::string& from, const std::string& to) {
   if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -50,21 +41,6 @@ std::error_code LinkNoReplace(const std::string& from, const std::string& to) {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Empty when a file may be created under path: the name is free and fits.
-std::error_code CheckNewName(const std::string& path) {
-  const std::string_view name = NameOf(path);
-  if (name.empty()) return ErrnoError(EINVAL);
-  if (path.size() >= PATH_MAX) return ErrnoError(ENAMETOOLONG);
-  const std::string folder(FolderOf(path));
-  struct statvfs limits {};
-  if (statvfs(folder.c_str(), &limits) == 0 && limits.f_namemax > 0 &&
-      name.size() > limits.f_namemax)
-    return ErrnoError(ENAMETOOLONG);
-  struct stat info {};
-  if (lstat(path.c_str(), &info) == 0) return ErrnoError(EEXIST);
-  return errno == ENOENT ? std::error_code() : LastError();
 }
 
 // Takes the lock that tells other operations the hidden file is in use.
@@ -129,22 +105,64 @@ unsigned ProcessUmask() {
   return mask & kPermissionBits;
 }
 
+std::error_code NewFile::OpenFolder(const std::string& path) {
+  const std::string_view name = NameOf(path);
+  if (name.empty()) return ErrnoError(EINVAL);
+  if (path.size() >= PATH_MAX) return ErrnoError(ENAMETOOLONG);
+  const std::string folder(FolderOf(path));
+  m_folder = FileDescriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!m_folder.IsOpen()) return LastError();
+  // One look at the file system tells the longest name, the free space and
+  // how its commits work.
+  struct statfs limits {};
+  if (fstatfs(m_folder.get(), &limits) == 0) {
+    if (limits.f_namelen > 0 && name.size() > static_cast<std::size_t>(limits.f_namelen))
+      return ErrnoError(ENAMETOOLONG);
+    const auto unit =
+        static_cast<std::uint64_t>(limits.f_frsize > 0 ? limits.f_frsize : limits.f_bsize);
+    m_available = static_cast<std::uint64_t>(limits.f_bavail) * unit;
+    std::uint64_t id = 0;
+    static_assert(sizeof id == sizeof limits.f_fsid);
+    std::memcpy(&id, &limits.f_fsid, sizeof id);
+    m_commitsInOrder = CommitsInOrder(m_folder.get(), limits.f_type, id);
+  } else {
+    m_available = UINT64_MAX;  // unknown: writing tells
+    m_commitsInOrder = false;
+  }
+  struct stat taken {};
+  if (fstatat(m_folder.get(), std::string(name).c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+    return ErrnoError(EEXIST);
+  return errno == ENOENT ? std::error_code() : LastError();
+}
+
 std::error_code NewFile::Create(const std::string& path, unsigned sourceMode) {
   Abandon();
-  if (const std::error_code error = CheckNewName(path)) return error;
-  const std::string folder(FolderOf(path));
+  if (const std::error_code error = OpenFolder(path)) {
+    m_folder.Close();
+    return error;
+  }
   int error = InjectedFault(FaultSite::UnnamedFile);
   if (!error) {
-    m_file = FileDescriptor(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kOwnerOnly));
+    // Its final permissions at once (the umask applies as for any new
+    // file): no file without a name can be opened by anybody else.
+    m_file = FileDescriptor(
+        openat(m_folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, sourceMode & kPermissionBits));
     if (!m_file.IsOpen()) error = errno;
   }
   if (error) {
-    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return ErrnoError(error);
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
+      m_folder.Close();
+      return ErrnoError(error);
+    }
     // No unnamed files here: use a hidden name in the same folder instead.
-    if (const std::error_code failure = CreateHidden(folder)) return failure;
+    m_mode = sourceMode & kPermissionBits & ~ProcessUmask();
+    if (const std::error_code failure = CreateHidden(std::string(FolderOf(path)))) {
+      m_folder.Close();
+      return failure;
+    }
   }
   m_path = path;
-  m_mode = sourceMode & kPermissionBits & ~ProcessUmask();
+  m_name = NameOf(path);
   return {};
 }
 
@@ -185,19 +203,26 @@ std::error_code NewFile::CreateHidden(const std::string& folder) {
 
 std::error_code NewFile::Reserve(std::int64_t size) {
   // Allocating the space up front would cost a pass over memory on tmpfs;
-  // asking for the free space finds a disk that is too full just as early.
-  // A disk that fills up meanwhile still shows when writing.
-  struct statvfs space {};
-  if (fstatvfs(m_file.get(), &space) != 0) return {};
-  const auto available = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
-  return size > 0 && static_cast<std::uint64_t>(size) > available ? ErrnoError(ENOSPC)
-                                                                  : std::error_code();
+  // the free space, asked for when the file was created, finds a disk that
+  // is too full just as early. A disk that fills up meanwhile still shows
+  // when writing.
+  return size > 0 && static_cast<std::uint64_t>(size) > m_available ? ErrnoError(ENOSPC)
+                                                                    : std::error_code();
 }
 
 std::error_code NewFile::Sync() {
   if (!m_file.IsOpen()) return ErrnoError(EBADF);
-  if (const std::error_code error = SyncFile(m_file)) return error;
+  // In order, the folder's sync below commits the written-out data with the name.
+  if (const std::error_code error = m_commitsInOrder ? WriteOutFile(m_file) : SyncFile(m_file))
+    return error;
   m_synced = true;
+  return {};
+}
+
+std::error_code NewFile::SyncFolder() const {
+  if (const int injected = InjectedFault(FaultSite::SyncFolder)) return ErrnoError(injected);
+  // Some file systems cannot sync a folder; they say EINVAL.
+  if (fsync(m_folder.get()) != 0 && errno != EINVAL) return LastError();
   return {};
 }
 
@@ -205,35 +230,39 @@ std::error_code NewFile::Publish() {
   if (!m_synced) {
     if (const std::error_code error = Sync()) return error;
   }
-  // Only now the file's final permissions: a hidden file that waits for its
-  // turn after its sync stays its owner's alone. Should the mode not reach
-  // the disk before a crash, the file is left more private, never less.
-  if (fchmod(m_file.get(), m_mode) != 0) return LastError();
   if (!m_hiddenPath.empty()) {
+    // Only now the file's final permissions: a hidden file that waits for
+    // its turn after its sync stays its owner's alone. Should the mode not
+    // reach the disk before a crash, the file is left more private, never
+    // less.
+    if (fchmod(m_file.get(), m_mode) != 0) return LastError();
     if (const std::error_code error = LinkNoReplace(m_hiddenPath, m_path)) return error;
     m_hiddenPath.clear();
     m_pending.Forget();
   } else {
     const std::string self = "/proc/self/fd/" + std::to_string(m_file.get());
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (linkat(AT_FDCWD, self.c_str(), m_folder.get(), m_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       // Without /proc, linking by descriptor is the other way in.
       if (errno != ENOENT) return LastError();
-      if (linkat(m_file.get(), "", AT_FDCWD, m_path.c_str(), AT_EMPTY_PATH) != 0)
+      if (linkat(m_file.get(), "", m_folder.get(), m_name.c_str(), AT_EMPTY_PATH) != 0)
         return LastError();
     }
   }
-  if (const std::error_code error = SyncFolderOf(m_path)) {
+  if (const std::error_code error = SyncFolder()) {
     // The name may not last: the file is taken back rather than reported
     // as safe. It goes only while the name is still this file's.
     struct stat open {
     }, named{};
-    if (fstat(m_file.get(), &open) == 0 && lstat(m_path.c_str(), &named) == 0 &&
+    if (fstat(m_file.get(), &open) == 0 &&
+        fstatat(m_folder.get(), m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(open, named))
-      unlink(m_path.c_str());
+      unlinkat(m_folder.get(), m_name.c_str(), 0);
     m_file.Close();
+    m_folder.Close();
     return error;
   }
   m_file.Close();
+  m_folder.Close();
   return {};
 }
 
@@ -243,6 +272,7 @@ void NewFile::Abandon() {
   m_hiddenPath.clear();
   m_pending.Forget();
   m_file.Close();  // and with it the lock, once the name is gone
+  m_folder.Close();
 }
 
 }  // namespace platform

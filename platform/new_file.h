@@ -2,6 +2,7 @@
 // A new file that appears under its name only when it is complete.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -17,15 +18,22 @@ inline constexpr const char* kHiddenPartSuffix = ".part";
 
 // Create() checks the name first: EEXIST if it is taken, ENAMETOOLONG if
 // the folder cannot hold a name that long; no work is wasted on a file that
-// could never be published. The data goes into a file without a name or,
-// where the file system cannot make one, into a hidden file beside the
-// target: created 0600, locked (flock) for as long as it is written, and
-// removed by a signal that ends the process; an operation that finds such
-// a file whose lock nobody holds removes it. Publish() syncs the data and
-// links it under the name, never replacing a file that appeared meanwhile
-// (EEXIST), and syncs the folder; if any of that fails the file is gone
-// again. Until then, Abandon(), the destructor, a crash or a kill leave
-// nothing under the name.
+// could never be published. The data goes into a file without a name,
+// created with its final permissions (nobody can open it by name anyway),
+// or, where the file system cannot make one, into a hidden file beside the
+// target: created 0600, locked (flock) for as long as it is written, given
+// its permissions only when it is published, and removed by a signal that
+// ends the process; an operation that finds such a file whose lock nobody
+// holds removes it. Sync() puts the data on the disk; Publish() links it
+// under the name, never replacing a file that appeared meanwhile (EEXIST),
+// and syncs the folder; if any of that fails the file is gone again. Until
+// then, Abandon(), the destructor, a crash or a kill leave nothing under
+// the name.
+//
+// On a file system whose journal keeps its commits in order, Sync() only
+// writes the data out and waits for it, and the folder's sync commits the
+// data's blocks and the name together: one journal commit per file instead
+// of two. Elsewhere Sync() is fdatasync, as a file on its own needs.
 class NewFile {
  public:
   NewFile() = default;
@@ -39,10 +47,11 @@ class NewFile {
   std::error_code Create(const std::string& path, unsigned sourceMode);
   // Fails with ENOSPC when the file system has no room for size bytes.
   std::error_code Reserve(std::int64_t size);
-  // Syncs the file's data, after the last write; Publish() does it too when
-  // it has not been done.
+  // Puts the file's data on the disk, after the last write; Publish() does
+  // it too when it has not been done.
   std::error_code Sync();
-  // Gives the file its permissions and its name, and syncs the folder.
+  // Gives the file its name (and a hidden file its permissions), and syncs
+  // the folder.
   std::error_code Publish();
   void Abandon();
 
@@ -53,12 +62,19 @@ class NewFile {
   bool HasHiddenName() const { return !m_hiddenPath.empty(); }
 
  private:
+  // Opens the folder and checks that the name is free and fits.
+  std::error_code OpenFolder(const std::string& path);
   std::error_code CreateHidden(const std::string& folder);
+  std::error_code SyncFolder() const;
 
   FileDescriptor m_file;
+  FileDescriptor m_folder;  // where the name goes
   unsigned m_mode = 0600;
   bool m_synced = false;
+  bool m_commitsInOrder = false;  // the folder's journal keeps its commits in order
+  std::uint64_t m_available = 0;  // free bytes when the file was created
   std::string m_path;
+  std::string m_name;
   std::string m_hiddenPath;  // set only when the file system lacks unnamed files
   PendingFile m_pending;
 };

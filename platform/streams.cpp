@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/error.h"
-#include "platform/secret.h"
 
 namespace platform {
 namespace {
@@ -35,7 +35,7 @@ std::uint8_t* FileStream::SlotMemory(std::size_t index) const {
 
 std::error_code FileStream::MapRing() {
   if (m_ring) return {};
-  const std::size_t slotBytes = kStreamChunk + kAppendSlack;
+  const std::size_t slotBytes = kLargeStreamChunk + kAppendSlack;
   const std::size_t bytes = kStreamSlots * slotBytes;
   // Fresh anonymous pages: nothing to zero-fill, and a page costs something
   // only once a file touches it.
@@ -50,7 +50,8 @@ std::error_code FileStream::MapRing() {
 }
 
 std::error_code FileStream::Start(const FileDescriptor& source, std::int64_t length,
-                                  const FileDescriptor* target, std::size_t appendRoom) {
+                                  const FileDescriptor* target, std::size_t appendRoom,
+                                  PlainText plain) {
   Stop();
   if (length < 0 || appendRoom > kAppendSlack) return ErrnoError(EINVAL);
   if (const std::error_code error = MapRing()) return error;
@@ -59,7 +60,10 @@ std::error_code FileStream::Start(const FileDescriptor& source, std::int64_t len
   m_target = target;
   m_length = length;
   m_appendRoom = appendRoom;
+  m_plain = target ? plain : PlainText::Both;  // nothing written: nothing sealed either
   m_inline = length <= static_cast<std::int64_t>(kStreamChunk);
+  m_chunk = length > static_cast<std::int64_t>(kLargeFileChunks * kStreamChunk) ? kLargeStreamChunk
+                                                                                : kStreamChunk;
   m_consumeSlot = m_consumed = 0;
   m_holding = false;
   m_readPosition = 0;
@@ -86,7 +90,7 @@ std::error_code FileStream::Start(const FileDescriptor& source, std::int64_t len
 std::error_code FileStream::ReadInline() {
   Slot& slot = m_slots[0];
   const auto length = static_cast<std::size_t>(m_length);
-  slot.used = std::max(slot.used, length);  // before the read: a failed one may leave bytes
+  MarkRead(slot, length);  // before the read: a failed one may leave bytes
   if (const std::error_code error = ReadAt(*m_source, slot.data, length, 0)) return error;
   slot.length = length;
   slot.state = SlotState::Ready;
@@ -101,6 +105,7 @@ std::error_code FileStream::Next(std::size_t size, std::uint8_t** data, StreamSi
       if (const std::error_code error = ReadInline()) return error;
       m_holding = true;
       m_consumed = 0;
+      MarkTaken(m_slots[0]);
     }
   } else {
     std::unique_lock lock(m_mutex);
@@ -113,6 +118,7 @@ std::error_code FileStream::Next(std::size_t size, std::uint8_t** data, StreamSi
       if (wanted.state == SlotState::Ready) {
         m_holding = true;
         m_consumed = 0;
+        MarkTaken(m_slots[m_consumeSlot]);
       }
     }
     if (m_writeError) {
@@ -136,14 +142,28 @@ std::error_code FileStream::Append(const std::uint8_t* data, std::size_t size) {
   if (!m_active || !m_target || !atEnd || size > m_appendRoom) return ErrnoError(EINVAL);
   std::copy(data, data + size, slot.data + slot.length);
   slot.length += size;
-  slot.used = std::max(slot.used, slot.length);
   m_consumed = slot.length;
   m_appendRoom -= size;
   return {};
 }
 
+void FileStream::MarkRead(Slot& slot, std::size_t length) const {
+  if (m_plain != PlainText::Consumed) slot.secret = std::max(slot.secret, length);
+}
+
+void FileStream::MarkTaken(Slot& slot) const {
+  if (m_plain != PlainText::Read) slot.secret = std::max(slot.secret, slot.length);
+}
+
+void FileStream::MarkConsumed(Slot& slot) const {
+  // Sealed in place, every byte of it: what is left is what the disk gets.
+  // A longer chunk the slot held before was sealed too.
+  if (m_plain == PlainText::Read) slot.secret = 0;
+}
+
 void FileStream::HandOverLocked() {
   Slot& slot = m_slots[m_consumeSlot];
+  MarkConsumed(slot);
   slot.state = m_target ? SlotState::Consumed : SlotState::Free;
   m_holding = false;
   m_consumeSlot = (m_consumeSlot + 1) % kStreamSlots;
@@ -158,6 +178,7 @@ std::error_code FileStream::Finish() {
     Slot& slot = m_slots[0];
     // An empty range has nothing to write, not even a chunk that was never read.
     if (!m_holding && m_length > 0) return ErrnoError(EINVAL);
+    if (m_holding) MarkConsumed(slot);
     if (slot.length > 0) m_writeError = WriteAt(*m_target, slot.data, slot.length, 0);
     m_holding = false;
     slot.state = SlotState::Free;
@@ -194,11 +215,11 @@ void FileStream::IoLoop() {
     if (write) {
       slot.state = SlotState::Writing;
     } else {
-      length = static_cast<std::size_t>(std::min<std::int64_t>(
-          static_cast<std::int64_t>(kStreamChunk), m_length - m_readPosition));
+      length = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(m_chunk), m_length - m_readPosition));
       slot.state = SlotState::Reading;
       slot.offset = m_readPosition;
-      slot.used = std::max(slot.used, length);  // a failed read may leave bytes too
+      MarkRead(slot, length);  // a failed read may leave bytes too
     }
     const FileDescriptor& file = write ? *m_target : *m_source;
     const std::int64_t offset = slot.offset;
@@ -247,9 +268,13 @@ void FileStream::Stop() {
 }
 
 void FileStream::WipeSlots() {
+  m_lastWipe = 0;
   for (Slot& slot : m_slots) {
-    Cleanse(slot.data, slot.used);
-    slot.used = 0;
+    // A plain memset the compiler may not drop; at memory speed, unlike a
+    // loop of single stores, which shows on a batch of files.
+    if (slot.secret > 0) explicit_bzero(slot.data, slot.secret);
+    m_lastWipe += slot.secret;
+    slot.secret = 0;
   }
 }
 

@@ -8,16 +8,19 @@
 // operation. The consumer works while the I/O thread waits for the disk.
 //
 // The ring is mapped once, on first use, and a file touches only the pages
-// it needs: a small file costs a page or two, not the whole ring. Whatever
-// the buffers held is wiped when a file ends, as far as it was written.
-// Chunks are small enough to stay in a core's cache between being read,
-// changed and written.
+// it needs: a small file costs a page or two, not the whole ring. When a
+// file ends, the buffers are wiped as far as they may hold plain text: the
+// chunks that were read (encrypting, hashing) but not yet sealed, or the
+// chunks the consumer opened (decrypting). A sealed chunk is what goes to
+// the disk anyway and is not wiped again. Chunks are small enough to stay
+// in a core's cache between being read, changed and written.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -25,12 +28,23 @@
 
 namespace platform {
 
-// A whole number of 64 KiB blocks, so that a block never straddles two chunks.
+// Whole numbers of 64 KiB blocks, so that a block never straddles two
+// chunks. A file of many chunks moves in larger ones: each chunk is handed
+// from one thread to the other and back, and each hand-off costs a wake-up.
+// Up to kLargeFileChunks of the smaller ones, the I/O thread still works
+// beside the cipher on a file of a few MiB.
 constexpr std::size_t kStreamChunk = std::size_t{256} << 10;
+constexpr std::size_t kLargeStreamChunk = std::size_t{1} << 20;
+constexpr std::size_t kLargeFileChunks = 16;
 constexpr std::size_t kStreamSlots = 4;
 
 // Which side of a stream failed.
 enum class StreamSide { Read, Write };
+
+// Where a file's plain text is while it streams: in what is read (the
+// consumer seals it in place), in what the consumer leaves (it opens what
+// is read), or in both (it only looks at the bytes).
+enum class PlainText { Read, Consumed, Both };
 
 class FileStream {
  public:
@@ -45,7 +59,8 @@ class FileStream {
   // appendRoom bytes may follow the last one (Append). Both files must stay
   // open until Finish() or Stop().
   std::error_code Start(const FileDescriptor& source, std::int64_t length,
-                        const FileDescriptor* target = nullptr, std::size_t appendRoom = 0);
+                        const FileDescriptor* target = nullptr, std::size_t appendRoom = 0,
+                        PlainText plain = PlainText::Both);
   // The next size bytes of the source, to be read or changed in place until
   // the next call. *side tells which side failed: a read, or the writing of
   // an earlier chunk.
@@ -58,12 +73,17 @@ class FileStream {
   // of the files and wipes the buffers. Harmless when repeated.
   void Stop();
 
+  // For tests: the ring's memory (empty before the first file), and how
+  // many bytes the last Stop() wiped.
+  std::span<const std::uint8_t> RingForTests() const { return {m_ring, m_ringBytes}; }
+  std::size_t LastWipeForTests() const { return m_lastWipe; }
+
  private:
   enum class SlotState { Free, Reading, Ready, Consumed, Writing };
   struct Slot {
     std::uint8_t* data = nullptr;
     std::size_t length = 0;  // bytes of the chunk, appended ones included
-    std::size_t used = 0;    // how far the buffer has held file contents
+    std::size_t secret = 0;  // how far the buffer may hold plain text
     std::int64_t offset = 0;
     SlotState state = SlotState::Free;
   };
@@ -75,6 +95,11 @@ class FileStream {
   void HandOverLocked();
   // One file of a single chunk, on the consumer's thread.
   std::error_code ReadInline();
+  // Keep count of where plain text may be: read into a slot, taken by the
+  // consumer, or gone once the consumer sealed the slot in place.
+  void MarkRead(Slot& slot, std::size_t length) const;
+  void MarkTaken(Slot& slot) const;
+  void MarkConsumed(Slot& slot) const;
   void WipeSlots();
   std::uint8_t* SlotMemory(std::size_t index) const;
 
@@ -87,7 +112,10 @@ class FileStream {
   const FileDescriptor* m_target = nullptr;
   std::int64_t m_length = 0;
   std::size_t m_appendRoom = 0;
+  std::size_t m_chunk = kStreamChunk;  // this file's
+  PlainText m_plain = PlainText::Both;
   bool m_inline = false;  // one chunk: no I/O thread
+  std::size_t m_lastWipe = 0;
 
   // The consumer's position.
   std::size_t m_consumeSlot = 0;
