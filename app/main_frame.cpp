@@ -21,6 +21,7 @@
 
 #include "app/bars.h"
 #include "app/dialog_centring.h"
+#include "app/window_options.h"
 #include "app/ribbon.h"
 #include "app/ribbon_panel_area.h"
 #include "engine/operation.h"
@@ -57,7 +58,8 @@ constexpr int kAllCommands[] = {
     ID_SELECT_NONE,       ID_SELECT_INVERT,    ID_OPEN_EXISTING,   ID_OPEN_PROPERTIES,
     ID_FILE_ENCRYPT,      ID_FILE_HASH,        ID_FILE_DECRYPT,    ID_FILE_WIPE,
     ID_WIPE_PASS_0,       ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,
-    ID_APP_ABOUT,         ID_APP_EXIT,         ID_HELP_INDEX,
+    ID_APP_ABOUT,         ID_APP_EXIT,         ID_HELP_INDEX,      ID_VIEW_HIDDEN_FILES,
+    ID_OPTION_CONFIRM_WIPE,
 };
 
 constexpr int kLayoutCommands[] = {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST,
@@ -317,6 +319,8 @@ void CMainFrame::CreateActions() {
       case ID_VIEW_FOLDERS_PANE:
       case ID_VIEW_CAPTION_BAR:
       case ID_VIEW_STATUS_BAR:
+      case ID_VIEW_HIDDEN_FILES:
+      case ID_OPTION_CONFIRM_WIPE:
         action->setCheckable(true);
         break;
       case ID_VIEW_LARGEICON:
@@ -506,13 +510,16 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
         // pane, the wipe question asks about wiping them in that mode.
         SetWipingPasses(n);
         if (panes::FileView* view = ActiveView(); view && view->List()->GetSelectedCount() > 0)
-          view->List()->WipeSelection(panes::WipeOrigin::kWindow);
+          view->List()->WipeSelection(panes::WipeOrigin::kModeChoice);
       }
       return true;
     }
     case ID_HELP_INDEX:
-      if (!pUI) panes::ShellExecuteVerb(m_pServices, this, "open", QUrl(res::HelpAddress()));
+      if (!pUI) OpenManual(m_pServices, this);
       return true;
+    case ID_VIEW_HIDDEN_FILES:
+    case ID_OPTION_CONFIRM_WIPE:
+      return WindowOptionCommand(id, pUI, {files, encrypted});
     case ID_APP_EXIT:
       if (!pUI) close();
       return true;
@@ -557,7 +564,7 @@ void CMainFrame::SelectInitialFolder() {
   if (const std::optional<QByteArray> folder = settings::ReadInitialFolder();
       folder && m_folderTree->SelectPath(*folder, true))
     return;
-  m_folderTree->SelectPath(QByteArray("/"), true);
+  m_folderTree->SelectPath(panes::HomeFolderPath(), true);
 }
 
 void CMainFrame::BringToFront() {
@@ -628,8 +635,7 @@ bool CMainFrame::ShowHandOver(const HandOver& handOver) {
   // that a file created since shows up; but not right after the window
   // has read it for the same files.
   if (folder != m_justListedFolder || FilesList()->CurrentFolder() != folder) {
-    FilesList()->DisplayFolder(folder);
-    EncryptedList()->DisplayFolder(folder);
+    panes::ShellListView::DisplayFolderIn({FilesList(), EncryptedList()}, folder);
   }
   m_justListedFolder.clear();
   const int plain = FilesList()->SelectPaths(paths);

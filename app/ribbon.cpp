@@ -146,7 +146,7 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
         icon = m_actionOf(element.id)->icon();
     if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_FileDialogListView);
     const int index = m_panelArea->PanelCount();
-    m_panelArea->AddPanel(frame, QString::fromUtf8(panel.name), icon);
+    m_panelArea->AddPanel(frame, QString::fromUtf8(panel.name), icon, panel.foldOrder);
     AddKeyTip(2, QString::fromLatin1(panel.keyTip), m_panelArea->CollapsedButton(index),
               [this, index] { m_panelArea->ShowPopup(index); });
   }

@@ -32,6 +32,8 @@ constexpr int ID_WIPE_PASS_3 = 32829;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_HELP_INDEX = 57666;
+constexpr int ID_VIEW_HIDDEN_FILES = 33010;
+constexpr int ID_OPTION_CONFIRM_WIPE = 33011;
 
 // Window parts.
 constexpr int ID_PANE_INFORMATION = 120;

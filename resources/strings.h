@@ -92,6 +92,16 @@ constexpr unsigned IDS_LEFT_OUT_MANY = 436;
 constexpr unsigned IDS_NOTHING_TO_ENCRYPT = 437;
 constexpr unsigned IDS_NOTHING_TO_DECRYPT = 438;
 constexpr unsigned IDS_HASH_ONE_FILE = 439;
+// The window: sizes, labels, reading a folder (520-579).
+constexpr unsigned IDS_SIZE_BYTES = 520;
+constexpr unsigned IDS_SIZE_ONE_BYTE = 521;
+constexpr unsigned IDS_SIZE_KB = 522;
+constexpr unsigned IDS_SIZE_MB = 523;
+constexpr unsigned IDS_SIZE_GB = 524;
+constexpr unsigned IDS_SIZE_TB = 525;
+constexpr unsigned IDS_CAPTION_ENCRYPTED_FILES = 526;
+constexpr unsigned IDS_READING_FOLDER = 527;
+constexpr unsigned IDS_HELP_UNAVAILABLE = 528;
 
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);

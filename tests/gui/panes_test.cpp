@@ -421,7 +421,7 @@ TEST_F(ListTest, ContextMenuCarriesTheFileMenu) {
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(texts, (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N",
-                                "&Invert  selection\tCtrl+I", "-", "&Open\tCtrl+O",
+                                "&Invert selection\tCtrl+I", "-", "&Open\tCtrl+O",
                                 "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E", "&Hash\tCtrl+H",
                                 "&Decrypt\tCtrl+D", "&Wipe\tCtrl+W"}));
 }
