@@ -27,6 +27,9 @@ constexpr qint64 kPollShare = 10;
 struct FolderWatch::Shared {
   std::mutex mutex;
   FolderWatch* owner = nullptr;
+  quint64 knownPrint = 0;
+  std::size_t knownCount = 0;
+  bool known = false;
 };
 
 FolderWatch::FolderWatch(QObject* parent)
@@ -54,6 +57,10 @@ void FolderWatch::Watch(const QByteArray& folder) {
   if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
   m_folder = folder;
   ++m_generation;  // a reading under way is of the old folder
+  {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->known = false;
+  }
   m_delay->stop();
   m_bChangedWhileReading = false;
   m_lastReadMs = 0;
@@ -67,6 +74,13 @@ void FolderWatch::SchedulePoll() {
     return;
   }
   m_poll->start(static_cast<int>(std::max(qint64{kPollMs}, m_lastReadMs * kPollShare)));
+}
+
+void FolderWatch::SetKnownEntries(quint64 print, int count) {
+  std::lock_guard lock(m_shared->mutex);
+  m_shared->knownPrint = print;
+  m_shared->knownCount = static_cast<std::size_t>(count);
+  m_shared->known = true;
 }
 
 void FolderWatch::SetFilter(const ListFilter& filter, Admission admission) {
@@ -129,6 +143,16 @@ void FolderWatch::StartReading() {
     const qint64 took = clock.elapsed();
     std::lock_guard lock(shared->mutex);
     if (!shared->owner) return;
+    const bool same = error == 0 && shared->known && shared->knownPrint == print &&
+                      shared->knownCount == entries.size();
+    if (same) {
+      // Nothing changed: the window only learns that the reading is over.
+      FolderWatch* owner = shared->owner;
+      QMetaObject::invokeMethod(
+          owner, [owner, generation, took] { owner->Unchanged(generation, took); },
+          Qt::QueuedConnection);
+      return;
+    }
     FolderWatch* owner = shared->owner;
     // Posted while the lock keeps the owner alive; an owner destroyed before
     // the call arrives takes the call with it.
@@ -139,6 +163,17 @@ void FolderWatch::StartReading() {
         },
         Qt::QueuedConnection);
   });
+}
+
+void FolderWatch::Unchanged(quint64 generation, qint64 tookMs) {
+  m_bReading = false;
+  m_lastReadMs = tookMs;
+  const bool again = m_bChangedWhileReading;
+  m_bChangedWhileReading = false;
+  if (generation == m_generation && m_watcher->directories().isEmpty())
+    m_watcher->addPath(QFile::decodeName(m_folder));
+  SchedulePoll();
+  if (again) Changed();
 }
 
 void FolderWatch::Finished(quint64 generation, const QByteArray& folder,

@@ -34,6 +34,10 @@ class FolderWatch : public QObject {
   // thread, and entries no list shows are not examined at all.
   void SetFilter(const ListFilter& filter, Admission admission);
 
+  // What the list shows now (EntryPrint sum and count): a reading that
+  // finds the same reports no entries, and the window does no work for it.
+  void SetKnownEntries(quint64 print, int count);
+
   // Off: changes are noticed but not read (the lists then change only when
   // they are told to).
   void SetEnabled(bool enabled);
@@ -61,6 +65,7 @@ class FolderWatch : public QObject {
  signals:
   // The folder as it is now; error is 0 or an errno value.
   // The entries are those the admission takes, print their EntryPrint sum.
+  // Not sent when they are what SetKnownEntries told.
   void FolderRead(const QByteArray& folder, const std::vector<panes::ListEntry>& entries,
                   quint64 print, int error);
 
@@ -69,6 +74,7 @@ class FolderWatch : public QObject {
   void Changed();
   void SchedulePoll();
   void StartReading();
+  void Unchanged(quint64 generation, qint64 tookMs);
   void Finished(quint64 generation, const QByteArray& folder, const std::vector<ListEntry>& entries,
                 quint64 print, int error, qint64 tookMs);
 

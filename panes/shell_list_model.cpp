@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QThreadPool>
 #include <algorithm>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <mutex>
 #include <numeric>
 
@@ -393,6 +395,8 @@ std::vector<int> SortedOrder(const std::vector<ListEntry>& entries, const QList<
 }  // namespace
 
 void ShellListModel::ApplyOrder(const std::vector<int>& order) {
+  QElapsedTimer probeClock; probeClock.start();
+  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE apply %lld\n", (long long)c.elapsed()); } } probe{probeClock};
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newRowOf(order.size());
   std::vector<ListEntry> sorted;
@@ -412,6 +416,8 @@ void ShellListModel::ApplyOrder(const std::vector<int>& order) {
 }
 
 void ShellListModel::SortBy(const QList<SortKey>& keys) {
+  QElapsedTimer probeClock; probeClock.start();
+  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE sortby %lld\n", (long long)c.elapsed()); } } probe{probeClock};
   m_sortKeys = keys;
   m_sortingGeneration = 0;  // a sorting under way is for other keys
   if (m_entries.size() > 1 && !keys.isEmpty()) {

@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
+#include <QElapsedTimer>
+#include <cstdio>
 
 #include "panes/folder_load.h"
 #include "panes/folder_watch.h"
@@ -284,6 +286,8 @@ void ShellListView::CancelLoad() {
   if (m_pLoad) m_pLoad->Cancel();
   m_pLoad.reset();
   m_bLoading = false;
+  m_waiting = {};
+  m_sinceShown.invalidate();
 }
 
 void ShellListView::BeginLoad(const QByteArray& path) {
@@ -304,17 +308,29 @@ void ShellListView::BeginLoad(const QByteArray& path) {
 }
 
 void ShellListView::ReceiveEntries(std::vector<ListEntry> batch, bool done, int error) {
+  QElapsedTimer probeClock; probeClock.start();
+  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE receive %lld\n", (long long)c.elapsed()); } } probe{probeClock};
   if (!m_bLoading) return;
   if (!m_filter.showHidden)
     batch.erase(std::remove_if(batch.begin(), batch.end(),
                                [](const ListEntry& e) { return e.name.startsWith('.'); }),
                 batch.end());
   for (const ListEntry& entry : batch) m_print += EntryPrint(entry);
-  const bool unsorted = m_model->SortKeys().isEmpty();
-  if (unsorted) std::reverse(batch.begin(), batch.end());
-  m_model->AddEntries(std::move(batch), unsorted);
+  m_waiting.insert(m_waiting.end(), std::make_move_iterator(batch.begin()),
+                   std::make_move_iterator(batch.end()));
+  // Every batch shows at once while the list is small; once it is large,
+  // each batch put in costs the views a pass over all rows, so they come
+  // in less often.
+  const bool large = GetItemCount() >= kSmoothRows;
+  if (done || !large || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= kLargeBatchMs) {
+    const bool unsorted = m_model->SortKeys().isEmpty();
+    if (unsorted) std::reverse(m_waiting.begin(), m_waiting.end());
+    m_model->AddEntries(std::move(m_waiting), unsorted);
+    m_waiting = {};
+    m_sinceShown.start();
+  }
   if (!done) {
-    emit LoadProgress(GetItemCount());
+    emit LoadProgress(GetItemCount() + static_cast<int>(m_waiting.size()));
     return;
   }
   m_bLoading = false;
@@ -326,6 +342,7 @@ void ShellListView::ReceiveEntries(std::vector<ListEntry> batch, bool done, int 
   }
   // A folder that cannot be read cannot be watched either.
   m_pWatch->Watch(error == 0 ? m_folder : QByteArray());
+  m_pWatch->SetKnownEntries(m_print, GetItemCount());
   m_model->SortBy(m_model->SortKeys());
   emit EntriesChanged();
   emit LoadProgress(-1);
@@ -333,6 +350,8 @@ void ShellListView::ReceiveEntries(std::vector<ListEntry> batch, bool done, int 
 
 void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<ListEntry>& entries,
                                  quint64 print, int error) {
+  QElapsedTimer probeClock; probeClock.start();
+  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE folderread %lld\n", (long long)c.elapsed()); } } probe{probeClock};
   if (!m_bHasFolder || folder != m_folder || m_bLoading) return;
   // Not under the user's hand: a drag that selects entries goes on undisturbed.
   if (QGuiApplication::mouseButtons() != Qt::NoButton) {
@@ -351,6 +370,7 @@ void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<Lis
     return;
   m_nReadError = 0;
   m_print = print;
+  m_pWatch->SetKnownEntries(print, static_cast<int>(entries.size()));
   std::vector<ListEntry> admitted = entries;
   std::reverse(admitted.begin(), admitted.end());
   ReplaceKeepingView(std::move(admitted));
@@ -612,6 +632,21 @@ void ShellListView::ApplyLayoutToViews() {
       m_icons->setGridSize(QSize(fontMetrics().averageCharWidth() * 28,
                                  std::max(small, fontMetrics().height()) + 6));
       break;
+  }
+  // The icon view follows the entries only while it shows: a hidden view
+  // laying out a million entries after every batch would keep the window
+  // busy for nothing. (The details view keeps its model, and with it the
+  // widths of its columns.)
+  const bool iconsShown = m_layout != LVS_REPORT;
+  if (iconsShown && m_icons->model() != m_model) {
+    QItemSelectionModel* own = m_icons->selectionModel();
+    m_icons->setModel(m_model);
+    QItemSelectionModel* made = m_icons->selectionModel();
+    m_icons->setSelectionModel(m_selection);
+    if (made != m_selection) delete made;
+    if (own != m_selection && own != made) delete own;
+  } else if (!iconsShown && m_icons->model() == m_model) {
+    m_icons->setModel(nullptr);
   }
   // Changing the icon view's mode resets its drag and drop.
   m_icons->setDragDropMode(QAbstractItemView::DragOnly);

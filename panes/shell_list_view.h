@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -201,6 +202,10 @@ class ShellListView : public QWidget {
   FolderWatch* m_pWatch;
   std::shared_ptr<FolderLoad> m_pLoad;  // the reading under way
   bool m_bLoading = false;
+  std::vector<ListEntry> m_waiting;  // read, not yet in the list
+  QElapsedTimer m_sinceShown;        // since a batch was last put in
+  static constexpr int kSmoothRows = 100000;
+  static constexpr int kLargeBatchMs = 1000;
   quint64 m_print = 0;  // EntryPrint summed over the entries shown
   ListFilter m_filter;
   bool m_bNoNotify = false;
