@@ -230,11 +230,13 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
     UpdateMinimumSize();
   });
   connect(FilesList(), &panes::ShellListView::FolderDisplayed, this, [this] {
+    m_captionBar->SetFolder(QFile::decodeName(FilesList()->CurrentFolder()));
     KeepTreeWithLists();
     ShowFolderState();
   });
   connect(FilesList(), &panes::ShellListView::EntriesChanged, this,
           [this] { ShowFolderState(FolderStateUpdate::kIfChanged); });
+  m_captionBar->SetFolder(QFile::decodeName(FilesList()->CurrentFolder()));
   connect(m_ribbon->PanelArea(), &RibbonPanelArea::CollapsedChanged, this,
           &CMainFrame::UpdateMinimumSize);
   new DialogCentring(this);

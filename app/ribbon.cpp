@@ -344,8 +344,20 @@ void Ribbon::PlaceBadges() {
   if (m_keyTipLevel == 0) return;
   for (KeyTip& k : m_keyTips[m_keyTipLevel]) {
     if (!k.badge || !k.target) continue;
+    // On the control's picture (or its check box), so that its caption
+    // and the group's stay readable.
     const QRect r = k.target->rect();
-    QPoint anchor = k.target->mapTo(window(), QPoint(r.center().x(), r.bottom()));
+    QPoint spot(r.center().x(), r.bottom());
+    if (auto* button = qobject_cast<QToolButton*>(k.target.data())) {
+      const QSize icon = button->iconSize();
+      if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+        spot = QPoint(r.center().x(), r.top() + 3 + icon.height() * 3 / 4);
+      else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+        spot = QPoint(r.left() + 3 + icon.width() / 2, r.center().y());
+    } else if (qobject_cast<QCheckBox*>(k.target.data())) {
+      spot = QPoint(r.left() + 8, r.center().y());
+    }
+    QPoint anchor = k.target->mapTo(window(), spot);
     anchor -= QPoint(k.badge->width() / 2, k.badge->height() / 2);
     k.badge->move(anchor);
     k.badge->show();

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Listing speed of the window's two file lists against `ls -l` on the same
 # folders (10 000 and 100 000 files), the time from starting the application
-# to its first paint, and how the lists follow a folder that another program
-# fills with 100 000 files.
+# to its first paint, how the lists follow a folder that another program
+# fills with 100 000 files, and the window started on folders of 100 000 and
+# 1 000 000 files: its first paint with files and the whole folder shown,
+# both from process start, and memory per entry, beside `ls -l`.
 #
 # Usage: bench/listing.sh [FOLDER]
 #   FOLDER  where the test folders are made (default /tmp); try a disk too
@@ -75,3 +77,54 @@ mkdir -p "$work/filled"
 read -r updates stall caught < <("$bench" follow "$work/filled" 100000 2>/dev/null)
 echo "a shown folder filled with 100 000 files: $updates updates of the lists," \
      "the window never busy longer than $stall ms, all shown $caught ms after the last file"
+
+# The window started on a large folder, against `ls -l` of it, both timed
+# from the start of the process. The window runs with settings and a
+# runtime folder of its own, so that no running Lockwren takes the start.
+private=$(mktemp -d "$base/lockwren-listing-env-XXXXXX")
+trap 'rm -rf "$work" "$private"' EXIT
+mkdir -m 700 "$private/run"
+empty="$work/empty"
+mkdir -p "$empty"
+open_window() {  # prints: first-paint-ms all-shown-ms plain encrypted peak-KiB
+  local start line
+  start=$(date +%s%N)
+  line=$(XDG_CONFIG_HOME="$private" XDG_RUNTIME_DIR="$private/run" "$bench" open "$1" 2>/dev/null | tail -n 1)
+  read -r painted all plain encrypted peak <<<"$line"
+  echo "$(( painted - start / 1000000 )) $(( all - start / 1000000 )) $plain $encrypted $peak"
+}
+ls_first_byte() {  # ms from start to the first byte of ls -l, to its end, and its peak KiB
+  python3 - "$1" <<'PY'
+import resource, subprocess, sys, time
+start = time.monotonic()
+p = subprocess.Popen(["ls", "-l", sys.argv[1]], stdout=subprocess.PIPE)
+p.stdout.read(1)
+first = time.monotonic()
+while p.stdout.read(1 << 20):
+    pass
+p.wait()
+end = time.monotonic()
+peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+print(int((first - start) * 1000), int((end - start) * 1000), peak)
+PY
+}
+read -r _ _ _ _ base_kib < <(open_window "$empty")
+printf "\n%-9s %12s %12s %10s %12s %12s %10s\n" files "first paint" "all shown" "B/entry" \
+  "ls 1st byte" "ls -l done" "ls B/ent"
+for count in 100000 1000000; do
+  dir="$work/open$count"
+  make_folder "$dir" "$count"
+  ls -l "$dir" >/dev/null
+  best_paint="" best_all="" peak=""
+  for _ in $(seq "$runs"); do
+    read -r paint all plain encrypted kib < <(open_window "$dir")
+    if [ -z "$best_paint" ] || [ "$paint" -lt "$best_paint" ]; then best_paint=$paint; fi
+    if [ -z "$best_all" ] || [ "$all" -lt "$best_all" ]; then best_all=$all; fi
+    peak=$kib
+  done
+  read -r ls_first ls_done ls_kib < <(ls_first_byte "$dir")
+  per_entry=$(( (peak - base_kib) * 1024 / count ))
+  printf "%-9s %10s ms %10s ms %10s %9s ms %9s ms %10s\n" "$count" "$best_paint" "$best_all" \
+    "$per_entry" "$ls_first" "$ls_done" "$(( ls_kib * 1024 / count ))"
+  rm -rf "$dir"
+done

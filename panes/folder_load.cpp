@@ -45,6 +45,8 @@ struct FolderLoad::State {
   std::atomic<bool> cancelled{false};
   Sink sink;
   std::vector<Admission> admissions;
+  std::vector<QList<SortKey>> keys;
+  std::vector<std::vector<ListEntry>> all;  // every entry read, while it may be needed
   ListFilter filter;
   std::unique_ptr<platform::FolderCursor> cursor;
 };
@@ -86,50 +88,93 @@ void ReadPart(platform::FolderCursor& cursor, const ListFilter& filter,
 
 }  // namespace
 
+namespace {
+
+void KeepCopies(std::vector<std::vector<ListEntry>>* all,
+                const std::vector<std::vector<ListEntry>>& batches) {
+  for (std::size_t i = 0; i < batches.size(); ++i)
+    (*all)[i].insert((*all)[i].end(), batches[i].begin(), batches[i].end());
+}
+
+std::size_t CountOf(const std::vector<std::vector<ListEntry>>& batches) {
+  std::size_t count = 0;
+  for (const auto& batch : batches) count += batch.size();
+  return count;
+}
+
+}  // namespace
+
 std::shared_ptr<FolderLoad> FolderLoad::Start(const QByteArray& path, const ListFilter& filter,
                                               std::vector<Admission> admissions,
+                                              std::vector<QList<SortKey>> keys,
                                               QObject* receiver, Sink sink) {
   std::shared_ptr<FolderLoad> load(new FolderLoad);
   auto state = std::make_shared<State>();
   state->receiver = receiver;
   state->sink = std::move(sink);
   state->admissions = std::move(admissions);
+  state->keys = std::move(keys);
+  state->keys.resize(state->admissions.size());
   state->filter = filter;
   state->cursor = std::make_unique<platform::FolderCursor>(path.constData());
   load->m_state = state;
 
-  std::vector<std::vector<ListEntry>> first;
-  ReadPart(*state->cursor, filter, state->admissions, kFirstPartEntries, kFirstPartMs, &first,
-           nullptr);
+  Delivery first;
+  ReadPart(*state->cursor, filter, state->admissions, kFirstPartEntries, kFirstPartMs,
+           &first.batches, nullptr);
+  first.seen = static_cast<std::int64_t>(CountOf(first.batches));
   if (state->cursor->AtEnd()) {
-    const int error = state->cursor->error().value();
+    first.done = true;
+    first.error = state->cursor->error().value();
     state->cursor.reset();
-    state->sink(first, true, error);
+    state->sink(first);
     return load;
   }
-  state->sink(first, false, 0);
+  state->all.assign(state->admissions.size(), {});
+  KeepCopies(&state->all, first.batches);
+  state->sink(first);
 
   // The rest on another thread. It owns the cursor from here on.
   QThreadPool::globalInstance()->start([state] {
-    QElapsedTimer sinceLast;
-    sinceLast.start();
+    std::size_t seen = CountOf(state->all);
+    bool gathering = false;  // entries are no longer handed on batch by batch
     for (;;) {
-      auto batches = std::make_shared<std::vector<std::vector<ListEntry>>>();
-      ReadPart(*state->cursor, state->filter, state->admissions, 1 << 30, kBatchMs, batches.get(),
-               &state->cancelled);
-      const bool done = state->cursor->AtEnd();
-      const int error = state->cursor->error().value();
+      auto delivery = std::make_shared<Delivery>();
+      ReadPart(*state->cursor, state->filter, state->admissions, 1 << 30, kBatchMs,
+               &delivery->batches, &state->cancelled);
+      if (state->cancelled) return;
+      seen += CountOf(delivery->batches);
+      delivery->seen = static_cast<std::int64_t>(seen);
+      delivery->done = state->cursor->AtEnd();
+      delivery->error = state->cursor->error().value();
+      KeepCopies(&state->all, delivery->batches);
+      gathering = gathering || seen >= static_cast<std::size_t>(kBatchedEntries);
+      if (gathering) {
+        for (auto& batch : delivery->batches) batch.clear();
+        if (delivery->done && delivery->error == 0) {
+          // Everything at once, each list's entries in its order.
+          delivery->whole = true;
+          delivery->batches = std::move(state->all);
+          for (std::size_t i = 0; i < delivery->batches.size(); ++i) {
+            SortEntries(&delivery->batches[i], state->keys[i]);
+            quint64 print = 0;
+            for (const ListEntry& entry : delivery->batches[i]) print += EntryPrint(entry);
+            delivery->prints.push_back(print);
+          }
+        }
+      }
+      if (delivery->done) state->all = {};
       std::lock_guard lock(state->mutex);
       if (state->cancelled || !state->receiver) return;
       QMetaObject::invokeMethod(
           state->receiver,
-          [state, batches, done, error] {
+          [state, delivery] {
             // Cancelled after this was posted: it goes nowhere.
             if (state->cancelled) return;
-            state->sink(*batches, done, error);
+            state->sink(*delivery);
           },
           Qt::QueuedConnection);
-      if (done) return;
+      if (delivery->done) return;
     }
   });
   return load;

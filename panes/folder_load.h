@@ -22,17 +22,33 @@ namespace panes {
 
 class FolderLoad {
  public:
-  // Called on the window thread with each batch: one vector of entries per
-  // admission, in the order of the admissions given; done is set with the
-  // last one, error then 0 or an errno value.
-  using Sink = std::function<void(std::vector<std::vector<ListEntry>>& batches, bool done,
-                                  int error)>;
+  // What reaches the lists, on the window thread: one vector of entries
+  // per admission, in the order of the admissions given.
+  struct Delivery {
+    std::vector<std::vector<ListEntry>> batches;
+    // The batches hold each list's every entry, sorted by its keys, with
+    // the EntryPrint sums in prints: they replace what the list holds.
+    bool whole = false;
+    std::vector<quint64> prints;
+    bool done = false;  // the last delivery; error is then 0 or an errno value
+    int error = 0;
+    std::int64_t seen = 0;  // entries read so far, for all lists
+  };
+  using Sink = std::function<void(Delivery& delivery)>;
+
+  // A list gets its entries batch by batch until they are this many; then
+  // the rest are gathered on the other thread and come sorted, all at once,
+  // when the folder is read: a batch put into a list of this size costs the
+  // window a pass over every row.
+  static constexpr int kBatchedEntries = 100000;
 
   // Starts reading path. The first batch reaches sink before this returns,
   // marked done when it holds the whole folder. The sink is called in
   // receiver's thread and never after receiver is gone or the load is.
+  // keys: each list's sort order, for the entries that come all at once.
   static std::shared_ptr<FolderLoad> Start(const QByteArray& path, const ListFilter& filter,
-                                           std::vector<Admission> admissions, QObject* receiver,
+                                           std::vector<Admission> admissions,
+                                           std::vector<QList<SortKey>> keys, QObject* receiver,
                                            Sink sink);
   ~FolderLoad();
   FolderLoad(const FolderLoad&) = delete;

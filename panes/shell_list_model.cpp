@@ -14,8 +14,6 @@
 #include <QStyle>
 #include <QThreadPool>
 #include <algorithm>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <mutex>
 #include <numeric>
 
@@ -136,8 +134,23 @@ QStringList ModifiedTexts(std::int64_t modifiedMs) {
 ShellListModel::ShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ShellListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_entries->size());
 }
+
+std::vector<ListEntry>& ShellListModel::Own() {
+  if (m_entries.use_count() > 1) m_entries = std::make_shared<std::vector<ListEntry>>(*m_entries);
+  return *m_entries;
+}
+
+namespace {
+
+// Freeing a million entries takes a while: done where the window does not wait.
+void DisposeLater(std::shared_ptr<std::vector<ListEntry>> entries) {
+  if (!entries || entries->size() < 10000) return;
+  QThreadPool::globalInstance()->start([entries = std::move(entries)]() mutable { entries.reset(); });
+}
+
+}  // namespace
 
 int ShellListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumnCount;
@@ -225,8 +238,8 @@ QString ShellListModel::TypeTextOf(const QByteArray& name, const QString& displa
 QString ShellListModel::TypeText(const ListEntry& entry) { return TypeOf(entry).text; }
 
 QVariant ShellListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(m_entries.size())) return {};
-  const ListEntry& entry = m_entries[static_cast<std::size_t>(index.row())];
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const ListEntry& entry = Entry(index.row());
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
@@ -320,9 +333,11 @@ ShellListModel::~ShellListModel() {
 
 void ShellListModel::SetEntries(std::vector<ListEntry> entries) {
   beginResetModel();
-  m_entries = std::move(entries);
+  std::shared_ptr<std::vector<ListEntry>> old = std::move(m_entries);
+  m_entries = std::make_shared<std::vector<ListEntry>>(std::move(entries));
   Changed();
   endResetModel();
+  DisposeLater(std::move(old));
 }
 
 void ShellListModel::AddEntries(std::vector<ListEntry> batch, bool atTop) {
@@ -330,8 +345,9 @@ void ShellListModel::AddEntries(std::vector<ListEntry> batch, bool atTop) {
   const int count = static_cast<int>(batch.size());
   const int first = atTop ? 0 : rowCount();
   beginInsertRows({}, first, first + count - 1);
-  m_entries.insert(atTop ? m_entries.begin() : m_entries.end(),
-                   std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+  std::vector<ListEntry>& entries = Own();
+  entries.insert(atTop ? entries.begin() : entries.end(), std::make_move_iterator(batch.begin()),
+                 std::make_move_iterator(batch.end()));
   Changed();
   endInsertRows();
 }
@@ -346,7 +362,7 @@ bool ShellListModel::IsSortedColumn(int column) const {
 void ShellListModel::SetMarkSortedColumn(bool mark) {
   if (mark == m_bMarkSortedColumn) return;
   m_bMarkSortedColumn = mark;
-  if (!m_entries.empty())
+  if (!m_entries->empty())
     emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole});
 }
 
@@ -394,60 +410,79 @@ std::vector<int> SortedOrder(const std::vector<ListEntry>& entries, const QList<
 
 }  // namespace
 
-void ShellListModel::ApplyOrder(const std::vector<int>& order) {
-  QElapsedTimer probeClock; probeClock.start();
-  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE apply %lld\n", (long long)c.elapsed()); } } probe{probeClock};
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<int> newRowOf(order.size());
+void SortEntries(std::vector<ListEntry>* entries, const QList<SortKey>& keys) {
+  if (keys.isEmpty() || entries->size() < 2) return;
+  const std::vector<int> order = SortedOrder(*entries, keys);
   std::vector<ListEntry> sorted;
-  sorted.reserve(m_entries.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-    sorted.push_back(std::move(m_entries[static_cast<std::size_t>(order[i])]));
-  }
-  m_entries = std::move(sorted);
+  sorted.reserve(entries->size());
+  for (int from : order) sorted.push_back(std::move((*entries)[static_cast<std::size_t>(from)]));
+  *entries = std::move(sorted);
+}
+
+
+void ShellListModel::ApplyOrder(const std::vector<int>& order) {
+  std::vector<ListEntry> sorted;
+  sorted.reserve(m_entries->size());
+  std::vector<ListEntry>& entries = Own();
+  for (int from : order) sorted.push_back(std::move(entries[static_cast<std::size_t>(from)]));
+  PutInOrder(std::move(sorted), order);
+}
+
+void ShellListModel::PutInOrder(std::vector<ListEntry> sorted, const std::vector<int>& order) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::shared_ptr<std::vector<ListEntry>> old = std::move(m_entries);
+  m_entries = std::make_shared<std::vector<ListEntry>>(std::move(sorted));
   const QModelIndexList before = persistentIndexList();
-  QModelIndexList after;
-  after.reserve(before.size());
-  for (const QModelIndex& idx : before)
-    after.push_back(index(newRowOf[static_cast<std::size_t>(idx.row())], idx.column()));
-  changePersistentIndexList(before, after);
+  if (!before.isEmpty()) {
+    std::vector<int> newRowOf(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& idx : before)
+      after.push_back(index(newRowOf[static_cast<std::size_t>(idx.row())], idx.column()));
+    changePersistentIndexList(before, after);
+  }
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  DisposeLater(std::move(old));
 }
 
 void ShellListModel::SortBy(const QList<SortKey>& keys) {
-  QElapsedTimer probeClock; probeClock.start();
-  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE sortby %lld\n", (long long)c.elapsed()); } } probe{probeClock};
   m_sortKeys = keys;
   m_sortingGeneration = 0;  // a sorting under way is for other keys
-  if (m_entries.size() > 1 && !keys.isEmpty()) {
+  if (m_entries->size() > 1 && !keys.isEmpty()) {
     if (rowCount() <= kSortInPlaceLimit) {
-      ApplyOrder(SortedOrder(m_entries, keys));
+      ApplyOrder(SortedOrder(*m_entries, keys));
     } else {
       if (!m_sortGuard) {
         m_sortGuard = std::make_shared<SortGuard>();
         m_sortGuard->owner = this;
       }
-      // The thread gets its own copy of the entries: their texts are
-      // shared, not copied, so this costs little.
-      auto snapshot = std::make_shared<const std::vector<ListEntry>>(m_entries);
+      // The thread reads the entries as they are; a change to them
+      // meanwhile goes to a copy (Own) and drops the sorting's result.
+      std::shared_ptr<const std::vector<ListEntry>> snapshot = m_entries;
       const quint64 generation = m_generation;
       m_sortingGeneration = generation;
       std::shared_ptr<SortGuard> guard = m_sortGuard;
       QThreadPool::globalInstance()->start([guard, snapshot, keys, generation]() mutable {
         auto order = std::make_shared<std::vector<int>>(SortedOrder(*snapshot, keys));
+        // The entries in their new order are made here too: the window only
+        // takes them over.
+        auto sorted = std::make_shared<std::vector<ListEntry>>();
+        sorted->reserve(order->size());
+        for (int from : *order) sorted->push_back((*snapshot)[static_cast<std::size_t>(from)]);
         snapshot.reset();
         std::lock_guard lock(guard->mutex);
         if (!guard->owner) return;
         ShellListModel* owner = guard->owner;
         QMetaObject::invokeMethod(
             owner,
-            [owner, order, generation] {
+            [owner, order, sorted, generation] {
               // Dropped when the entries changed or other keys were chosen since.
               if (owner->m_sortingGeneration != generation || owner->m_generation != generation)
                 return;
               owner->m_sortingGeneration = 0;
-              owner->ApplyOrder(*order);
+              owner->PutInOrder(std::move(*sorted), *order);
               owner->Changed();
               emit owner->Sorted();
             },
@@ -456,7 +491,7 @@ void ShellListModel::SortBy(const QList<SortKey>& keys) {
       return;
     }
   }
-  if (m_bMarkSortedColumn && !m_entries.empty())
+  if (m_bMarkSortedColumn && !m_entries->empty())
     emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole});
 }
 

@@ -33,6 +33,7 @@ QString DisplayName(const QByteArray& name);
 struct SortKey {
   int column = 0;
   bool ascending = true;
+  friend bool operator==(const SortKey&, const SortKey&) = default;
 };
 
 // Column numbers.
@@ -59,6 +60,10 @@ QString FormatHumanSize(std::int64_t bytes);
 // ignored, runs of digits by their value. Ties fall back to the bytes.
 int CompareNames(const QString& a, const QString& b);
 
+// Puts entries in the order of these keys, as a list sorted by them shows
+// them. Touches nothing but the entries: safe on any thread.
+void SortEntries(std::vector<ListEntry>* entries, const QList<SortKey>& keys);
+
 class ShellListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -80,10 +85,10 @@ class ShellListModel : public QAbstractTableModel {
   void SetFolder(const QByteArray& folder) { m_folder = folder; }
   const QByteArray& Folder() const { return m_folder; }
 
-  // Replaces every entry.
+  // Replaces every entry. A large list given up is freed on another thread.
   void SetEntries(std::vector<ListEntry> entries);
   void Clear();
-  const ListEntry& Entry(int row) const { return m_entries[static_cast<std::size_t>(row)]; }
+  const ListEntry& Entry(int row) const { return (*m_entries)[static_cast<std::size_t>(row)]; }
 
   // Puts a batch of entries in after the others, or before them all (in
   // the batch's order) when atTop is set.
@@ -118,9 +123,14 @@ class ShellListModel : public QAbstractTableModel {
  private:
   struct SortGuard;
   void ApplyOrder(const std::vector<int>& order);
+  // Takes the entries in their new order; order[i] is the row entry i had.
+  void PutInOrder(std::vector<ListEntry> sorted, const std::vector<int>& order);
   void Changed() { ++m_generation; }
 
-  std::vector<ListEntry> m_entries;
+  // Mine alone except while a sorting on another thread reads it; a change
+  // then works on a copy (see Own).
+  std::vector<ListEntry>& Own();
+  std::shared_ptr<std::vector<ListEntry>> m_entries = std::make_shared<std::vector<ListEntry>>();
   quint64 m_generation = 1;         // counts changes to the entries
   quint64 m_sortingGeneration = 0;  // the entries a sorting under way was given; 0: none
   std::shared_ptr<SortGuard> m_sortGuard;

@@ -16,8 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
-#include <QElapsedTimer>
-#include <cstdio>
+#include <climits>
 
 #include "panes/folder_load.h"
 #include "panes/folder_watch.h"
@@ -258,17 +257,19 @@ int ShellListView::DisplayFolderIn(const std::vector<ShellListView*>& lists,
   }
   // One reading for all the lists; each takes what it admits (and hidden
   // files only if it shows them).
+  std::vector<QList<SortKey>> keys;
+  for (ShellListView* list : lists) keys.push_back(list->m_model->SortKeys());
   auto load = std::make_shared<std::shared_ptr<FolderLoad>>();
   *load = FolderLoad::Start(
-      path, filter, admissions, lists.front(),
-      [targets, load](std::vector<std::vector<ListEntry>>& batches, bool done, int error) {
+      path, filter, admissions, keys, lists.front(),
+      [targets, load, keys](FolderLoad::Delivery& delivery) {
         for (std::size_t i = 0; i < targets.size(); ++i) {
           ShellListView* list = targets[i];
           // A list that has moved on to another reading takes no more of this one.
           if (!list || (*load && list->m_pLoad != *load)) continue;
-          list->ReceiveEntries(std::move(batches[i]), done, error);
+          list->ReceiveEntries(delivery, i, keys[i]);
         }
-        if (done) load->reset();
+        if (delivery.done) load->reset();
       });
   for (ShellListView* list : lists)
     if (list->m_bLoading) list->m_pLoad = *load;
@@ -286,8 +287,6 @@ void ShellListView::CancelLoad() {
   if (m_pLoad) m_pLoad->Cancel();
   m_pLoad.reset();
   m_bLoading = false;
-  m_waiting = {};
-  m_sinceShown.invalidate();
 }
 
 void ShellListView::BeginLoad(const QByteArray& path) {
@@ -307,51 +306,49 @@ void ShellListView::BeginLoad(const QByteArray& path) {
   m_pWatch->Watch(QByteArray());
 }
 
-void ShellListView::ReceiveEntries(std::vector<ListEntry> batch, bool done, int error) {
-  QElapsedTimer probeClock; probeClock.start();
-  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE receive %lld\n", (long long)c.elapsed()); } } probe{probeClock};
+void ShellListView::ReceiveEntries(FolderLoad::Delivery& delivery, std::size_t share,
+                                   const QList<SortKey>& keys) {
   if (!m_bLoading) return;
-  if (!m_filter.showHidden)
-    batch.erase(std::remove_if(batch.begin(), batch.end(),
-                               [](const ListEntry& e) { return e.name.startsWith('.'); }),
-                batch.end());
-  for (const ListEntry& entry : batch) m_print += EntryPrint(entry);
-  m_waiting.insert(m_waiting.end(), std::make_move_iterator(batch.begin()),
-                   std::make_move_iterator(batch.end()));
-  // Every batch shows at once while the list is small; once it is large,
-  // each batch put in costs the views a pass over all rows, so they come
-  // in less often.
-  const bool large = GetItemCount() >= kSmoothRows;
-  if (done || !large || !m_sinceShown.isValid() || m_sinceShown.elapsed() >= kLargeBatchMs) {
-    const bool unsorted = m_model->SortKeys().isEmpty();
-    if (unsorted) std::reverse(m_waiting.begin(), m_waiting.end());
-    m_model->AddEntries(std::move(m_waiting), unsorted);
-    m_waiting = {};
-    m_sinceShown.start();
+  std::vector<ListEntry>& batch = delivery.batches[share];
+  const auto hidden = [](const ListEntry& e) { return e.name.startsWith('.'); };
+  if (!m_filter.showHidden && std::any_of(batch.begin(), batch.end(), hidden)) {
+    batch.erase(std::remove_if(batch.begin(), batch.end(), hidden), batch.end());
+    if (delivery.whole) {
+      delivery.prints[share] = 0;
+      for (const ListEntry& entry : batch) delivery.prints[share] += EntryPrint(entry);
+    }
   }
-  if (!done) {
-    emit LoadProgress(GetItemCount() + static_cast<int>(m_waiting.size()));
+  if (delivery.whole) {
+    // The whole folder at once, already in the order these keys give.
+    m_print = delivery.prints[share];
+    ReplaceKeepingView(std::move(batch), keys == m_model->SortKeys());
+  } else {
+    for (const ListEntry& entry : batch) m_print += EntryPrint(entry);
+    const bool unsorted = m_model->SortKeys().isEmpty();
+    if (unsorted) std::reverse(batch.begin(), batch.end());
+    m_model->AddEntries(std::move(batch), unsorted);
+  }
+  if (!delivery.done) {
+    emit LoadProgress(static_cast<int>(std::min<std::int64_t>(delivery.seen, INT_MAX)));
     return;
   }
   m_bLoading = false;
   m_pLoad.reset();
-  m_nReadError = error;
-  if (error != 0) {
+  m_nReadError = delivery.error;
+  if (delivery.error != 0) {
     m_model->Clear();
     m_print = 0;
   }
   // A folder that cannot be read cannot be watched either.
-  m_pWatch->Watch(error == 0 ? m_folder : QByteArray());
+  m_pWatch->Watch(delivery.error == 0 ? m_folder : QByteArray());
   m_pWatch->SetKnownEntries(m_print, GetItemCount());
-  m_model->SortBy(m_model->SortKeys());
+  if (!delivery.whole) m_model->SortBy(m_model->SortKeys());
   emit EntriesChanged();
   emit LoadProgress(-1);
 }
 
 void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<ListEntry>& entries,
                                  quint64 print, int error) {
-  QElapsedTimer probeClock; probeClock.start();
-  struct Probe { QElapsedTimer& c; ~Probe() { fprintf(stderr, "PROBE folderread %lld\n", (long long)c.elapsed()); } } probe{probeClock};
   if (!m_bHasFolder || folder != m_folder || m_bLoading) return;
   // Not under the user's hand: a drag that selects entries goes on undisturbed.
   if (QGuiApplication::mouseButtons() != Qt::NoButton) {
@@ -373,11 +370,11 @@ void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<Lis
   m_pWatch->SetKnownEntries(print, static_cast<int>(entries.size()));
   std::vector<ListEntry> admitted = entries;
   std::reverse(admitted.begin(), admitted.end());
-  ReplaceKeepingView(std::move(admitted));
+  ReplaceKeepingView(std::move(admitted), false);
   emit EntriesChanged();
 }
 
-void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries) {
+void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries, bool inOrder) {
   // What was selected is found again by name, or, when another program
   // renamed it meanwhile, by the file itself.
   QSet<QByteArray> selected;
@@ -398,7 +395,7 @@ void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries) {
   m_model->SetEntries(std::move(entries));
   // A large list is sorted on another thread; the selection set now moves
   // with its rows.
-  m_model->SortBy(keys);
+  if (!inOrder) m_model->SortBy(keys);
   if (!selected.isEmpty() || !focusedName.isEmpty()) {
     // The selection goes back in runs of rows, as few ranges as can be.
     const auto wanted = [&](const ListEntry& e) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/operation.h"
+#include "panes/folder_load.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
 #include "panes/path_bytes.h"
@@ -26,7 +27,6 @@ class QAbstractItemView;
 namespace panes {
 
 class CShellTreeCtrl;
-class FolderLoad;
 class FolderWatch;
 class OperationLauncher;
 struct PaneServices;
@@ -177,13 +177,15 @@ class ShellListView : public QWidget {
  private:
   void CancelLoad();
   void BeginLoad(const QByteArray& path);
-  void ReceiveEntries(std::vector<ListEntry> batch, bool done, int error);
+  void ReceiveEntries(FolderLoad::Delivery& delivery, std::size_t share,
+                      const QList<SortKey>& keys);
   // The folder as a reading in the background found it.
   void OnFolderRead(const QByteArray& folder, const std::vector<ListEntry>& entries, quint64 print,
                     int error);
   // Puts new entries in place keeping the selection, the focused entry, the
   // sort order and the scroll position.
-  void ReplaceKeepingView(std::vector<ListEntry> entries);
+  // inOrder: the entries are in the list's sort order already.
+  void ReplaceKeepingView(std::vector<ListEntry> entries, bool inOrder);
   void ApplySelectionColors();
   void ApplyLayoutToViews();
   void UpdateSortIndicator();
@@ -202,10 +204,6 @@ class ShellListView : public QWidget {
   FolderWatch* m_pWatch;
   std::shared_ptr<FolderLoad> m_pLoad;  // the reading under way
   bool m_bLoading = false;
-  std::vector<ListEntry> m_waiting;  // read, not yet in the list
-  QElapsedTimer m_sinceShown;        // since a batch was last put in
-  static constexpr int kSmoothRows = 100000;
-  static constexpr int kLargeBatchMs = 1000;
   quint64 m_print = 0;  // EntryPrint summed over the entries shown
   ListFilter m_filter;
   bool m_bNoNotify = false;

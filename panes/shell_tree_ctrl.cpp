@@ -256,11 +256,14 @@ void CShellTreeCtrl::SetRelatedEncryptedList(CShellListCtrlEncryptedFiles* list)
 void CShellTreeCtrl::LinkList(ShellListView* list) {
   if (!list) return;
   list->SetShellTree(this);
-  // The list shows the tree's folder without selecting it back in the tree.
+  // The list shows the tree's folder without selecting it back in the tree;
+  // once both lists are linked, one reading fills both.
   if (const QByteArray path = SelectedPath(); !path.isEmpty()) {
-    list->SetNoNotify(true);
-    list->DisplayFolder(path);
-    list->SetNoNotify(false);
+    std::vector<ShellListView*> lists = {list};
+    if (m_pFilesList && m_pEncryptedList) lists = {m_pFilesList, m_pEncryptedList};
+    for (ShellListView* each : lists) each->SetNoNotify(true);
+    ShellListView::DisplayFolderIn(lists, path);
+    for (ShellListView* each : lists) each->SetNoNotify(false);
   }
 }
 

@@ -56,9 +56,7 @@ class StallMeter : public QObject {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(2);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-      const qint64 gap = m_sinceTick.restart();
-      if (gap > 50) fprintf(stderr, "PROBE stall %lld\n", (long long)gap);
-      m_longest = std::max(m_longest, gap);
+      m_longest = std::max(m_longest, m_sinceTick.restart());
       ++m_ticks;
     });
     m_sinceTick.start();
@@ -126,7 +124,7 @@ class ListingTest : public GuiTest {};
 // take many seconds on a slow machine, but no single piece of it done on
 // the window thread may keep the user waiting for a reaction.
 TEST_F(ListingTest, AMillionEntriesNeverStopTheWindow) {
-  constexpr int kCount = 300000;
+  constexpr int kCount = 1000000;
   const BigFolder folder(kCount);
   if (folder.Path().isEmpty()) GTEST_SKIP() << "no room for a million files on /dev/shm";
   BothLists both;

@@ -85,6 +85,9 @@ TEST_F(ListTest, AdmitsRegularFilesByExtension) {
   plain.SetServices(&m_services);
   CShellListCtrlEncryptedFiles encrypted;
   encrypted.SetServices(&m_services);
+  // Hidden files too: which list takes a name does not depend on its dot.
+  plain.SetShowHidden(true);
+  encrypted.SetShowHidden(true);
   ASSERT_EQ(plain.DisplayFolder(dir.Path()), 0);
   ASSERT_EQ(encrypted.DisplayFolder(dir.Path()), 0);
   const std::set<std::string> inPlain = NameSet(plain);
