@@ -2,9 +2,9 @@
 #include "app/bars.h"
 
 #include <QFontDatabase>
-#include <QResizeEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -48,8 +48,8 @@ void CaptionBar::resizeEvent(QResizeEvent* event) {
 }
 
 void CaptionBar::ShowFolder() {
-  m_path->setText(m_path->fontMetrics().elidedText(m_folder, Qt::ElideMiddle,
-                                                   std::max(0, m_path->width())));
+  m_path->setText(
+      m_path->fontMetrics().elidedText(m_folder, Qt::ElideMiddle, std::max(0, m_path->width())));
 }
 
 COutlookBar::COutlookBar(QWidget* parent)

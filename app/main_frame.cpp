@@ -21,9 +21,9 @@
 
 #include "app/bars.h"
 #include "app/dialog_centring.h"
-#include "app/window_options.h"
 #include "app/ribbon.h"
 #include "app/ribbon_panel_area.h"
+#include "app/window_options.h"
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
@@ -52,13 +52,13 @@ void ToggleBar(QWidget* bar, CmdUI* pUI) {
 }
 
 constexpr int kAllCommands[] = {
-    ID_VIEW_FOLDERS_PANE, ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERUP,
-    ID_VIEW_FILES_STYLE,  ID_VIEW_LARGEICON,   ID_VIEW_SMALLICON,  ID_VIEW_LIST,
-    ID_VIEW_DETAILS,      ID_VIEW_REFRESH,     ID_STARTUP_FOLDER,  ID_SELECT_ALL,
-    ID_SELECT_NONE,       ID_SELECT_INVERT,    ID_OPEN_EXISTING,   ID_OPEN_PROPERTIES,
-    ID_FILE_ENCRYPT,      ID_FILE_HASH,        ID_FILE_DECRYPT,    ID_FILE_WIPE,
-    ID_WIPE_PASS_0,       ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,
-    ID_APP_ABOUT,         ID_APP_EXIT,         ID_HELP_INDEX,      ID_VIEW_HIDDEN_FILES,
+    ID_VIEW_FOLDERS_PANE,   ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERUP,
+    ID_VIEW_FILES_STYLE,    ID_VIEW_LARGEICON,   ID_VIEW_SMALLICON,  ID_VIEW_LIST,
+    ID_VIEW_DETAILS,        ID_VIEW_REFRESH,     ID_STARTUP_FOLDER,  ID_SELECT_ALL,
+    ID_SELECT_NONE,         ID_SELECT_INVERT,    ID_OPEN_EXISTING,   ID_OPEN_PROPERTIES,
+    ID_FILE_ENCRYPT,        ID_FILE_HASH,        ID_FILE_DECRYPT,    ID_FILE_WIPE,
+    ID_WIPE_PASS_0,         ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,
+    ID_APP_ABOUT,           ID_APP_EXIT,         ID_HELP_INDEX,      ID_VIEW_HIDDEN_FILES,
     ID_OPTION_CONFIRM_WIPE,
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ribbon.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,6 +52,13 @@ QString ToolTipOf(int id) {
   const QString prompt = res::PromptOf(static_cast<unsigned>(id));
   if (title.isEmpty()) return prompt;
   return QStringLiteral("<b>%1</b><br/>%2").arg(title.toHtmlEscaped(), prompt.toHtmlEscaped());
+}
+
+// The same for assistive technology, which reads tooltips as plain text.
+QString PlainToolTipOf(int id) {
+  const QString title = res::TooltipTitleOf(static_cast<unsigned>(id));
+  const QString prompt = res::PromptOf(static_cast<unsigned>(id));
+  return title.isEmpty() ? prompt : title + QStringLiteral(": ") + prompt;
 }
 
 }  // namespace
@@ -154,6 +164,25 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
   ApplyPaletteColors();
 
   qApp->installEventFilter(this);
+  QTimer::singleShot(0, this, &Ribbon::DescribePlainly);
+}
+
+void Ribbon::DescribePlainly() {
+  // Assistive technology reads a tooltip as it stands, tags and all: every
+  // button says the same in plain text.
+  static const QRegularExpression tags(QStringLiteral("<br\\s*/?>|<[^>]*>"));
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    const QString tip = button->toolTip();
+    if (!button->accessibleDescription().isEmpty() || !tip.contains(QLatin1Char('<'))) continue;
+    QString plain = tip;
+    plain.replace(QRegularExpression(QStringLiteral("</b>\\s*<br\\s*/?>")), QStringLiteral(": "));
+    plain.remove(tags);
+    plain.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    button->setAccessibleDescription(plain);
+  }
 }
 
 void Ribbon::ApplyPaletteColors() {
@@ -244,6 +273,7 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
       QAction* action = m_actionOf(element.id);
       auto* box = new QCheckBox(QString::fromUtf8(element.text), parent);
       box->setToolTip(ToolTipOf(element.id));
+      box->setAccessibleDescription(PlainToolTipOf(element.id));
       box->setStatusTip(action->statusTip());
       auto sync = [box, action] {
         box->setEnabled(action->isEnabled());
@@ -282,6 +312,7 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
     button->setDefaultAction(m_actionOf(element.id));
   }
   button->setAutoRaise(true);
+  button->setAccessibleDescription(PlainToolTipOf(element.id));
   if (large) {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(32, 32));

@@ -68,7 +68,8 @@ void OpenManual(const panes::PaneServices* services, QWidget* window) {
   const QStringList found = ManualCandidates(appDir, dataDir);
   if (!found.isEmpty()) {
     QUrl url = QUrl::fromLocalFile(found.front());
-    if (found.front().endsWith(QLatin1String(".html"))) url.setFragment(QStringLiteral("the-window"));
+    if (found.front().endsWith(QLatin1String(".html")))
+      url.setFragment(QStringLiteral("the-window"));
     panes::ShellExecuteVerb(services, window, "open", url);
     return;
   }
@@ -80,10 +81,11 @@ void OpenManual(const panes::PaneServices* services, QWidget* window) {
       return;
     }
   }
-  QMessageBox::information(window, res::DocumentField(0),
-                           res::LoadString(res::IDS_HELP_UNAVAILABLE)
-                               .arg(QStringList{dataDir + QStringLiteral("/doc/lockwren"), manPage}
-                                        .join(QStringLiteral(", "))));
+  QMessageBox::information(
+      window, res::DocumentField(0),
+      res::LoadString(res::IDS_HELP_UNAVAILABLE)
+          .arg(QStringList{dataDir + QStringLiteral("/doc/lockwren"), manPage}.join(
+              QStringLiteral(", "))));
 }
 
 }  // namespace app

@@ -21,7 +21,8 @@ namespace app {
 
 // Handles ID_VIEW_HIDDEN_FILES (for the lists given) and
 // ID_OPTION_CONFIRM_WIPE; false for any other command.
-bool WindowOptionCommand(int id, panes::CmdUI* pUI, const std::vector<panes::ShellListView*>& lists);
+bool WindowOptionCommand(int id, panes::CmdUI* pUI,
+                         const std::vector<panes::ShellListView*>& lists);
 
 // Where the manual may be, best first: the README beside a build of the
 // program, then the installed copies. Only existing files are returned.

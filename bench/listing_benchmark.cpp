@@ -159,8 +159,8 @@ class OpenFolder : public QObject {
     m_check.start();
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && m_firstPaint < 0 && *m_frame &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == *m_frame &&
+    if (event->type() == QEvent::Paint && m_firstPaint < 0 && *m_frame && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == *m_frame &&
         (*m_frame)->FilesList()->GetItemCount() > 0)
       m_firstPaint = QDateTime::currentMSecsSinceEpoch();
     return false;
@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     return FollowFolder(QByteArray(argv[2]), std::atoi(argv[3]));
   }
-  std::fprintf(stderr, "usage: %s list FOLDER [RUNS] | startup | follow FOLDER COUNT | open FOLDER\n",
+  std::fprintf(stderr,
+               "usage: %s list FOLDER [RUNS] | startup | follow FOLDER COUNT | open FOLDER\n",
                argv[0]);
   return 2;
 }

@@ -200,8 +200,8 @@ void CFilesView::OnInitialUpdate(CShellTreeCtrl* tree, const QByteArray&) {
 }
 
 CEncryptedFilesView::CEncryptedFilesView(QWidget* parent)
-    : FileView(new CShellListCtrlEncryptedFiles,
-               res::LoadString(res::IDS_CAPTION_ENCRYPTED_FILES), parent) {
+    : FileView(new CShellListCtrlEncryptedFiles, res::LoadString(res::IDS_CAPTION_ENCRYPTED_FILES),
+               parent) {
   m_pEncrypted = static_cast<CShellListCtrlEncryptedFiles*>(m_pList);
 }
 

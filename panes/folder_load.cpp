@@ -106,8 +106,8 @@ std::size_t CountOf(const std::vector<std::vector<ListEntry>>& batches) {
 
 std::shared_ptr<FolderLoad> FolderLoad::Start(const QByteArray& path, const ListFilter& filter,
                                               std::vector<Admission> admissions,
-                                              std::vector<QList<SortKey>> keys,
-                                              QObject* receiver, Sink sink) {
+                                              std::vector<QList<SortKey>> keys, QObject* receiver,
+                                              Sink sink) {
   std::shared_ptr<FolderLoad> load(new FolderLoad);
   auto state = std::make_shared<State>();
   state->receiver = receiver;

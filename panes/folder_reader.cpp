@@ -11,8 +11,7 @@
 namespace panes {
 
 bool IsUnfinishedPart(const QByteArray& name) {
-  return name.startsWith(platform::kHiddenPartPrefix) &&
-         name.endsWith(platform::kHiddenPartSuffix);
+  return name.startsWith(platform::kHiddenPartPrefix) && name.endsWith(platform::kHiddenPartSuffix);
 }
 
 bool MayList(const ListFilter& filter, const char* name, std::optional<EntryKind> kind) {
@@ -26,7 +25,7 @@ bool MayList(const ListFilter& filter, const char* name, std::optional<EntryKind
 FolderEntry MakeEntry(const platform::FolderEntryInfo& info) {
   QByteArray name(info.name);
   QString display = DisplayName(name);
-  return FolderEntry{std::move(name), info.kind,  info.linksToFolder,   info.size,
+  return FolderEntry{std::move(name), info.kind,  info.linksToFolder, info.size,
                      info.modifiedMs, info.inode, std::move(display)};
 }
 

@@ -48,8 +48,7 @@ using Admission = bool (*)(const FolderEntry& entry);
 // value; on failure the entries read so far are discarded.
 int ReadFolder(const QByteArray& path, std::vector<FolderEntry>* entries);
 // Only the entries the filter lets through.
-int ReadFolder(const QByteArray& path, const ListFilter& filter,
-               std::vector<FolderEntry>* entries);
+int ReadFolder(const QByteArray& path, const ListFilter& filter, std::vector<FolderEntry>* entries);
 
 // The entry as the lists keep it; display made from the name.
 FolderEntry MakeEntry(const platform::FolderEntryInfo& info);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/folder_watch.h"
 
-#include "panes/folder_load.h"
-
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <mutex>
+
+#include "panes/folder_load.h"
 
 namespace panes {
 namespace {

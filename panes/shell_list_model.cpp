@@ -147,7 +147,8 @@ namespace {
 // Freeing a million entries takes a while: done where the window does not wait.
 void DisposeLater(std::shared_ptr<std::vector<ListEntry>> entries) {
   if (!entries || entries->size() < 10000) return;
-  QThreadPool::globalInstance()->start([entries = std::move(entries)]() mutable { entries.reset(); });
+  QThreadPool::globalInstance()->start(
+      [entries = std::move(entries)]() mutable { entries.reset(); });
 }
 
 }  // namespace
@@ -372,7 +373,8 @@ namespace {
 // anything but the entries given: it may run on any thread.
 std::vector<int> SortedOrder(const std::vector<ListEntry>& entries, const QList<SortKey>& keys) {
   std::vector<QString> types;
-  if (std::any_of(keys.begin(), keys.end(), [](const SortKey& k) { return k.column == kColType; })) {
+  if (std::any_of(keys.begin(), keys.end(),
+                  [](const SortKey& k) { return k.column == kColType; })) {
     types.reserve(entries.size());
     QString mime;
     for (const ListEntry& e : entries)
@@ -418,7 +420,6 @@ void SortEntries(std::vector<ListEntry>* entries, const QList<SortKey>& keys) {
   for (int from : order) sorted.push_back(std::move((*entries)[static_cast<std::size_t>(from)]));
   *entries = std::move(sorted);
 }
-
 
 void ShellListModel::ApplyOrder(const std::vector<int>& order) {
   std::vector<ListEntry> sorted;

@@ -260,17 +260,17 @@ int ShellListView::DisplayFolderIn(const std::vector<ShellListView*>& lists,
   std::vector<QList<SortKey>> keys;
   for (ShellListView* list : lists) keys.push_back(list->m_model->SortKeys());
   auto load = std::make_shared<std::shared_ptr<FolderLoad>>();
-  *load = FolderLoad::Start(
-      path, filter, admissions, keys, lists.front(),
-      [targets, load, keys](FolderLoad::Delivery& delivery) {
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-          ShellListView* list = targets[i];
-          // A list that has moved on to another reading takes no more of this one.
-          if (!list || (*load && list->m_pLoad != *load)) continue;
-          list->ReceiveEntries(delivery, i, keys[i]);
-        }
-        if (delivery.done) load->reset();
-      });
+  *load = FolderLoad::Start(path, filter, admissions, keys, lists.front(),
+                            [targets, load, keys](FolderLoad::Delivery& delivery) {
+                              for (std::size_t i = 0; i < targets.size(); ++i) {
+                                ShellListView* list = targets[i];
+                                // A list that has moved on to another reading takes no more of this
+                                // one.
+                                if (!list || (*load && list->m_pLoad != *load)) continue;
+                                list->ReceiveEntries(delivery, i, keys[i]);
+                              }
+                              if (delivery.done) load->reset();
+                            });
   for (ShellListView* list : lists)
     if (list->m_bLoading) list->m_pLoad = *load;
   int result = 0;
@@ -399,8 +399,8 @@ void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries, bool inOr
   if (!selected.isEmpty() || !focusedName.isEmpty()) {
     // The selection goes back in runs of rows, as few ranges as can be.
     const auto wanted = [&](const ListEntry& e) {
-      return selected.contains(e.name) || (e.inode && selectedFiles.contains(e.inode) &&
-                                           !selected.isEmpty());
+      return selected.contains(e.name) ||
+             (e.inode && selectedFiles.contains(e.inode) && !selected.isEmpty());
     };
     // A name still there wins over a file renamed to another name.
     QSet<quint64> stillNamed;
@@ -425,8 +425,7 @@ void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries, bool inOr
       }
     }
     if (namedFocus >= 0) newFocus = namedFocus;
-    m_selection->select(selection,
-                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_selection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (newFocus >= 0) SetFocusedRow(newFocus);
   }
   view->doItemsLayout();

@@ -74,8 +74,8 @@ std::error_code ReadFolder(const char* path,
     struct stat st {};
     if (fstatat(handle.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;  // vanished meanwhile
-    FolderEntryInfo entry{d->d_name, KindOf(st.st_mode), false, st.st_size, ModifiedMs(st),
-                          static_cast<std::uint64_t>(st.st_ino)};
+    FolderEntryInfo entry{d->d_name,  KindOf(st.st_mode), false,
+                          st.st_size, ModifiedMs(st),     static_cast<std::uint64_t>(st.st_ino)};
     if (entry.kind == EntryKind::Link) {
       struct stat target {};
       entry.linksToFolder =
@@ -142,8 +142,8 @@ bool FolderCursor::Read(std::size_t max, const Want& want,
     if (!want(d->d_name, KindOfType(d->d_type))) continue;
     struct stat st {};
     if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
-    FolderEntryInfo entry{d->d_name,   KindOf(st.st_mode), false, st.st_size, ModifiedMs(st),
-                          static_cast<std::uint64_t>(st.st_ino)};
+    FolderEntryInfo entry{d->d_name,  KindOf(st.st_mode), false,
+                          st.st_size, ModifiedMs(st),     static_cast<std::uint64_t>(st.st_ino)};
     if (entry.kind == EntryKind::Link) {
       struct stat target {};
       entry.linksToFolder = fstatat(fd, d->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);

@@ -17,11 +17,11 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTest>
-#include <set>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrlQuery>
+#include <set>
 
 #include "app/about_dlg.h"
 #include "app/bars.h"
@@ -1099,9 +1099,8 @@ TEST_F(FrameTest, KeyTipsStayUniqueInEveryFoldState) {
       for (QLabel* caption : ribbon->PanelCaptions()) {
         if (!caption->isVisible()) continue;
         const QRect captionAt(caption->mapTo(frame.get(), QPoint(0, 0)), caption->size());
-        EXPECT_FALSE(at.intersects(captionAt))
-            << width << ": " << badge->text().toStdString() << " over "
-            << caption->text().toStdString();
+        EXPECT_FALSE(at.intersects(captionAt)) << width << ": " << badge->text().toStdString()
+                                               << " over " << caption->text().toStdString();
       }
       for (QToolButton* button : area->findChildren<QToolButton*>()) {
         if (!button->isVisible() || button->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)

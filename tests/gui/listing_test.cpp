@@ -133,7 +133,8 @@ TEST_F(ListingTest, AMillionEntriesNeverStopTheWindow) {
   QCoreApplication::processEvents();
 
   StallMeter meter;
-  QTimer::singleShot(0, [&] { panes::ShellListView::DisplayFolderIn(both.Lists(), folder.Path()); });
+  QTimer::singleShot(0,
+                     [&] { panes::ShellListView::DisplayFolderIn(both.Lists(), folder.Path()); });
   ASSERT_TRUE(WaitFor([&] { return plain->HasFolder() && Settled(*plain) && Settled(*encrypted); },
                       300000));
   EXPECT_EQ(plain->GetItemCount(), kCount - kCount / 10);
@@ -151,8 +152,7 @@ TEST_F(ListingTest, AMillionEntriesNeverStopTheWindow) {
   plain->HeaderClicked(panes::kColName, false);
   ASSERT_TRUE(WaitFor([&] { return Settled(*plain); }, 300000));
   EXPECT_EQ(plain->GetItemText(0, panes::kColName), QStringLiteral("f0999998.txt"));
-  EXPECT_EQ(plain->GetSelectedPaths(),
-            std::vector<QByteArray>{folder.Path() + "/f0000005.txt"});
+  EXPECT_EQ(plain->GetSelectedPaths(), std::vector<QByteArray>{folder.Path() + "/f0000005.txt"});
   EXPECT_LT(sorting.LongestMs(), 100) << "sorting";
 }
 
@@ -281,8 +281,8 @@ TEST_F(ListingTest, HiddenFilesFollowTheToggle) {
   dir.File(".lockwren-42.part");
   CShellListCtrlFiles plain;
   CShellListCtrlEncryptedFiles encrypted;
-  for (panes::ShellListView* list : {static_cast<panes::ShellListView*>(&plain),
-                                     static_cast<panes::ShellListView*>(&encrypted)})
+  for (panes::ShellListView* list :
+       {static_cast<panes::ShellListView*>(&plain), static_cast<panes::ShellListView*>(&encrypted)})
     list->SetServices(&m_services);
   const std::vector<panes::ShellListView*> lists = {&plain, &encrypted};
   panes::ShellListView::DisplayFolderIn(lists, dir.Path());
@@ -357,12 +357,9 @@ TEST(SizeColumn, HumanSizesAsFileManagersShowThem) {
 
 TEST(NameColumn, ControlCharactersShowAsEscapes) {
   const std::pair<QByteArray, const char*> cases[] = {
-      {"plain.txt", "plain.txt"},
-      {"two\nlines.txt", "two\\nlines.txt"},
-      {"tab\there", "tab\\there"},
-      {QByteArray("bell\x07"), "bell\\x07"},
-      {QByteArray("del\x7f"), "del\\x7f"},
-      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"plain.txt", "plain.txt"},          {"two\nlines.txt", "two\\nlines.txt"},
+      {"tab\there", "tab\\there"},         {QByteArray("bell\x07"), "bell\\x07"},
+      {QByteArray("del\x7f"), "del\\x7f"}, {"caf\xc3\xa9", "caf\xc3\xa9"},
   };
   for (const auto& [name, shown] : cases)
     EXPECT_EQ(panes::DisplayName(name), QString::fromUtf8(shown)) << name.constData();

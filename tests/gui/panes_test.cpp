@@ -423,10 +423,10 @@ TEST_F(ListTest, ContextMenuCarriesTheFileMenu) {
   EXPECT_EQ(menu->title(), "File");
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(texts, (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N",
-                                "&Invert selection\tCtrl+I", "-", "&Open\tCtrl+O",
-                                "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E", "&Hash\tCtrl+H",
-                                "&Decrypt\tCtrl+D", "&Wipe\tCtrl+W"}));
+  EXPECT_EQ(texts,
+            (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N", "&Invert selection\tCtrl+I",
+                         "-", "&Open\tCtrl+O", "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E",
+                         "&Hash\tCtrl+H", "&Decrypt\tCtrl+D", "&Wipe\tCtrl+W"}));
 }
 
 TEST_F(ListTest, OpenAndPropertiesUseTheFirstSelectedEntry) {
