@@ -51,10 +51,20 @@ struct BothLists {
     window.resize(1100, 700);
     window.show();
   }
+  // Both lists from one reading, waited for until they hold the whole
+  // folder in order (a large folder is read and sorted off the window
+  // thread).
   bool Display(const QByteArray& folder) {
-    if (plain->List()->DisplayFolder(folder) == 0 && encrypted->List()->DisplayFolder(folder) == 0)
-      return true;
-    std::fprintf(stderr, "cannot list %s\n", folder.constData());
+    if (panes::ShellListView::DisplayFolderIn({plain->List(), encrypted->List()}, folder) != 0) {
+      std::fprintf(stderr, "cannot list %s\n", folder.constData());
+      return false;
+    }
+    while (Busy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return true;
+  }
+  bool Busy() const {
+    for (panes::ShellListView* list : {plain->List(), encrypted->List()})
+      if (list->IsLoading() || list->Model()->IsSorting()) return true;
     return false;
   }
   int Shown() const { return plain->List()->GetItemCount() + encrypted->List()->GetItemCount(); }
@@ -77,8 +87,7 @@ int ListFolder(const QByteArray& folder, int runs) {
     plain->List()->Model()->Clear();
     encrypted->List()->Model()->Clear();
   }
-  plain->List()->DisplayFolder(folder);
-  encrypted->List()->DisplayFolder(folder);
+  lists.Display(folder);
   std::printf("%d %d %lld\n", plain->List()->GetItemCount(), encrypted->List()->GetItemCount(),
               static_cast<long long>(best));
   return 0;
