@@ -21,6 +21,7 @@
 
 #include "app/bars.h"
 #include "app/dialog_centring.h"
+#include "app/keyboard_order.h"
 #include "app/ribbon.h"
 #include "app/ribbon_panel_area.h"
 #include "app/window_options.h"
@@ -248,6 +249,7 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   ShowFolderState();
   UpdateMinimumSize();
   m_bCreated = true;
+  SetKeyboardOrder(this);
   UpdateCommandUI();
   m_justListedFolder = FilesList()->CurrentFolder();
   // Anything handed over later may find files made since.

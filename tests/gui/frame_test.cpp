@@ -1118,4 +1118,27 @@ TEST_F(FrameTest, KeyTipsStayUniqueInEveryFoldState) {
   EXPECT_TRUE(foldStates.count(0));
 }
 
+// The keyboard starts in the file list; Tab runs tree, files, encrypted
+// files, then the ribbon, and every stop can show that it has the focus.
+TEST_F(FrameTest, TabGoesThroughTreeListsAndRibbon) {
+  auto frame = Start();
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QWidget* filesView = frame->FilesList()->CurrentItemView();
+  QWidget* encryptedView = frame->EncryptedList()->CurrentItemView();
+  EXPECT_EQ(QApplication::focusWidget(), filesView);
+  frame->GetFolderTree()->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> stops;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    stops.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(stops[0], filesView);
+  EXPECT_EQ(stops[1], encryptedView);
+  ASSERT_NE(stops[2], nullptr);
+  EXPECT_TRUE(frame->GetRibbon()->isAncestorOf(stops[2])) << stops[2]->metaObject()->className();
+  for (QWidget* stop : stops)
+    if (stop) EXPECT_TRUE(stop->focusPolicy() & Qt::TabFocus);
+}
+
 }  // namespace
