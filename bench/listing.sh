@@ -11,6 +11,7 @@
 #   FOLDER  where the test folders are made (default /tmp); try a disk too
 # LOCKWREN_BENCH names the benchmark binary (default build/app/lockwren_listing_bench).
 # RUNS (default 3) runs per figure; the best one counts.
+# PARTS (default "list follow open") which of the three parts run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench=${LOCKWREN_BENCH:-$root/build/app/lockwren_listing_bench}
@@ -52,6 +53,8 @@ best_of() {  # best wall time in ms of running "$@" $runs times
 }
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+parts=${PARTS:-list follow open}
+if [[ " $parts " == *" list "* ]]; then
 printf "%-8s %10s %10s %14s %10s\n" files plain encrypted "both lists ms" "ls -l ms"
 for count in 10000 100000; do
   dir="$work/f$count"
@@ -70,17 +73,21 @@ for _ in $(seq "$runs"); do
   if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
 done
 echo "start-up to first paint: ${best} ms (QT_QPA_PLATFORM=$QT_QPA_PLATFORM)"
+fi
 
 # Another program fills a shown folder with 100 000 files: the lists follow
 # it, gathering the changes, while the window keeps answering.
+if [[ " $parts " == *" follow "* ]]; then
 mkdir -p "$work/filled"
 read -r updates stall caught < <("$bench" follow "$work/filled" 100000 2>/dev/null)
 echo "a shown folder filled with 100 000 files: $updates updates of the lists," \
      "the window never busy longer than $stall ms, all shown $caught ms after the last file"
+fi
 
 # The window started on a large folder, against `ls -l` of it, both timed
 # from the start of the process. The window runs with settings and a
 # runtime folder of its own, so that no running Lockwren takes the start.
+[[ " $parts " == *" open "* ]] || exit 0
 private=$(mktemp -d "$base/lockwren-listing-env-XXXXXX")
 trap 'rm -rf "$work" "$private"' EXIT
 mkdir -m 700 "$private/run"

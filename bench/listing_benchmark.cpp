@@ -170,7 +170,7 @@ class OpenFolder : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && m_firstPaint < 0 && *m_frame && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == *m_frame &&
-        (*m_frame)->FilesList()->GetItemCount() > 0)
+        ((*m_frame)->FilesList()->GetItemCount() > 0 || !(*m_frame)->FilesList()->IsLoading()))
       m_firstPaint = QDateTime::currentMSecsSinceEpoch();
     return false;
   }
