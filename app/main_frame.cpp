@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -237,6 +238,14 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   });
   connect(FilesList(), &panes::ShellListView::EntriesChanged, this,
           [this] { ShowFolderState(FolderStateUpdate::kIfChanged); });
+  // While a large folder is read the information pane counts its entries.
+  connect(FilesList(), &panes::ShellListView::LoadProgress, this, [this](int entries) {
+    if (entries < 0)
+      ShowFolderState();
+    else
+      m_statusBar->SetPaneText(
+          res::LoadString(res::IDS_READING_FOLDER).arg(QLocale().toString(entries)));
+  });
   m_captionBar->SetFolder(QFile::decodeName(FilesList()->CurrentFolder()));
   connect(m_ribbon->PanelArea(), &RibbonPanelArea::CollapsedChanged, this,
           &CMainFrame::UpdateMinimumSize);

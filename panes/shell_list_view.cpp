@@ -327,6 +327,9 @@ void ShellListView::ReceiveEntries(FolderLoad::Delivery& delivery, std::size_t s
     const bool unsorted = m_model->SortKeys().isEmpty();
     if (unsorted) std::reverse(batch.begin(), batch.end());
     m_model->AddEntries(std::move(batch), unsorted);
+    // While the list is small each batch takes its place in the order.
+    if (!delivery.done && !unsorted && GetItemCount() <= ShellListModel::kSortInPlaceLimit)
+      m_model->SortBy(m_model->SortKeys());
   }
   if (!delivery.done) {
     emit LoadProgress(static_cast<int>(std::min<std::int64_t>(delivery.seen, INT_MAX)));
