@@ -117,6 +117,15 @@ constexpr Entry kStrings[] = {
     {IDS_FORMAT_1_FILE, "Format 1 (every version can open it)"},
     {IDS_FORMAT_2_FILE, "Format 2, hardened: Argon2id (memory %1 MiB, passes %2, lanes %3)"},
     {IDS_FORMAT_2_UNREADABLE, "Format 2, with a header Lockwren cannot use: %1"},
+    {IDS_SIZE_BYTES, "%1 bytes"},
+    {IDS_SIZE_ONE_BYTE, "%1 byte"},
+    {IDS_SIZE_KB, "%1 KB"},
+    {IDS_SIZE_MB, "%1 MB"},
+    {IDS_SIZE_GB, "%1 GB"},
+    {IDS_SIZE_TB, "%1 TB"},
+    {IDS_CAPTION_ENCRYPTED_FILES, "Encrypted files"},
+    {IDS_READING_FOLDER, "Reading the folder: %1 entries so far"},
+    {IDS_HELP_UNAVAILABLE, "No manual for Lockwren was found on this system (looked for %1)."},
 
     {cmd::ID_VIEW_FOLDERS_PANE, "Show or hide the folders pane.\nNavigation pane"},
     {cmd::ID_VIEW_CAPTION_BAR, "Show or hide the caption bar.\nCaption bar"},
@@ -127,7 +136,7 @@ constexpr Entry kStrings[] = {
     {cmd::ID_VIEW_SMALLICON, "Display items by using small icons.\nSmall Icons"},
     {cmd::ID_VIEW_LIST, "Display items in a list.\nList"},
     {cmd::ID_VIEW_DETAILS, "Display detailed information about each item in the window.\nDetails"},
-    {cmd::ID_VIEW_REFRESH, "Update  the contents of the folders and files pane.\nRefresh"},
+    {cmd::ID_VIEW_REFRESH, "Update the contents of the folders and files pane.\nRefresh"},
     {cmd::ID_STARTUP_FOLDER,
      "Set startup folder location. Lockwren will reload this folder at startup.\nSet startup "
      "folder"},
@@ -155,6 +164,10 @@ constexpr Entry kStrings[] = {
     {cmd::ID_OPTIONS_HARDENED_FORMAT,
      "Encrypt in the hardened format 2, which resists password guessing far longer; older "
      "versions cannot open these files.\nHardened format"},
+    {cmd::ID_VIEW_HIDDEN_FILES,
+     "Show or hide the hidden files (names that begin with a dot).\nShow hidden files"},
+    {cmd::ID_OPTION_CONFIRM_WIPE,
+     "Ask before files are wiped from the Wipe button or its shortcut.\nAsk before wiping"},
 };
 
 const QHash<unsigned, QString>& Table() {

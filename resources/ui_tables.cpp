@@ -15,7 +15,7 @@ const std::vector<MenuItem>& FileContextMenu() {
   static const std::vector<MenuItem> menu = {
       {ID_SELECT_ALL, "Select &all\tCtrl+A"},
       {ID_SELECT_NONE, "Select &none\tCtrl+N"},
-      {ID_SELECT_INVERT, "&Invert  selection\tCtrl+I"},
+      {ID_SELECT_INVERT, "&Invert selection\tCtrl+I"},
       {0, nullptr},
       {ID_OPEN_EXISTING, "&Open\tCtrl+O"},
       {ID_OPEN_PROPERTIES, "&Properties\tAlt+Enter"},
@@ -42,6 +42,7 @@ const std::vector<Accelerator>& AcceleratorTable() {
       {ID_STARTUP_FOLDER, QKeySequence(Qt::CTRL | Qt::Key_S)},
       {ID_VIEW_REFRESH, QKeySequence(Qt::Key_F5)},
       {ID_VIEW_FOLDERUP, QKeySequence(Qt::ALT | Qt::Key_Up)},
+      {ID_VIEW_HIDDEN_FILES, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
   };
   return table;
 }
@@ -71,7 +72,8 @@ const RibbonDefinition& Ribbon() {
                {K::CheckBox, ID_VIEW_FOLDERS_PANE, "Navigation pane", "N", -1, {}},
                {K::CheckBox, ID_VIEW_CAPTION_BAR, "Caption bar", "CB", -1, {}},
                {K::CheckBox, ID_VIEW_STATUS_BAR, "Status bar", "SB", -1, {}},
-           }},
+           },
+           1},
           {"View",
            "ZV",
            {
@@ -88,23 +90,28 @@ const RibbonDefinition& Ribbon() {
                     {K::MenuItem, ID_VIEW_DETAILS, "&Details", "D", 4, {}},
                 }},
                {K::Button, ID_VIEW_REFRESH, "Refresh", "R", 5, {}},
-           }},
+               {K::CheckBox, ID_VIEW_HIDDEN_FILES, "Hidden files", "I", -1, {}},
+           },
+           4},
           {"Location",
            "ZL",
-           {{K::LargeButton, ID_STARTUP_FOLDER, "Set startup folder", "F", 6, {}}}},
+           {{K::LargeButton, ID_STARTUP_FOLDER, "Set startup folder", "F", 6, {}}},
+           3},
           {"Select",
-           "ZE",
+           "ZS",
            {
                {K::Button, ID_SELECT_ALL, "Select all", "SA", 7, {}},
                {K::Button, ID_SELECT_NONE, "Select none", "SN", 8, {}},
                {K::Button, ID_SELECT_INVERT, "Invert selection", "SI", 9, {}},
-           }},
+           },
+           6},
           {"Open",
            "ZO",
            {
                {K::Button, ID_OPEN_EXISTING, "Open", "PE", 10, {}},
                {K::Button, ID_OPEN_PROPERTIES, "Properties", "PR", 11, {}},
-           }},
+           },
+           5},
           {"Security",
            "ZE",
            {
@@ -141,7 +148,14 @@ const RibbonDefinition& Ribbon() {
                      -1,
                      {}},
                 }},
-           }},
+           },
+           9},
+          {"Options",
+           "ZT",
+           {
+               {K::CheckBox, ID_OPTION_CONFIRM_WIPE, "Ask before wiping", "AW", -1, {}},
+           },
+           2},
       },
   };
   return ribbon;
