@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -26,6 +27,30 @@ CaptionBar::CaptionBar(QWidget* parent) : QFrame(parent) {
   m_label->setFont(bold);
   m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   layout->addWidget(m_label);
+  m_path = new QLabel(this);
+  m_path->setObjectName(QStringLiteral("CaptionFolder"));
+  m_path->setTextFormat(Qt::PlainText);
+  m_path->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(m_path, 1);
+}
+
+void CaptionBar::SetFolder(const QString& path) {
+  m_folder = path;
+  m_path->setAccessibleName(path);
+  m_path->setToolTip(path);
+  ShowFolder();
+}
+
+void CaptionBar::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  ShowFolder();
+}
+
+void CaptionBar::ShowFolder() {
+  m_path->setText(
+      m_path->fontMetrics().elidedText(m_folder, Qt::ElideMiddle, std::max(0, m_path->width())));
 }
 
 COutlookBar::COutlookBar(QWidget* parent)

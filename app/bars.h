@@ -14,15 +14,25 @@ class QToolButton;
 
 namespace app {
 
-// A strip with one bold text, "Files".
+// A strip with one bold text, "Files", and after it the folder the lists
+// show (its path shortened in the middle when the strip is too narrow).
 class CaptionBar : public QFrame {
   Q_OBJECT
  public:
   explicit CaptionBar(QWidget* parent = nullptr);
   QString Text() const { return m_label->text(); }
+  void SetFolder(const QString& path);
+  QString Folder() const { return m_folder; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void ShowFolder();
+
   QLabel* m_label;
+  QLabel* m_path;
+  QString m_folder;
 };
 
 // The navigation bar: a page area with page buttons below it, in the

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -21,8 +22,10 @@
 
 #include "app/bars.h"
 #include "app/dialog_centring.h"
+#include "app/keyboard_order.h"
 #include "app/ribbon.h"
 #include "app/ribbon_panel_area.h"
+#include "app/window_options.h"
 #include "engine/operation.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
@@ -51,13 +54,21 @@ void ToggleBar(QWidget* bar, CmdUI* pUI) {
 }
 
 constexpr int kAllCommands[] = {
-    ID_VIEW_FOLDERS_PANE, ID_VIEW_CAPTION_BAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERUP,
-    ID_VIEW_FILES_STYLE,  ID_VIEW_LARGEICON,   ID_VIEW_SMALLICON,  ID_VIEW_LIST,
-    ID_VIEW_DETAILS,      ID_VIEW_REFRESH,     ID_STARTUP_FOLDER,  ID_SELECT_ALL,
-    ID_SELECT_NONE,       ID_SELECT_INVERT,    ID_OPEN_EXISTING,   ID_OPEN_PROPERTIES,
-    ID_FILE_ENCRYPT,      ID_FILE_HASH,        ID_FILE_DECRYPT,    ID_FILE_WIPE,
-    ID_WIPE_PASS_0,       ID_WIPE_PASS_1,      ID_WIPE_PASS_2,     ID_WIPE_PASS_3,
-    ID_APP_ABOUT,         ID_APP_EXIT,         ID_HELP_INDEX,      ID_OPTIONS_HARDENED_FORMAT,
+    ID_VIEW_FOLDERS_PANE,   ID_VIEW_CAPTION_BAR,
+    ID_VIEW_STATUS_BAR,     ID_VIEW_FOLDERUP,
+    ID_VIEW_FILES_STYLE,    ID_VIEW_LARGEICON,
+    ID_VIEW_SMALLICON,      ID_VIEW_LIST,
+    ID_VIEW_DETAILS,        ID_VIEW_REFRESH,
+    ID_STARTUP_FOLDER,      ID_SELECT_ALL,
+    ID_SELECT_NONE,         ID_SELECT_INVERT,
+    ID_OPEN_EXISTING,       ID_OPEN_PROPERTIES,
+    ID_FILE_ENCRYPT,        ID_FILE_HASH,
+    ID_FILE_DECRYPT,        ID_FILE_WIPE,
+    ID_WIPE_PASS_0,         ID_WIPE_PASS_1,
+    ID_WIPE_PASS_2,         ID_WIPE_PASS_3,
+    ID_APP_ABOUT,           ID_APP_EXIT,
+    ID_HELP_INDEX,          ID_VIEW_HIDDEN_FILES,
+    ID_OPTION_CONFIRM_WIPE, ID_OPTIONS_HARDENED_FORMAT,
 };
 
 constexpr int kLayoutCommands[] = {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST,
@@ -228,11 +239,21 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
     UpdateMinimumSize();
   });
   connect(FilesList(), &panes::ShellListView::FolderDisplayed, this, [this] {
+    m_captionBar->SetFolder(QFile::decodeName(FilesList()->CurrentFolder()));
     KeepTreeWithLists();
     ShowFolderState();
   });
   connect(FilesList(), &panes::ShellListView::EntriesChanged, this,
           [this] { ShowFolderState(FolderStateUpdate::kIfChanged); });
+  // While a large folder is read the information pane counts its entries.
+  connect(FilesList(), &panes::ShellListView::LoadProgress, this, [this](int entries) {
+    if (entries < 0)
+      ShowFolderState();
+    else
+      m_statusBar->SetPaneText(
+          res::LoadString(res::IDS_READING_FOLDER).arg(QLocale().toString(entries)));
+  });
+  m_captionBar->SetFolder(QFile::decodeName(FilesList()->CurrentFolder()));
   connect(m_ribbon->PanelArea(), &RibbonPanelArea::CollapsedChanged, this,
           &CMainFrame::UpdateMinimumSize);
   new DialogCentring(this);
@@ -244,6 +265,7 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   ShowFolderState();
   UpdateMinimumSize();
   m_bCreated = true;
+  SetKeyboardOrder(this);
   UpdateCommandUI();
   m_justListedFolder = FilesList()->CurrentFolder();
   // Anything handed over later may find files made since.
@@ -318,6 +340,8 @@ void CMainFrame::CreateActions() {
       case ID_VIEW_CAPTION_BAR:
       case ID_VIEW_STATUS_BAR:
       case ID_OPTIONS_HARDENED_FORMAT:
+      case ID_VIEW_HIDDEN_FILES:
+      case ID_OPTION_CONFIRM_WIPE:
         action->setCheckable(true);
         break;
       case ID_VIEW_LARGEICON:
@@ -507,7 +531,7 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
         // pane, the wipe question asks about wiping them in that mode.
         SetWipingPasses(n);
         if (panes::FileView* view = ActiveView(); view && view->List()->GetSelectedCount() > 0)
-          view->List()->WipeSelection(panes::WipeOrigin::kWindow);
+          view->List()->WipeSelection(panes::WipeOrigin::kModeChoice);
       }
       return true;
     }
@@ -519,8 +543,11 @@ bool CMainFrame::OnCmdMsg(int id, CmdUI* pUI) {
         settings::WriteFileFormat(settings::ReadFileFormat() == 2 ? 1 : 2);
       return true;
     case ID_HELP_INDEX:
-      if (!pUI) panes::ShellExecuteVerb(m_pServices, this, "open", QUrl(res::HelpAddress()));
+      if (!pUI) OpenManual(m_pServices, this);
       return true;
+    case ID_VIEW_HIDDEN_FILES:
+    case ID_OPTION_CONFIRM_WIPE:
+      return WindowOptionCommand(id, pUI, {files, encrypted});
     case ID_APP_EXIT:
       if (!pUI) close();
       return true;
@@ -565,7 +592,7 @@ void CMainFrame::SelectInitialFolder() {
   if (const std::optional<QByteArray> folder = settings::ReadInitialFolder();
       folder && m_folderTree->SelectPath(*folder, true))
     return;
-  m_folderTree->SelectPath(QByteArray("/"), true);
+  m_folderTree->SelectPath(panes::HomeFolderPath(), true);
 }
 
 void CMainFrame::BringToFront() {
@@ -636,8 +663,7 @@ bool CMainFrame::ShowHandOver(const HandOver& handOver) {
   // that a file created since shows up; but not right after the window
   // has read it for the same files.
   if (folder != m_justListedFolder || FilesList()->CurrentFolder() != folder) {
-    FilesList()->DisplayFolder(folder);
-    EncryptedList()->DisplayFolder(folder);
+    panes::ShellListView::DisplayFolderIn({FilesList(), EncryptedList()}, folder);
   }
   m_justListedFolder.clear();
   const int plain = FilesList()->SelectPaths(paths);

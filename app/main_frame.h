@@ -86,7 +86,7 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
 
   // Selects in the tree the folder that holds the file a path names.
   bool SelectFolderOfPath(const QByteArray& text);
-  // Selects the stored startup folder, else "Computer".
+  // Selects the stored startup folder, else the home folder.
   void SelectInitialFolder();
 
   // Files handed over from outside: by a later start, by the command line

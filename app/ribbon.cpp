@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ribbon.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,6 +52,13 @@ QString ToolTipOf(int id) {
   const QString prompt = res::PromptOf(static_cast<unsigned>(id));
   if (title.isEmpty()) return prompt;
   return QStringLiteral("<b>%1</b><br/>%2").arg(title.toHtmlEscaped(), prompt.toHtmlEscaped());
+}
+
+// The same for assistive technology, which reads tooltips as plain text.
+QString PlainToolTipOf(int id) {
+  const QString title = res::TooltipTitleOf(static_cast<unsigned>(id));
+  const QString prompt = res::PromptOf(static_cast<unsigned>(id));
+  return title.isEmpty() ? prompt : title + QStringLiteral(": ") + prompt;
 }
 
 }  // namespace
@@ -146,7 +156,7 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
         icon = m_actionOf(element.id)->icon();
     if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_FileDialogListView);
     const int index = m_panelArea->PanelCount();
-    m_panelArea->AddPanel(frame, res::RibbonText(panel.name), icon);
+    m_panelArea->AddPanel(frame, res::RibbonText(panel.name), icon, panel.foldOrder);
     AddKeyTip(2, QString::fromLatin1(panel.keyTip), m_panelArea->CollapsedButton(index),
               [this, index] { m_panelArea->ShowPopup(index); });
   }
@@ -154,6 +164,25 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
   ApplyPaletteColors();
 
   qApp->installEventFilter(this);
+  QTimer::singleShot(0, this, &Ribbon::DescribePlainly);
+}
+
+void Ribbon::DescribePlainly() {
+  // Assistive technology reads a tooltip as it stands, tags and all: every
+  // button says the same in plain text.
+  static const QRegularExpression tags(QStringLiteral("<br\\s*/?>|<[^>]*>"));
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    const QString tip = button->toolTip();
+    if (!button->accessibleDescription().isEmpty() || !tip.contains(QLatin1Char('<'))) continue;
+    QString plain = tip;
+    plain.replace(QRegularExpression(QStringLiteral("</b>\\s*<br\\s*/?>")), QStringLiteral(": "));
+    plain.remove(tags);
+    plain.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    button->setAccessibleDescription(plain);
+  }
 }
 
 void Ribbon::ApplyPaletteColors() {
@@ -245,6 +274,7 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
       QAction* action = m_actionOf(element.id);
       auto* box = new QCheckBox(res::RibbonText(element.text), parent);
       box->setToolTip(ToolTipOf(element.id));
+      box->setAccessibleDescription(PlainToolTipOf(element.id));
       box->setStatusTip(action->statusTip());
       auto sync = [box, action] {
         box->setEnabled(action->isEnabled());
@@ -283,6 +313,7 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
     button->setDefaultAction(m_actionOf(element.id));
   }
   button->setAutoRaise(true);
+  button->setAccessibleDescription(PlainToolTipOf(element.id));
   if (large) {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(32, 32));
@@ -345,8 +376,20 @@ void Ribbon::PlaceBadges() {
   if (m_keyTipLevel == 0) return;
   for (KeyTip& k : m_keyTips[m_keyTipLevel]) {
     if (!k.badge || !k.target) continue;
+    // On the control's picture (or its check box), so that its caption
+    // and the group's stay readable.
     const QRect r = k.target->rect();
-    QPoint anchor = k.target->mapTo(window(), QPoint(r.center().x(), r.bottom()));
+    QPoint spot(r.center().x(), r.bottom());
+    if (auto* button = qobject_cast<QToolButton*>(k.target.data())) {
+      const QSize icon = button->iconSize();
+      if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+        spot = QPoint(r.center().x(), r.top() + 3 + icon.height() * 3 / 4);
+      else if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+        spot = QPoint(r.left() + 3 + icon.width() / 2, r.center().y());
+    } else if (qobject_cast<QCheckBox*>(k.target.data())) {
+      spot = QPoint(r.left() + 8, r.center().y());
+    }
+    QPoint anchor = k.target->mapTo(window(), spot);
     anchor -= QPoint(k.badge->width() / 2, k.badge->height() / 2);
     k.badge->move(anchor);
     k.badge->show();

@@ -74,6 +74,7 @@ class Ribbon : public QWidget {
   QMenu* BuildMenu(const res::RibbonElement& element);
   void AddKeyTip(int level, const QString& tip, QWidget* target, std::function<void()> run);
   void PlaceBadges();
+  void DescribePlainly();
 
   ActionLookup m_actionOf;
   QToolButton* m_appButton = nullptr;

@@ -9,6 +9,8 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
+#include <algorithm>
+#include <numeric>
 
 namespace app {
 namespace {
@@ -40,9 +42,11 @@ RibbonPanelArea::RibbonPanelArea(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void RibbonPanelArea::AddPanel(QFrame* panel, const QString& name, const QIcon& icon) {
+void RibbonPanelArea::AddPanel(QFrame* panel, const QString& name, const QIcon& icon,
+                               int foldOrder) {
   Slot slot;
   slot.panel = panel;
+  slot.foldOrder = foldOrder;
   panel->setParent(this);
 
   slot.button = new CollapsedPanelButton(this);
@@ -146,12 +150,20 @@ void RibbonPanelArea::SetCollapsed(Slot& slot, bool collapsed) {
 void RibbonPanelArea::Arrange() {
   if (m_bArranging) return;
   m_bArranging = true;
-  // Collapse from the right until the rest fits.
+  // Collapse the least used groups first until the rest fits.
   const int available = width() - 2 * kMargin;
   int needed = 0;
   for (const Slot& slot : m_panels) needed += FullWidth(slot);
+  std::vector<std::size_t> order(m_panels.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    if (m_panels[a].foldOrder != m_panels[b].foldOrder)
+      return m_panels[a].foldOrder < m_panels[b].foldOrder;
+    return a > b;
+  });
   std::vector<bool> collapse(m_panels.size(), false);
-  for (std::size_t i = m_panels.size(); i-- > 0 && needed > available;) {
+  for (std::size_t i : order) {
+    if (needed <= available) break;
     collapse[i] = true;
     needed -= FullWidth(m_panels[i]) - CollapsedWidth(m_panels[i]);
   }

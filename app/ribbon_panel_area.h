@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The row of groups under the ribbon's tab. Each group shows in full while
 // the row has room for it; below the width that fits all of them, groups
-// collapse from the right into a drop-down button that shows the group in a
-// popup, as ribbons do, so that no two buttons are ever drawn over each
+// collapse, the least used first, into a drop-down button that shows the
+// group in a popup, as ribbons do, so that no two buttons are ever drawn over each
 // other. The row never needs less room than all groups collapsed.
 #pragma once
 
@@ -19,8 +19,10 @@ class RibbonPanelArea : public QWidget {
  public:
   explicit RibbonPanelArea(QWidget* parent = nullptr);
 
-  // Adds a group; the area takes it over. icon: shown on its collapsed button.
-  void AddPanel(QFrame* panel, const QString& name, const QIcon& icon);
+  // Adds a group; the area takes it over. icon: shown on its collapsed
+  // button. Groups with a lower foldOrder collapse first (equal ones from
+  // the right).
+  void AddPanel(QFrame* panel, const QString& name, const QIcon& icon, int foldOrder = 0);
 
   int PanelCount() const { return static_cast<int>(m_panels.size()); }
   bool IsCollapsed(int panel) const;
@@ -46,6 +48,7 @@ class RibbonPanelArea : public QWidget {
     QToolButton* button = nullptr;  // the group collapsed
     QFrame* popup = nullptr;        // holds the group while it is collapsed
     bool collapsed = false;
+    int foldOrder = 0;
   };
 
   void Arrange();

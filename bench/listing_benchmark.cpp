@@ -13,6 +13,13 @@
 //                                               the longest the window did not
 //                                               answer (ms) and how long after
 //                                               the last file they showed all
+//   lockwren_listing_bench open FOLDER          starts the window on FOLDER;
+//                                               prints the wall clock (ms since
+//                                               the epoch) at its first paint
+//                                               with files in the list, when
+//                                               both lists hold the whole
+//                                               folder, those counts and the
+//                                               peak resident memory (KiB)
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -22,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "app/lockwren_app.h"
@@ -43,10 +51,20 @@ struct BothLists {
     window.resize(1100, 700);
     window.show();
   }
+  // Both lists from one reading, waited for until they hold the whole
+  // folder in order (a large folder is read and sorted off the window
+  // thread).
   bool Display(const QByteArray& folder) {
-    if (plain->List()->DisplayFolder(folder) == 0 && encrypted->List()->DisplayFolder(folder) == 0)
-      return true;
-    std::fprintf(stderr, "cannot list %s\n", folder.constData());
+    if (panes::ShellListView::DisplayFolderIn({plain->List(), encrypted->List()}, folder) != 0) {
+      std::fprintf(stderr, "cannot list %s\n", folder.constData());
+      return false;
+    }
+    while (Busy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return true;
+  }
+  bool Busy() const {
+    for (panes::ShellListView* list : {plain->List(), encrypted->List()})
+      if (list->IsLoading() || list->Model()->IsSorting()) return true;
     return false;
   }
   int Shown() const { return plain->List()->GetItemCount() + encrypted->List()->GetItemCount(); }
@@ -69,8 +87,7 @@ int ListFolder(const QByteArray& folder, int runs) {
     plain->List()->Model()->Clear();
     encrypted->List()->Model()->Clear();
   }
-  plain->List()->DisplayFolder(folder);
-  encrypted->List()->DisplayFolder(folder);
+  lists.Display(folder);
   std::printf("%d %d %lld\n", plain->List()->GetItemCount(), encrypted->List()->GetItemCount(),
               static_cast<long long>(best));
   return 0;
@@ -141,9 +158,64 @@ class FirstPaint : public QObject {
   bool m_done = false;
 };
 
+// The window opened on a folder: when it first shows files, when it shows
+// them all, and how much memory that took at most.
+class OpenFolder : public QObject {
+ public:
+  explicit OpenFolder(app::CMainFrame** frame) : m_frame(frame) {
+    m_check.setInterval(5);
+    connect(&m_check, &QTimer::timeout, this, [this] { Check(); });
+    m_check.start();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && m_firstPaint < 0 && *m_frame && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == *m_frame &&
+        ((*m_frame)->FilesList()->GetItemCount() > 0 || !(*m_frame)->FilesList()->IsLoading()))
+      m_firstPaint = QDateTime::currentMSecsSinceEpoch();
+    return false;
+  }
+
+ private:
+  void Check() {
+    app::CMainFrame* frame = *m_frame;
+    if (!frame || m_firstPaint < 0) return;
+    auto* plain = frame->FilesList();
+    auto* encrypted = frame->EncryptedList();
+    if (plain->IsLoading() || encrypted->IsLoading() || plain->Model()->IsSorting() ||
+        encrypted->Model()->IsSorting())
+      return;
+    frame->repaint();
+    const qint64 all = QDateTime::currentMSecsSinceEpoch();
+    long peakKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmHWM:", 0) == 0) peakKiB = std::atol(line.c_str() + 6);
+    std::printf("%lld %lld %d %d %ld\n", static_cast<long long>(m_firstPaint),
+                static_cast<long long>(all), plain->GetItemCount(), encrypted->GetItemCount(),
+                peakKiB);
+    std::fflush(stdout);
+    m_check.stop();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  }
+
+  app::CMainFrame** m_frame;
+  QTimer m_check;
+  qint64 m_firstPaint = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "open") == 0) {
+    QApplication application(argc, argv);
+    app::CMainFrame* frame = nullptr;
+    OpenFolder watcher(&frame);
+    application.installEventFilter(&watcher);
+    app::CLockwrenApp lockwren;
+    if (!lockwren.InitInstance({app::HandOverOperation::kShow, {QByteArray(argv[2])}})) return 1;
+    frame = lockwren.MainFrame();
+    return application.exec();
+  }
   if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) {
     QApplication application(argc, argv);
     FirstPaint watcher;
@@ -161,6 +233,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     return FollowFolder(QByteArray(argv[2]), std::atoi(argv[3]));
   }
-  std::fprintf(stderr, "usage: %s list FOLDER [RUNS] | startup | follow FOLDER COUNT\n", argv[0]);
+  std::fprintf(stderr,
+               "usage: %s list FOLDER [RUNS] | startup | follow FOLDER COUNT | open FOLDER\n",
+               argv[0]);
   return 2;
 }

@@ -37,9 +37,28 @@ QString WhatHappens(int passes, bool one) {
                       HowOften(passes).toUtf8().constData());
 }
 
+// A long name has no place to wrap: invisible break chances every so often
+// keep the question, and its buttons, within the screen.
+QString Breakable(const QString& text) {
+  constexpr int kRun = 24;
+  QString out;
+  out.reserve(text.size() + text.size() / kRun);
+  int run = 0;
+  for (QChar c : text) {
+    out += c;
+    run = c.isSpace() ? 0 : run + 1;
+    if (run == kRun) {
+      out += QChar(0x200B);
+      run = 0;
+    }
+  }
+  return out;
+}
+
 QString ListOfFiles(const std::vector<QByteArray>& paths) {
   QStringList lines;
-  for (std::size_t i = 0; i < paths.size() && i < kListedFiles; ++i) lines << DisplayPath(paths[i]);
+  for (std::size_t i = 0; i < paths.size() && i < kListedFiles; ++i)
+    lines << Breakable(DisplayPath(paths[i]));
   if (paths.size() > kListedFiles)
     lines << FormatString(res::IDS_AND_MORE_FILES, static_cast<int>(paths.size() - kListedFiles));
   return lines.join(QLatin1Char('\n'));
@@ -54,7 +73,7 @@ void SetupWipeQuestion(TaskDialog& dialog, const WipeQuestion& question) {
   dialog.SetMainIcon(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning));
   dialog.SetMainInstruction(
       one ? FormatString(res::IDS_WIPE_ONE_FILE,
-                         DisplayName(question.paths.front()).toUtf8().constData())
+                         Breakable(DisplayName(question.paths.front())).toUtf8().constData())
           : FormatString(res::IDS_WIPE_FILES, static_cast<int>(question.paths.size())));
   dialog.SetContent(WhatHappens(question.passes, one));
   dialog.SetExpansionArea(ListOfFiles(question.paths), res::LoadString(res::IDS_MORE_DETAILS),

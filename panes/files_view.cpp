@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panes/files_view.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 
 #include "panes/pane_services.h"
 #include "panes/shell_execute.h"
@@ -27,9 +29,17 @@ QByteArray UnquotePath(const QByteArray& text) {
   return path;
 }
 
-FileView::FileView(ShellListView* list, QWidget* parent) : QWidget(parent), m_pList(list) {
+FileView::FileView(ShellListView* list, const QString& label, QWidget* parent)
+    : QWidget(parent), m_pList(list), m_pLabel(new QLabel(label, this)) {
   m_pList->setParent(this);
   setFocusProxy(m_pList);
+  m_pLabel->setObjectName(QStringLiteral("ListLabel"));
+  m_pLabel->setContentsMargins(4, 2, 4, 2);
+  QFont bold = m_pLabel->font();
+  bold.setBold(true);
+  m_pLabel->setFont(bold);
+  m_pLabel->setBuddy(m_pList->DetailsView());
+  m_pList->SetAccessibleName(label);
   m_pList->EnableMarkSortedColumn(true, true);
   m_pList->EnableMultipleSort(true);
   connect(m_pList, &ShellListView::Activated, this, &FileView::Activated);
@@ -65,7 +75,9 @@ void FileView::LayoutColumns(int cx) {
 
 void FileView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_pList->setGeometry(0, 0, event->size().width(), event->size().height());
+  const int top = m_pLabel->sizeHint().height();
+  m_pLabel->setGeometry(0, 0, event->size().width(), top);
+  m_pList->setGeometry(0, top, event->size().width(), std::max(0, event->size().height() - top));
   LayoutColumns(event->size().width());
 }
 
@@ -162,7 +174,8 @@ void FileView::ShowContextMenu(const QPoint& globalPos) {
   menu->exec(globalPos);
 }
 
-CFilesView::CFilesView(QWidget* parent) : FileView(new CShellListCtrlFiles, parent) {
+CFilesView::CFilesView(QWidget* parent)
+    : FileView(new CShellListCtrlFiles, res::LoadString(res::IDS_CAPTION_FILES), parent) {
   m_pFiles = static_cast<CShellListCtrlFiles*>(m_pList);
 }
 
@@ -187,7 +200,8 @@ void CFilesView::OnInitialUpdate(CShellTreeCtrl* tree, const QByteArray&) {
 }
 
 CEncryptedFilesView::CEncryptedFilesView(QWidget* parent)
-    : FileView(new CShellListCtrlEncryptedFiles, parent) {
+    : FileView(new CShellListCtrlEncryptedFiles, res::LoadString(res::IDS_CAPTION_ENCRYPTED_FILES),
+               parent) {
   m_pEncrypted = static_cast<CShellListCtrlEncryptedFiles*>(m_pList);
 }
 

@@ -12,6 +12,7 @@
 #include "panes/command_target.h"
 #include "panes/shell_list_ctrls.h"
 
+class QLabel;
 class QMenu;
 
 namespace panes {
@@ -32,6 +33,10 @@ class FileView : public QWidget, public CommandTarget {
   static std::vector<int> ComputeColumnWidths(int cx, int scrollBarWidth, int columns);
   int ScrollBarWidth() const;
 
+  // The visible name of the list above it ("Files", "Encrypted files"),
+  // which is also the list's name for assistive technology.
+  QLabel* Label() const { return m_pLabel; }
+
   // The file context menu with its items enabled by this view's rules.
   std::unique_ptr<QMenu> CreateContextMenu();
   void ShowContextMenu(const QPoint& globalPos);
@@ -41,12 +46,13 @@ class FileView : public QWidget, public CommandTarget {
   void CommandUIChanged();
 
  protected:
-  FileView(ShellListView* list, QWidget* parent);
+  FileView(ShellListView* list, const QString& label, QWidget* parent);
   virtual bool HandlesCommand(int id) const = 0;
   void resizeEvent(QResizeEvent* event) override;
   void LayoutColumns(int cx);
 
   ShellListView* m_pList;
+  QLabel* m_pLabel;
 };
 
 class CFilesView : public FileView {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "panes/folder_reader.h"
+#include "panes/shell_list_model.h"
 
 class QFileSystemWatcher;
 class QTimer;
@@ -29,6 +30,14 @@ class FolderWatch : public QObject {
   void Watch(const QByteArray& folder);
   QByteArray Folder() const { return m_folder; }
 
+  // What the lists take of a reading: it is sorted out on the reading's
+  // thread, and entries no list shows are not examined at all.
+  void SetFilter(const ListFilter& filter, Admission admission);
+
+  // What the list shows now (EntryPrint sum and count): a reading that
+  // finds the same reports no entries, and the window does no work for it.
+  void SetKnownEntries(quint64 print, int count);
+
   // Off: changes are noticed but not read (the lists then change only when
   // they are told to).
   void SetEnabled(bool enabled);
@@ -43,6 +52,11 @@ class FolderWatch : public QObject {
   void Hold(bool hold);
   bool IsHeld() const { return m_bHeld; }
 
+  // A file that grows or is rewritten in place changes nothing the folder
+  // itself reports: the folder is also looked at again this often (or,
+  // for a folder that takes long to read, a multiple of its reading time).
+  static constexpr int kPollMs = 2000;
+
   // How long the next reading waits after a change, at least.
   static constexpr int kQuietMs = 150;
   // ... and at most, however long readings take.
@@ -50,20 +64,27 @@ class FolderWatch : public QObject {
 
  signals:
   // The folder as it is now; error is 0 or an errno value.
-  void FolderRead(const QByteArray& folder, const std::vector<panes::FolderEntry>& entries,
-                  int error);
+  // The entries are those the admission takes, print their EntryPrint sum.
+  // Not sent when they are what SetKnownEntries told.
+  void FolderRead(const QByteArray& folder, const std::vector<panes::ListEntry>& entries,
+                  quint64 print, int error);
 
  private:
   struct Shared;
   void Changed();
+  void SchedulePoll();
   void StartReading();
-  void Finished(quint64 generation, const QByteArray& folder,
-                const std::vector<FolderEntry>& entries, int error, qint64 tookMs);
+  void Unchanged(quint64 generation, qint64 tookMs);
+  void Finished(quint64 generation, const QByteArray& folder, const std::vector<ListEntry>& entries,
+                quint64 print, int error, qint64 tookMs);
 
   QFileSystemWatcher* m_watcher;
   QTimer* m_delay;
+  QTimer* m_poll;
   std::shared_ptr<Shared> m_shared;
   QByteArray m_folder;
+  ListFilter m_filter;
+  Admission m_admission = nullptr;
   quint64 m_generation = 0;
   qint64 m_lastReadMs = 0;
   bool m_bReading = false;

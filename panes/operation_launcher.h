@@ -9,8 +9,10 @@ class ShellListView;
 
 // Where a wipe comes from: one of the window's own commands, or files handed
 // over from outside (another start of the program, a file manager, a drop),
-// which are asked about every time.
-enum class WipeOrigin { kWindow, kHandedOver };
+// or a mode picked in the Wipe drop-down with files selected. Only the
+// first may go without a question when the user asked for none: picking a
+// mode is not a wipe command, and handed-over files are always asked about.
+enum class WipeOrigin { kWindow, kHandedOver, kModeChoice };
 
 class OperationLauncher {
  public:

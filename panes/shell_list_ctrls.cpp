@@ -5,15 +5,20 @@
 
 namespace panes {
 
-bool CShellListCtrlFiles::IncludeItem(const FolderEntry& entry) const {
-  return entry.kind == EntryKind::Regular && !::HasEncryptedExtension(ByteView(entry.name));
+Admission CShellListCtrlFiles::GetAdmission() const { return &Admits; }
+
+bool CShellListCtrlFiles::Admits(const FolderEntry& entry) {
+  return entry.kind == EntryKind::Regular && !IsUnfinishedPart(entry.name) &&
+         !::HasEncryptedExtension(ByteView(entry.name));
 }
 
 void CShellListCtrlFiles::OnDoubleClick() {
   if (GetSelectedCount() != 0) EncryptSelection();
 }
 
-bool CShellListCtrlEncryptedFiles::IncludeItem(const FolderEntry& entry) const {
+Admission CShellListCtrlEncryptedFiles::GetAdmission() const { return &Admits; }
+
+bool CShellListCtrlEncryptedFiles::Admits(const FolderEntry& entry) {
   return entry.kind == EntryKind::Regular && ::HasEncryptedExtension(ByteView(entry.name));
 }
 

@@ -12,7 +12,8 @@ class CShellListCtrlFiles : public ShellListView {
   Q_OBJECT
  public:
   using ShellListView::ShellListView;
-  bool IncludeItem(const FolderEntry& entry) const override;
+  Admission GetAdmission() const override;
+  static bool Admits(const FolderEntry& entry);
 
  protected:
   void OnDoubleClick() override;
@@ -24,7 +25,8 @@ class CShellListCtrlEncryptedFiles : public ShellListView {
   Q_OBJECT
  public:
   using ShellListView::ShellListView;
-  bool IncludeItem(const FolderEntry& entry) const override;
+  Admission GetAdmission() const override;
+  static bool Admits(const FolderEntry& entry);
 
  protected:
   void OnDoubleClick() override;

@@ -12,7 +12,9 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QThreadPool>
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 
 #include "engine/file_names.h"
@@ -31,6 +33,57 @@ QString FormatKBSize(std::int64_t bytes) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
   return locale.toString(static_cast<qlonglong>(kb)) + QStringLiteral(" KB");
+}
+
+QString FormatHumanSize(std::int64_t bytes) {
+  if (bytes < 0) bytes = 0;
+  const QLocale locale;
+  if (bytes < 1024)
+    return res::LoadString(bytes == 1 ? res::IDS_SIZE_ONE_BYTE : res::IDS_SIZE_BYTES)
+        .arg(locale.toString(static_cast<qlonglong>(bytes)));
+  static const unsigned units[] = {res::IDS_SIZE_KB, res::IDS_SIZE_MB, res::IDS_SIZE_GB,
+                                   res::IDS_SIZE_TB};
+  double value = static_cast<double>(bytes) / 1024.0;
+  std::size_t unit = 0;
+  // 1023.5 KB would show as "1,024 KB": a value that rounds to 1024 goes up.
+  while (value >= 999.5 && unit + 1 < std::size(units)) {
+    value /= 1024.0;
+    ++unit;
+  }
+  const int decimals = value < 9.95 ? 1 : 0;
+  return res::LoadString(units[unit]).arg(locale.toString(value, 'f', decimals));
+}
+
+QString DisplayName(const QByteArray& name) {
+  QString text = QString::fromUtf8(name);
+  bool plain = true;
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+      plain = false;
+      break;
+    }
+  if (plain) return text;
+  QString shown;
+  shown.reserve(text.size() + 8);
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case '\n':
+        shown += QStringLiteral("\\n");
+        break;
+      case '\t':
+        shown += QStringLiteral("\\t");
+        break;
+      case '\r':
+        shown += QStringLiteral("\\r");
+        break;
+      default:
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+          shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+          shown += c;
+    }
+  }
+  return shown;
 }
 
 int CompareNames(const QString& a, const QString& b) {
@@ -81,8 +134,24 @@ QStringList ModifiedTexts(std::int64_t modifiedMs) {
 ShellListModel::ShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ShellListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_entries->size());
 }
+
+std::vector<ListEntry>& ShellListModel::Own() {
+  if (m_entries.use_count() > 1) m_entries = std::make_shared<std::vector<ListEntry>>(*m_entries);
+  return *m_entries;
+}
+
+namespace {
+
+// Freeing a million entries takes a while: done where the window does not wait.
+void DisposeLater(std::shared_ptr<std::vector<ListEntry>> entries) {
+  if (!entries || entries->size() < 10000) return;
+  QThreadPool::globalInstance()->start(
+      [entries = std::move(entries)]() mutable { entries.reset(); });
+}
+
+}  // namespace
 
 int ShellListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumnCount;
@@ -95,78 +164,94 @@ const QMimeDatabase& MimeDatabase() {
   return db;
 }
 
-void ResolveMime(const ListEntry& entry) {
-  if (!entry.mimeName.isNull()) return;
-  const QMimeType mime =
-      MimeDatabase().mimeTypeForFile(entry.display, QMimeDatabase::MatchExtension);
-  entry.mimeName = mime.name();
+// The file types met so far, each with its text and icon: a list of a
+// million files holds one small number per entry instead of texts.
+struct TypeInfo {
+  QString mimeName;
+  QString text;
+  QIcon icon;
+  bool iconMade = false;
+};
+
+std::vector<TypeInfo>& Types() {
+  static std::vector<TypeInfo> types;
+  return types;
+}
+
+const TypeInfo& TypeOf(const ListEntry& entry) {
+  std::vector<TypeInfo>& types = Types();
+  if (entry.typeSlot < 0) {
+    static QHash<QString, int> slotOfText;
+    QString mimeName;
+    const QString text = ShellListModel::TypeTextOf(entry.name, entry.display, &mimeName);
+    // Encrypted files draw their own icon whatever their type's name.
+    const QString key =
+        (::HasEncryptedExtension(ByteView(entry.name)) ? QStringLiteral("#e") : QString()) +
+        mimeName + QLatin1Char('\n') + text;
+    auto it = slotOfText.constFind(key);
+    if (it == slotOfText.constEnd()) {
+      types.push_back(TypeInfo{mimeName, text, {}, false});
+      it = slotOfText.insert(key, static_cast<int>(types.size() - 1));
+    }
+    entry.typeSlot = *it;
+  }
+  return types[static_cast<std::size_t>(entry.typeSlot)];
 }
 
 QIcon IconFor(const ListEntry& entry) {
-  static QHash<QString, QIcon> cache;
-  ResolveMime(entry);
-  const bool encrypted = ::HasEncryptedExtension(ByteView(entry.name));
-  const QString key = encrypted ? QStringLiteral("#encrypted") : entry.mimeName;
-  auto it = cache.constFind(key);
-  if (it != cache.constEnd()) return *it;
+  const TypeInfo& known = TypeOf(entry);
+  TypeInfo& type = Types()[static_cast<std::size_t>(entry.typeSlot)];
+  if (known.iconMade) return known.icon;
   QIcon icon;
-  if (encrypted) {
+  if (::HasEncryptedExtension(ByteView(entry.name))) {
     icon = res::EncryptedFileIcon();
   } else {
-    const QMimeType mime = MimeDatabase().mimeTypeForName(entry.mimeName);
+    const QMimeType mime = MimeDatabase().mimeTypeForName(type.mimeName);
     icon = QIcon::fromTheme(mime.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(mime.genericIconName());
     if (icon.isNull() && qApp) icon = qApp->style()->standardIcon(QStyle::SP_FileIcon);
   }
-  cache.insert(key, icon);
+  type.icon = icon;
+  type.iconMade = true;
   return icon;
 }
 
 }  // namespace
 
-QString ShellListModel::TypeText(const ListEntry& entry) {
-  if (!entry.typeText.isNull()) return entry.typeText;
-  static QHash<QString, QString> comments;
-  ResolveMime(entry);
-  QString text;
-  const bool unknown = entry.mimeName == QLatin1String("application/octet-stream");
-  if (::HasEncryptedExtension(ByteView(entry.name)) && unknown) {
-    text = res::DocumentField(6);  // the file type name of encrypted files
-  } else if (unknown) {
+QString ShellListModel::TypeTextOf(const QByteArray& name, const QString& display,
+                                   QString* mimeName) {
+  const QMimeType mime = MimeDatabase().mimeTypeForFile(display, QMimeDatabase::MatchExtension);
+  *mimeName = mime.name();
+  const bool unknown = *mimeName == QLatin1String("application/octet-stream");
+  if (::HasEncryptedExtension(ByteView(name)) && unknown)
+    return res::DocumentField(6);  // the file type name of encrypted files
+  if (unknown) {
     // As file managers name a type nobody registered: by its extension.
-    const QByteArray extension = ShellListView::GetPathExtension(entry.name).mid(1);
-    text = extension.isEmpty()
+    const QByteArray extension = ShellListView::GetPathExtension(name).mid(1);
+    return extension.isEmpty()
                ? res::LoadString(res::IDS_UNKNOWN_TYPE_NO_EXTENSION)
                : QString::asprintf(res::LoadString(res::IDS_UNKNOWN_TYPE).toUtf8().constData(),
                                    QString::fromUtf8(extension).toUpper().toUtf8().constData());
-  } else {
-    auto it = comments.constFind(entry.mimeName);
-    if (it == comments.constEnd())
-      it =
-          comments.insert(entry.mimeName, MimeDatabase().mimeTypeForName(entry.mimeName).comment());
-    text = *it;
   }
-  entry.typeText = text;
-  return text;
+  return mime.comment();
 }
 
+QString ShellListModel::TypeText(const ListEntry& entry) { return TypeOf(entry).text; }
+
 QVariant ShellListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(m_entries.size())) return {};
-  const ListEntry& entry = m_entries[static_cast<std::size_t>(index.row())];
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const ListEntry& entry = Entry(index.row());
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case kColName:
           return entry.display;
         case kColSize:
-          if (entry.sizeText.isNull()) entry.sizeText = FormatKBSize(entry.size);
-          return entry.sizeText;
+          return FormatHumanSize(entry.size);
         case kColType:
           return TypeText(entry);
         case kColModified:
-          if (entry.modifiedText.isNull())
-            entry.modifiedText = ModifiedTexts(entry.modifiedMs).front();
-          return entry.modifiedText;
+          return ModifiedTexts(entry.modifiedMs).front();
       }
       return {};
     case Qt::DecorationRole:
@@ -181,6 +266,10 @@ QVariant ShellListModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ToolTipRole:
       if (index.column() == kColName) return entry.display;
+      // The exact size beside the rounded one.
+      if (index.column() == kColSize)
+        return res::LoadString(res::IDS_SIZE_BYTES)
+            .arg(QLocale().toString(static_cast<qlonglong>(entry.size)));
       return {};
     case kShorterTextsRole:
       if (index.column() == kColModified) return ModifiedTexts(entry.modifiedMs).mid(1);
@@ -229,10 +318,39 @@ QMimeData* ShellListModel::mimeData(const QModelIndexList& indexes) const {
 
 Qt::DropActions ShellListModel::supportedDragActions() const { return Qt::CopyAction; }
 
+// What a sorting on another thread reports back to; cut loose when the
+// model goes, so that a late result has nobody to report to.
+struct ShellListModel::SortGuard {
+  std::mutex mutex;
+  ShellListModel* owner = nullptr;
+};
+
+ShellListModel::~ShellListModel() {
+  if (m_sortGuard) {
+    std::lock_guard lock(m_sortGuard->mutex);
+    m_sortGuard->owner = nullptr;
+  }
+}
+
 void ShellListModel::SetEntries(std::vector<ListEntry> entries) {
   beginResetModel();
-  m_entries = std::move(entries);
+  std::shared_ptr<std::vector<ListEntry>> old = std::move(m_entries);
+  m_entries = std::make_shared<std::vector<ListEntry>>(std::move(entries));
+  Changed();
   endResetModel();
+  DisposeLater(std::move(old));
+}
+
+void ShellListModel::AddEntries(std::vector<ListEntry> batch, bool atTop) {
+  if (batch.empty()) return;
+  const int count = static_cast<int>(batch.size());
+  const int first = atTop ? 0 : rowCount();
+  beginInsertRows({}, first, first + count - 1);
+  std::vector<ListEntry>& entries = Own();
+  entries.insert(atTop ? entries.begin() : entries.end(), std::make_move_iterator(batch.begin()),
+                 std::make_move_iterator(batch.end()));
+  Changed();
+  endInsertRows();
 }
 
 void ShellListModel::Clear() { SetEntries({}); }
@@ -245,59 +363,146 @@ bool ShellListModel::IsSortedColumn(int column) const {
 void ShellListModel::SetMarkSortedColumn(bool mark) {
   if (mark == m_bMarkSortedColumn) return;
   m_bMarkSortedColumn = mark;
-  if (!m_entries.empty())
+  if (!m_entries->empty())
     emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole});
 }
 
-int ShellListModel::Compare(const ListEntry& a, const ListEntry& b) const {
-  for (const SortKey& key : m_sortKeys) {
-    int c = 0;
-    switch (key.column) {
-      case kColName:
-        c = CompareNames(a.display, b.display);
-        break;
-      case kColSize:
-        c = a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
-        break;
-      case kColType:
-        c = TypeText(a).compare(TypeText(b), Qt::CaseInsensitive);
-        break;
-      case kColModified:
-        c = a.modifiedMs < b.modifiedMs ? -1 : (a.modifiedMs > b.modifiedMs ? 1 : 0);
-        break;
-    }
-    if (c != 0) return key.ascending ? c : -c;
+namespace {
+
+// The order of entries under sort keys, worked out without touching
+// anything but the entries given: it may run on any thread.
+std::vector<int> SortedOrder(const std::vector<ListEntry>& entries, const QList<SortKey>& keys) {
+  std::vector<QString> types;
+  if (std::any_of(keys.begin(), keys.end(),
+                  [](const SortKey& k) { return k.column == kColType; })) {
+    types.reserve(entries.size());
+    QString mime;
+    for (const ListEntry& e : entries)
+      types.push_back(ShellListModel::TypeTextOf(e.name, e.display, &mime));
   }
-  return 0;
+  auto compare = [&](int x, int y) {
+    const ListEntry& a = entries[static_cast<std::size_t>(x)];
+    const ListEntry& b = entries[static_cast<std::size_t>(y)];
+    for (const SortKey& key : keys) {
+      int c = 0;
+      switch (key.column) {
+        case kColName:
+          c = CompareNames(a.display, b.display);
+          break;
+        case kColSize:
+          c = a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+          break;
+        case kColType:
+          c = types[static_cast<std::size_t>(x)].compare(types[static_cast<std::size_t>(y)],
+                                                         Qt::CaseInsensitive);
+          break;
+        case kColModified:
+          c = a.modifiedMs < b.modifiedMs ? -1 : (a.modifiedMs > b.modifiedMs ? 1 : 0);
+          break;
+      }
+      if (c != 0) return key.ascending ? c < 0 : c > 0;
+    }
+    return false;
+  };
+  std::vector<int> order(entries.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), compare);
+  return order;
 }
 
-void ShellListModel::SortBy(const QList<SortKey>& keys) {
-  m_sortKeys = keys;
-  if (m_entries.size() > 1) {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> order(m_entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int x, int y) {
-      return Compare(m_entries[static_cast<std::size_t>(x)],
-                     m_entries[static_cast<std::size_t>(y)]) < 0;
-    });
+}  // namespace
+
+void SortEntries(std::vector<ListEntry>* entries, const QList<SortKey>& keys) {
+  if (keys.isEmpty() || entries->size() < 2) return;
+  const std::vector<int> order = SortedOrder(*entries, keys);
+  std::vector<ListEntry> sorted;
+  sorted.reserve(entries->size());
+  for (int from : order) sorted.push_back(std::move((*entries)[static_cast<std::size_t>(from)]));
+  *entries = std::move(sorted);
+}
+
+void ShellListModel::ApplyOrder(const std::vector<int>& order) {
+  std::vector<ListEntry> sorted;
+  sorted.reserve(m_entries->size());
+  std::vector<ListEntry>& entries = Own();
+  for (int from : order) sorted.push_back(std::move(entries[static_cast<std::size_t>(from)]));
+  PutInOrder(std::move(sorted), order);
+}
+
+void ShellListModel::PutInOrder(std::vector<ListEntry> sorted, const std::vector<int>& order) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::shared_ptr<std::vector<ListEntry>> old = std::move(m_entries);
+  m_entries = std::make_shared<std::vector<ListEntry>>(std::move(sorted));
+  const QModelIndexList before = persistentIndexList();
+  if (!before.isEmpty()) {
     std::vector<int> newRowOf(order.size());
-    std::vector<ListEntry> sorted;
-    sorted.reserve(m_entries.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i)
       newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-      sorted.push_back(std::move(m_entries[static_cast<std::size_t>(order[i])]));
-    }
-    m_entries = std::move(sorted);
-    const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& idx : before)
       after.push_back(index(newRowOf[static_cast<std::size_t>(idx.row())], idx.column()));
     changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   }
-  if (m_bMarkSortedColumn && !m_entries.empty())
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  DisposeLater(std::move(old));
+}
+
+void ShellListModel::SortBy(const QList<SortKey>& keys) {
+  m_sortKeys = keys;
+  m_sortingGeneration = 0;  // a sorting under way is for other keys
+  if (m_entries->size() > 1 && !keys.isEmpty()) {
+    if (rowCount() <= kSortInPlaceLimit) {
+      ApplyOrder(SortedOrder(*m_entries, keys));
+    } else {
+      if (!m_sortGuard) {
+        m_sortGuard = std::make_shared<SortGuard>();
+        m_sortGuard->owner = this;
+      }
+      // The thread reads the entries as they are; a change to them
+      // meanwhile goes to a copy (Own) and drops the sorting's result.
+      std::shared_ptr<const std::vector<ListEntry>> snapshot = m_entries;
+      const quint64 generation = m_generation;
+      m_sortingGeneration = generation;
+      std::shared_ptr<SortGuard> guard = m_sortGuard;
+      QThreadPool::globalInstance()->start([guard, snapshot, keys, generation]() mutable {
+        auto order = std::make_shared<std::vector<int>>(SortedOrder(*snapshot, keys));
+        // The entries in their new order are made here too: the window only
+        // takes them over.
+        auto sorted = std::make_shared<std::vector<ListEntry>>();
+        sorted->reserve(order->size());
+        for (int from : *order) {
+          // Field by field: the window thread may note a type slot meanwhile.
+          const ListEntry& e = (*snapshot)[static_cast<std::size_t>(from)];
+          ListEntry copy;
+          copy.name = e.name;
+          copy.display = e.display;
+          copy.size = e.size;
+          copy.modifiedMs = e.modifiedMs;
+          copy.inode = e.inode;
+          sorted->push_back(std::move(copy));
+        }
+        snapshot.reset();
+        std::lock_guard lock(guard->mutex);
+        if (!guard->owner) return;
+        ShellListModel* owner = guard->owner;
+        QMetaObject::invokeMethod(
+            owner,
+            [owner, order, sorted, generation] {
+              // Dropped when the entries changed or other keys were chosen since.
+              if (owner->m_sortingGeneration != generation || owner->m_generation != generation)
+                return;
+              owner->m_sortingGeneration = 0;
+              owner->PutInOrder(std::move(*sorted), *order);
+              owner->Changed();
+              emit owner->Sorted();
+            },
+            Qt::QueuedConnection);
+      });
+      return;
+    }
+  }
+  if (m_bMarkSortedColumn && !m_entries->empty())
     emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole});
 }
 

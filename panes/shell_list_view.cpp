@@ -16,7 +16,9 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
+#include <climits>
 
+#include "panes/folder_load.h"
 #include "panes/folder_watch.h"
 #include "panes/palette_colors.h"
 #include "panes/pane_services.h"
@@ -167,7 +169,13 @@ ShellListView::ShellListView(QWidget* parent) : QWidget(parent), m_pWatch(new Fo
   ApplySelectionColors();
 }
 
-ShellListView::~ShellListView() = default;
+ShellListView::~ShellListView() { CancelLoad(); }
+
+void ShellListView::SetAccessibleName(const QString& name) {
+  setAccessibleName(name);
+  m_details->setAccessibleName(name);
+  m_icons->setAccessibleName(name);
+}
 
 void ShellListView::SetActiveSelection(bool active) {
   if (active == m_bActiveSelection) return;
@@ -215,62 +223,136 @@ QByteArray ShellListView::GetPathExtension(const QByteArray& name) {
   return dot < 0 ? QByteArray() : name.mid(dot);
 }
 
-std::vector<ListEntry> ShellListView::Admit(std::vector<FolderEntry> entries) const {
-  std::vector<ListEntry> admitted;
-  admitted.reserve(entries.size());
-  for (FolderEntry& e : entries) {
-    if (!IncludeItem(e)) continue;
-    ListEntry item;
-    item.display = QString::fromUtf8(e.name);
-    item.name = std::move(e.name);
-    item.size = e.size;
-    item.modifiedMs = e.modifiedMs;
-    admitted.push_back(std::move(item));
-  }
-  // Each entry goes in at the top, so an unsorted list shows the folder's
-  // own order backwards.
-  std::reverse(admitted.begin(), admitted.end());
-  return admitted;
+void ShellListView::SetShowHidden(bool show) {
+  if (show == m_filter.showHidden) return;
+  m_filter.showHidden = show;
+  m_pWatch->SetFilter(m_filter, GetAdmission());
 }
 
-int ShellListView::DisplayFolder(const QByteArray& path) {
+int ShellListView::DisplayFolder(const QByteArray& path) { return DisplayFolderIn({this}, path); }
+
+int ShellListView::DisplayFolderIn(const std::vector<ShellListView*>& lists,
+                                   const QByteArray& path) {
   const int bindError = CheckFolder(path);
   if (bindError != 0) {
-    m_bHasFolder = false;
-    m_folder.clear();
-    m_model->SetFolder(QByteArray());
-    m_nReadError = bindError;
-    m_pWatch->Watch(QByteArray());
-    emit FolderDisplayed();
+    for (ShellListView* list : lists) {
+      list->CancelLoad();
+      list->m_bHasFolder = false;
+      list->m_folder.clear();
+      list->m_model->SetFolder(QByteArray());
+      list->m_nReadError = bindError;
+      list->m_pWatch->Watch(QByteArray());
+      emit list->FolderDisplayed();
+    }
     return bindError;
   }
-  m_folder = path;
-  m_bHasFolder = true;
-  std::vector<FolderEntry> entries;
-  m_model->SetFolder(path);
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  setUpdatesEnabled(false);
-  const int error = ReadFolder(path, &entries);
-  m_nReadError = error;
-  // A folder that cannot be read cannot be watched either.
-  m_pWatch->Watch(error == 0 ? path : QByteArray());
-  m_model->SetEntries(Admit(std::move(entries)));
-  if (m_layout & LVS_REPORT) {
-    m_model->SortBy({SortKey{kColName, true}});
-  } else {
-    m_model->SortBy({});
+  std::vector<Admission> admissions;
+  std::vector<QPointer<ShellListView>> targets;
+  ListFilter filter;
+  for (ShellListView* list : lists) {
+    list->BeginLoad(path);
+    admissions.push_back(list->GetAdmission());
+    targets.emplace_back(list);
+    filter.showHidden = filter.showHidden || list->m_filter.showHidden;
   }
-  UpdateSortIndicator();
-  setUpdatesEnabled(true);
-  QGuiApplication::restoreOverrideCursor();
-  emit FolderDisplayed();
-  if (error == 0 && m_pShellTree && !m_bNoNotify) m_pShellTree->SelectPath(m_folder, true);
-  return error;
+  // One reading for all the lists; each takes what it admits (and hidden
+  // files only if it shows them).
+  std::vector<QList<SortKey>> keys;
+  for (ShellListView* list : lists) keys.push_back(list->m_model->SortKeys());
+  auto load = std::make_shared<std::shared_ptr<FolderLoad>>();
+  *load = FolderLoad::Start(path, filter, admissions, keys, lists.front(),
+                            [targets, load, keys](FolderLoad::Delivery& delivery) {
+                              for (std::size_t i = 0; i < targets.size(); ++i) {
+                                ShellListView* list = targets[i];
+                                // A list that has moved on to another reading takes no more of this
+                                // one.
+                                if (!list || (*load && list->m_pLoad != *load)) continue;
+                                list->ReceiveEntries(delivery, i, keys[i]);
+                              }
+                              if (delivery.done) load->reset();
+                            });
+  for (ShellListView* list : lists)
+    if (list->m_bLoading) list->m_pLoad = *load;
+  int result = 0;
+  for (ShellListView* list : lists) {
+    if (!list->m_bLoading) result = result ? result : list->m_nReadError;
+    emit list->FolderDisplayed();
+    if (list->m_nReadError == 0 && list->m_pShellTree && !list->m_bNoNotify)
+      list->m_pShellTree->SelectPath(list->m_folder, true);
+  }
+  return result;
 }
 
-void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<FolderEntry>& entries,
-                                 int error) {
-  if (!m_bHasFolder || folder != m_folder) return;
+void ShellListView::CancelLoad() {
+  if (m_pLoad) m_pLoad->Cancel();
+  m_pLoad.reset();
+  m_bLoading = false;
+}
+
+void ShellListView::BeginLoad(const QByteArray& path) {
+  CancelLoad();
+  m_folder = path;
+  m_bHasFolder = true;
+  m_nReadError = 0;
+  m_print = 0;
+  m_bLoading = true;
+  m_model->SetFolder(path);
+  m_model->Clear();
+  // An unsorted list keeps the folder's order (backwards), sorted ones start by name.
+  m_model->SortBy(m_layout & LVS_REPORT ? QList<SortKey>{SortKey{kColName, true}}
+                                        : QList<SortKey>{});
+  UpdateSortIndicator();
+  m_pWatch->SetFilter(m_filter, GetAdmission());
+  m_pWatch->Watch(QByteArray());
+}
+
+void ShellListView::ReceiveEntries(FolderLoad::Delivery& delivery, std::size_t share,
+                                   const QList<SortKey>& keys) {
+  if (!m_bLoading) return;
+  std::vector<ListEntry>& batch = delivery.batches[share];
+  const auto hidden = [](const ListEntry& e) { return e.name.startsWith('.'); };
+  if (!m_filter.showHidden && std::any_of(batch.begin(), batch.end(), hidden)) {
+    batch.erase(std::remove_if(batch.begin(), batch.end(), hidden), batch.end());
+    if (delivery.whole) {
+      delivery.prints[share] = 0;
+      for (const ListEntry& entry : batch) delivery.prints[share] += EntryPrint(entry);
+    }
+  }
+  if (delivery.whole) {
+    // The whole folder at once, already in the order these keys give.
+    m_print = delivery.prints[share];
+    ReplaceKeepingView(std::move(batch), keys == m_model->SortKeys());
+  } else {
+    for (const ListEntry& entry : batch) m_print += EntryPrint(entry);
+    const bool unsorted = m_model->SortKeys().isEmpty();
+    if (unsorted) std::reverse(batch.begin(), batch.end());
+    m_model->AddEntries(std::move(batch), unsorted);
+    // While the list is small each batch takes its place in the order.
+    if (!delivery.done && !unsorted && GetItemCount() <= ShellListModel::kSortInPlaceLimit)
+      m_model->SortBy(m_model->SortKeys());
+  }
+  if (!delivery.done) {
+    emit LoadProgress(static_cast<int>(std::min<std::int64_t>(delivery.seen, INT_MAX)));
+    return;
+  }
+  m_bLoading = false;
+  m_pLoad.reset();
+  m_nReadError = delivery.error;
+  if (delivery.error != 0) {
+    m_model->Clear();
+    m_print = 0;
+  }
+  // A folder that cannot be read cannot be watched either.
+  m_pWatch->Watch(delivery.error == 0 ? m_folder : QByteArray());
+  m_pWatch->SetKnownEntries(m_print, GetItemCount());
+  if (!delivery.whole) m_model->SortBy(m_model->SortKeys());
+  emit EntriesChanged();
+  emit LoadProgress(-1);
+}
+
+void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<ListEntry>& entries,
+                                 quint64 print, int error) {
+  if (!m_bHasFolder || folder != m_folder || m_bLoading) return;
   // Not under the user's hand: a drag that selects entries goes on undisturbed.
   if (QGuiApplication::mouseButtons() != Qt::NoButton) {
     m_pWatch->Poke();
@@ -280,34 +362,33 @@ void ShellListView::OnFolderRead(const QByteArray& folder, const std::vector<Fol
     if (error == m_nReadError && GetItemCount() == 0) return;
     m_nReadError = error;
     m_model->Clear();
+    m_print = 0;
     emit EntriesChanged();
     return;
   }
-  std::vector<ListEntry> admitted = Admit(entries);
-  if (m_nReadError == 0 && SameEntries(admitted)) return;
+  if (m_nReadError == 0 && print == m_print && static_cast<int>(entries.size()) == GetItemCount())
+    return;
   m_nReadError = 0;
-  ReplaceKeepingView(std::move(admitted));
+  m_print = print;
+  m_pWatch->SetKnownEntries(print, static_cast<int>(entries.size()));
+  std::vector<ListEntry> admitted = entries;
+  std::reverse(admitted.begin(), admitted.end());
+  ReplaceKeepingView(std::move(admitted), false);
   emit EntriesChanged();
 }
 
-bool ShellListView::SameEntries(const std::vector<ListEntry>& entries) const {
-  if (static_cast<int>(entries.size()) != GetItemCount()) return false;
-  QHash<QByteArray, const ListEntry*> shown;
-  shown.reserve(GetItemCount());
-  for (int row = 0; row < GetItemCount(); ++row)
-    shown.insert(m_model->Entry(row).name, &m_model->Entry(row));
-  for (const ListEntry& entry : entries) {
-    const ListEntry* old = shown.value(entry.name);
-    if (!old || old->size != entry.size || old->modifiedMs != entry.modifiedMs) return false;
-  }
-  return true;
-}
-
-void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries) {
+void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries, bool inOrder) {
+  // What was selected is found again by name, or, when another program
+  // renamed it meanwhile, by the file itself.
   QSet<QByteArray> selected;
-  for (int row : GetSelectedRows()) selected.insert(m_model->Entry(row).name);
+  QSet<quint64> selectedFiles;
+  for (int row : GetSelectedRows()) {
+    selected.insert(m_model->Entry(row).name);
+    if (m_model->Entry(row).inode) selectedFiles.insert(m_model->Entry(row).inode);
+  }
   const int focused = GetFocusedRow();
   const QByteArray focusedName = focused >= 0 ? m_model->Entry(focused).name : QByteArray();
+  const quint64 focusedFile = focused >= 0 ? m_model->Entry(focused).inode : 0;
   QAbstractItemView* view = CurrentItemView();
   const int vertical = view->verticalScrollBar()->value();
   const int horizontal = view->horizontalScrollBar()->value();
@@ -315,23 +396,41 @@ void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries) {
   setUpdatesEnabled(false);
   const QList<SortKey> keys = m_model->SortKeys();
   m_model->SetEntries(std::move(entries));
-  m_model->SortBy(keys);
-  // The selection goes back in runs of rows, as few ranges as can be.
-  QItemSelection selection;
-  int newFocus = -1;
-  int runStart = -1;
-  for (int row = 0; row <= GetItemCount(); ++row) {
-    const bool chosen = row < GetItemCount() && selected.contains(m_model->Entry(row).name);
-    if (chosen && runStart < 0) runStart = row;
-    if (!chosen && runStart >= 0) {
-      selection.select(m_model->index(runStart, 0), m_model->index(row - 1, kColumnCount - 1));
-      runStart = -1;
+  // A large list is sorted on another thread; the selection set now moves
+  // with its rows.
+  if (!inOrder) m_model->SortBy(keys);
+  if (!selected.isEmpty() || !focusedName.isEmpty()) {
+    // The selection goes back in runs of rows, as few ranges as can be.
+    const auto wanted = [&](const ListEntry& e) {
+      return selected.contains(e.name) ||
+             (e.inode && selectedFiles.contains(e.inode) && !selected.isEmpty());
+    };
+    // A name still there wins over a file renamed to another name.
+    QSet<quint64> stillNamed;
+    for (int row = 0; row < GetItemCount(); ++row)
+      if (selected.contains(m_model->Entry(row).name)) stillNamed.insert(m_model->Entry(row).inode);
+    QItemSelection selection;
+    int newFocus = -1;
+    int namedFocus = -1;
+    int runStart = -1;
+    for (int row = 0; row <= GetItemCount(); ++row) {
+      bool chosen = false;
+      if (row < GetItemCount()) {
+        const ListEntry& e = m_model->Entry(row);
+        chosen = wanted(e) && (selected.contains(e.name) || !stillNamed.contains(e.inode));
+        if (!focusedName.isEmpty() && e.name == focusedName) namedFocus = row;
+        if (focusedFile && e.inode == focusedFile && newFocus < 0) newFocus = row;
+      }
+      if (chosen && runStart < 0) runStart = row;
+      if (!chosen && runStart >= 0) {
+        selection.select(m_model->index(runStart, 0), m_model->index(row - 1, kColumnCount - 1));
+        runStart = -1;
+      }
     }
-    if (row < GetItemCount() && !focusedName.isEmpty() && m_model->Entry(row).name == focusedName)
-      newFocus = row;
+    if (namedFocus >= 0) newFocus = namedFocus;
+    m_selection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (newFocus >= 0) SetFocusedRow(newFocus);
   }
-  m_selection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  if (newFocus >= 0) SetFocusedRow(newFocus);
   view->doItemsLayout();
   view->verticalScrollBar()->setValue(vertical);
   view->horizontalScrollBar()->setValue(horizontal);
@@ -340,6 +439,7 @@ void ShellListView::ReplaceKeepingView(std::vector<ListEntry> entries) {
 
 int ShellListView::Refresh() {
   if (!m_bHasFolder) {
+    CancelLoad();
     m_model->Clear();
     emit FolderDisplayed();
     return kNoFolder;
@@ -531,6 +631,21 @@ void ShellListView::ApplyLayoutToViews() {
       m_icons->setGridSize(QSize(fontMetrics().averageCharWidth() * 28,
                                  std::max(small, fontMetrics().height()) + 6));
       break;
+  }
+  // The icon view follows the entries only while it shows: a hidden view
+  // laying out a million entries after every batch would keep the window
+  // busy for nothing. (The details view keeps its model, and with it the
+  // widths of its columns.)
+  const bool iconsShown = m_layout != LVS_REPORT;
+  if (iconsShown && m_icons->model() != m_model) {
+    QItemSelectionModel* own = m_icons->selectionModel();
+    m_icons->setModel(m_model);
+    QItemSelectionModel* made = m_icons->selectionModel();
+    m_icons->setSelectionModel(m_selection);
+    if (made != m_selection) delete made;
+    if (own != m_selection && own != made) delete own;
+  } else if (!iconsShown && m_icons->model() == m_model) {
+    m_icons->setModel(nullptr);
   }
   // Changing the icon view's mode resets its drag and drop.
   m_icons->setDragDropMode(QAbstractItemView::DragOnly);

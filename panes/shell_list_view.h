@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "engine/operation.h"
+#include "panes/folder_load.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
 #include "panes/path_bytes.h"
@@ -44,7 +47,18 @@ class ShellListView : public QWidget {
   // opened at all the entries stay and there is no current folder; when it
   // cannot be read the list is empty. On success the linked tree, if any,
   // selects the folder (unless the no-notify flag is set).
+  // A large folder is read on another thread: the first entries are in
+  // the list when this returns, the rest follow in batches (IsLoading).
   int DisplayFolder(const QByteArray& path);
+  // Shows a folder in several lists with one reading of it.
+  static int DisplayFolderIn(const std::vector<ShellListView*>& lists, const QByteArray& path);
+  // True while a folder shown is still being read.
+  bool IsLoading() const { return m_bLoading; }
+  // Hidden files (names that begin with a dot) are listed only when asked
+  // for; this program's own unfinished files never are. Takes effect with
+  // the next reading of the folder.
+  void SetShowHidden(bool show);
+  bool ShowsHidden() const { return m_filter.showHidden; }
   // Lists the current folder again; empties the list when there is none.
   int Refresh();
   // Shows the parent of the current folder.
@@ -69,7 +83,9 @@ class ShellListView : public QWidget {
   bool IsDesktop() const;
 
   // Admission of a folder entry into this list.
-  virtual bool IncludeItem(const FolderEntry& entry) const = 0;
+  bool IncludeItem(const FolderEntry& entry) const { return GetAdmission()(entry); }
+  // The same as a plain function, for the thread that reads the folder.
+  virtual Admission GetAdmission() const = 0;
   // The extension of a name: from its last dot to the end, empty when none.
   static QByteArray GetPathExtension(const QByteArray& name);
 
@@ -133,6 +149,9 @@ class ShellListView : public QWidget {
   // Given to the worker threads started from this list.
   OperationRecord m_operationRecord;
 
+  // The name assistive technology gives the list, in every layout.
+  void SetAccessibleName(const QString& name);
+
   ShellListModel* Model() const { return m_model; }
   QAbstractItemView* CurrentItemView() const;
   QTreeView* DetailsView() const { return m_details; }
@@ -141,8 +160,12 @@ class ShellListView : public QWidget {
  signals:
   void SelectionChanged();
   void FolderDisplayed();
-  // The folder shown changed on disk and the entries follow it.
+  // The folder shown changed on disk and the entries follow it; also
+  // when the reading of a folder has come to its end.
   void EntriesChanged();
+  // While a folder is read: how many entries the list holds so far; -1
+  // when the reading has ended.
+  void LoadProgress(int entries);
   void ContextMenuRequested(const QPoint& globalPos);
   void Activated();  // the list or one of its entries got the focus
 
@@ -152,14 +175,17 @@ class ShellListView : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // The entries this list admits, in the order a folder is listed in.
-  std::vector<ListEntry> Admit(std::vector<FolderEntry> entries) const;
+  void CancelLoad();
+  void BeginLoad(const QByteArray& path);
+  void ReceiveEntries(FolderLoad::Delivery& delivery, std::size_t share,
+                      const QList<SortKey>& keys);
   // The folder as a reading in the background found it.
-  void OnFolderRead(const QByteArray& folder, const std::vector<FolderEntry>& entries, int error);
-  bool SameEntries(const std::vector<ListEntry>& entries) const;
+  void OnFolderRead(const QByteArray& folder, const std::vector<ListEntry>& entries, quint64 print,
+                    int error);
   // Puts new entries in place keeping the selection, the focused entry, the
   // sort order and the scroll position.
-  void ReplaceKeepingView(std::vector<ListEntry> entries);
+  // inOrder: the entries are in the list's sort order already.
+  void ReplaceKeepingView(std::vector<ListEntry> entries, bool inOrder);
   void ApplySelectionColors();
   void ApplyLayoutToViews();
   void UpdateSortIndicator();
@@ -176,6 +202,10 @@ class ShellListView : public QWidget {
   bool m_bActiveSelection = true;
   int m_nReadError = 0;
   FolderWatch* m_pWatch;
+  std::shared_ptr<FolderLoad> m_pLoad;  // the reading under way
+  bool m_bLoading = false;
+  quint64 m_print = 0;  // EntryPrint summed over the entries shown
+  ListFilter m_filter;
   bool m_bNoNotify = false;
   QByteArray m_folder;
   QPointer<CShellTreeCtrl> m_pShellTree;

@@ -15,6 +15,7 @@
 #include "panes/shell_list_ctrls.h"
 #include "panes/shell_list_model.h"
 #include "panes/shell_list_view.h"
+#include "resources/strings.h"
 
 namespace panes {
 namespace {
@@ -53,6 +54,9 @@ QByteArray HomeFolderPath() {
 CShellTreeCtrl::CShellTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
+  // The hidden header still names the column to assistive technology.
+  setHeaderLabel(res::LoadString(res::IDS_FOLDERS));
+  setAccessibleName(res::LoadString(res::IDS_FOLDERS));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setRootIsDecorated(true);
   setUniformRowHeights(true);
@@ -155,13 +159,15 @@ void CShellTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetI
   emit SelectionChanged();
   if (!m_bNoNotify && current && m_pFilesList && m_pEncryptedList) {
     const QByteArray path = PathOf(current);
-    for (ShellListView* list : {static_cast<ShellListView*>(m_pFilesList),
-                                static_cast<ShellListView*>(m_pEncryptedList)}) {
-      const bool old = list->NoNotify();
+    const std::vector<ShellListView*> lists = {m_pFilesList, m_pEncryptedList};
+    std::vector<bool> old;
+    for (ShellListView* list : lists) {
+      old.push_back(list->NoNotify());
       list->SetNoNotify(true);
-      list->DisplayFolder(path);
-      list->SetNoNotify(old);
     }
+    // One reading of the folder fills both lists.
+    ShellListView::DisplayFolderIn(lists, path);
+    for (std::size_t i = 0; i < lists.size(); ++i) lists[i]->SetNoNotify(old[i]);
   }
   if (m_bCollapsing || !current) return;
   if (!current->isExpanded()) expandItem(current);
@@ -250,11 +256,14 @@ void CShellTreeCtrl::SetRelatedEncryptedList(CShellListCtrlEncryptedFiles* list)
 void CShellTreeCtrl::LinkList(ShellListView* list) {
   if (!list) return;
   list->SetShellTree(this);
-  // The list shows the tree's folder without selecting it back in the tree.
+  // The list shows the tree's folder without selecting it back in the tree;
+  // once both lists are linked, one reading fills both.
   if (const QByteArray path = SelectedPath(); !path.isEmpty()) {
-    list->SetNoNotify(true);
-    list->DisplayFolder(path);
-    list->SetNoNotify(false);
+    std::vector<ShellListView*> lists = {list};
+    if (m_pFilesList && m_pEncryptedList) lists = {m_pFilesList, m_pEncryptedList};
+    for (ShellListView* each : lists) each->SetNoNotify(true);
+    ShellListView::DisplayFolderIn(lists, path);
+    for (ShellListView* each : lists) each->SetNoNotify(false);
   }
 }
 

@@ -74,7 +74,8 @@ std::error_code ReadFolder(const char* path,
     struct stat st {};
     if (fstatat(handle.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;  // vanished meanwhile
-    FolderEntryInfo entry{d->d_name, KindOf(st.st_mode), false, st.st_size, ModifiedMs(st)};
+    FolderEntryInfo entry{d->d_name,  KindOf(st.st_mode), false,
+                          st.st_size, ModifiedMs(st),     static_cast<std::uint64_t>(st.st_ino)};
     if (entry.kind == EntryKind::Link) {
       struct stat target {};
       entry.linksToFolder =
@@ -82,6 +83,74 @@ std::error_code ReadFolder(const char* path,
     }
     visit(entry);
   }
+}
+
+namespace {
+
+std::optional<EntryKind> KindOfType(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryKind::Regular;
+    case DT_DIR:
+      return EntryKind::Folder;
+    case DT_LNK:
+      return EntryKind::Link;
+    case DT_UNKNOWN:
+      return std::nullopt;
+    default:
+      return EntryKind::Other;
+  }
+}
+
+}  // namespace
+
+FolderCursor::FolderCursor(const char* path) {
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    m_error = LastError();
+    m_bAtEnd = true;
+    return;
+  }
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    m_error = LastError();
+    m_bAtEnd = true;
+    close(fd);
+    return;
+  }
+  m_dir = dir;
+}
+
+FolderCursor::~FolderCursor() {
+  if (m_dir) closedir(static_cast<DIR*>(m_dir));
+}
+
+bool FolderCursor::Read(std::size_t max, const Want& want,
+                        const std::function<void(const FolderEntryInfo&)>& visit) {
+  if (m_bAtEnd) return false;
+  DIR* dir = static_cast<DIR*>(m_dir);
+  const int fd = dirfd(dir);
+  for (std::size_t n = 0; n < max; ++n) {
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (!d) {
+      if (errno) m_error = LastError();
+      m_bAtEnd = true;
+      return false;
+    }
+    if (IsDotOrDotDot(d->d_name)) continue;
+    if (!want(d->d_name, KindOfType(d->d_type))) continue;
+    struct stat st {};
+    if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished meanwhile
+    FolderEntryInfo entry{d->d_name,  KindOf(st.st_mode), false,
+                          st.st_size, ModifiedMs(st),     static_cast<std::uint64_t>(st.st_ino)};
+    if (entry.kind == EntryKind::Link) {
+      struct stat target {};
+      entry.linksToFolder = fstatat(fd, d->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    }
+    visit(entry);
+  }
+  return true;
 }
 
 std::error_code ReadSubfolders(const char* path,

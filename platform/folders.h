@@ -3,8 +3,10 @@
 // names which are not valid UTF-8 survive unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -18,12 +20,41 @@ struct FolderEntryInfo {
   bool linksToFolder;  // a symbolic link whose target is a folder
   std::int64_t size;
   std::int64_t modifiedMs;  // last change, milliseconds since the epoch
+  std::uint64_t inode;      // the same file keeps it across a rename
 };
 
 // Calls visit for every entry of a folder but "." and "..". Entries that
 // vanish while the folder is read are left out.
 std::error_code ReadFolder(const char* path,
                            const std::function<void(const FolderEntryInfo&)>& visit);
+
+// Reads a folder a part at a time, so that a folder of millions of entries
+// can be read in steps, and the steps on another thread than the opening
+// (one thread at a time).
+class FolderCursor {
+ public:
+  explicit FolderCursor(const char* path);
+  ~FolderCursor();
+  FolderCursor(const FolderCursor&) = delete;
+  FolderCursor& operator=(const FolderCursor&) = delete;
+
+  // The kind the folder itself tells for a name, when it tells one.
+  using Want = std::function<bool(const char* name, std::optional<EntryKind> kind)>;
+
+  // Reads at most max entries more. Each entry that want accepts is
+  // examined and passed to visit; one it turns down costs no further look
+  // at the file. Returns false once the folder is read to its end or
+  // reading failed (error() then says why).
+  bool Read(std::size_t max, const Want& want,
+            const std::function<void(const FolderEntryInfo&)>& visit);
+  std::error_code error() const { return m_error; }
+  bool AtEnd() const { return m_bAtEnd; }
+
+ private:
+  void* m_dir = nullptr;  // DIR*
+  std::error_code m_error;
+  bool m_bAtEnd = false;
+};
 
 // An absolute path as the file system reads it: the folder part with its
 // symbolic links, "." and ".." resolved, the last element kept as named

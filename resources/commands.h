@@ -34,6 +34,8 @@ constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_HELP_INDEX = 57666;
 // Encrypting writes the hardened format 2 (Options\FileFormat).
 constexpr int ID_OPTIONS_HARDENED_FORMAT = 33030;
+constexpr int ID_VIEW_HIDDEN_FILES = 33010;
+constexpr int ID_OPTION_CONFIRM_WIPE = 33011;
 
 // Window parts.
 constexpr int ID_PANE_INFORMATION = 120;

@@ -155,6 +155,17 @@ constexpr Entry kStrings[] = {
                        "Format 2, hardened: Argon2id (memory %1 MiB, passes %2, lanes %3)")},
     {IDS_FORMAT_2_UNREADABLE,
      QT_TRANSLATE_NOOP("Strings", "Format 2, with a header Lockwren cannot use: %1")},
+    {IDS_SIZE_BYTES, QT_TRANSLATE_NOOP("Strings", "%1 bytes")},
+    {IDS_SIZE_ONE_BYTE, QT_TRANSLATE_NOOP("Strings", "%1 byte")},
+    {IDS_SIZE_KB, QT_TRANSLATE_NOOP("Strings", "%1 KB")},
+    {IDS_SIZE_MB, QT_TRANSLATE_NOOP("Strings", "%1 MB")},
+    {IDS_SIZE_GB, QT_TRANSLATE_NOOP("Strings", "%1 GB")},
+    {IDS_SIZE_TB, QT_TRANSLATE_NOOP("Strings", "%1 TB")},
+    {IDS_CAPTION_ENCRYPTED_FILES, QT_TRANSLATE_NOOP("Strings", "Encrypted files")},
+    {IDS_READING_FOLDER, QT_TRANSLATE_NOOP("Strings", "Reading the folder: %1 entries so far")},
+    {IDS_HELP_UNAVAILABLE,
+     QT_TRANSLATE_NOOP("Strings",
+                       "No manual for Lockwren was found on this system (looked for %1).")},
 
     {cmd::ID_VIEW_FOLDERS_PANE,
      QT_TRANSLATE_NOOP("Strings", "Show or hide the folders pane.\nNavigation pane")},
@@ -175,7 +186,7 @@ constexpr Entry kStrings[] = {
      QT_TRANSLATE_NOOP("Strings",
                        "Display detailed information about each item in the window.\nDetails")},
     {cmd::ID_VIEW_REFRESH,
-     QT_TRANSLATE_NOOP("Strings", "Update  the contents of the folders and files pane.\nRefresh")},
+     QT_TRANSLATE_NOOP("Strings", "Update the contents of the folders and files pane.\nRefresh")},
     {cmd::ID_STARTUP_FOLDER,
      QT_TRANSLATE_NOOP(
          "Strings",
@@ -220,6 +231,14 @@ constexpr Entry kStrings[] = {
          "Strings",
          "Encrypt in the hardened format 2, which resists password guessing far longer; older "
          "versions cannot open these files.\nHardened format")},
+    {cmd::ID_VIEW_HIDDEN_FILES,
+     QT_TRANSLATE_NOOP(
+         "Strings",
+         "Show or hide the hidden files (names that begin with a dot).\nShow hidden files")},
+    {cmd::ID_OPTION_CONFIRM_WIPE,
+     QT_TRANSLATE_NOOP(
+         "Strings",
+         "Ask before files are wiped from the Wipe button or its shortcut.\nAsk before wiping")},
 };
 
 const QHash<unsigned, const char*>& Table() {

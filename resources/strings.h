@@ -115,6 +115,16 @@ constexpr unsigned IDS_FORMAT_1_FILE = 643;
 constexpr unsigned IDS_FORMAT_2_FILE = 644;  // %1 MiB, %2 passes, %3 lanes
 constexpr unsigned IDS_FORMAT_2_UNREADABLE = 645;
 constexpr unsigned IDS_WEAK_IN_BOTH_FORMATS = 646;  // %1: what format 2 would give
+// The window: sizes, labels, reading a folder (520-579).
+constexpr unsigned IDS_SIZE_BYTES = 520;
+constexpr unsigned IDS_SIZE_ONE_BYTE = 521;
+constexpr unsigned IDS_SIZE_KB = 522;
+constexpr unsigned IDS_SIZE_MB = 523;
+constexpr unsigned IDS_SIZE_GB = 524;
+constexpr unsigned IDS_SIZE_TB = 525;
+constexpr unsigned IDS_CAPTION_ENCRYPTED_FILES = 526;
+constexpr unsigned IDS_READING_FOLDER = 527;
+constexpr unsigned IDS_HELP_UNAVAILABLE = 528;
 
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);

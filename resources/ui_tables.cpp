@@ -16,7 +16,7 @@ const std::vector<MenuItem>& FileContextMenu() {
   static const std::vector<MenuItem> menu = {
       {ID_SELECT_ALL, QT_TRANSLATE_NOOP("FileMenu", "Select &all\tCtrl+A")},
       {ID_SELECT_NONE, QT_TRANSLATE_NOOP("FileMenu", "Select &none\tCtrl+N")},
-      {ID_SELECT_INVERT, QT_TRANSLATE_NOOP("FileMenu", "&Invert  selection\tCtrl+I")},
+      {ID_SELECT_INVERT, QT_TRANSLATE_NOOP("FileMenu", "&Invert selection\tCtrl+I")},
       {0, nullptr},
       {ID_OPEN_EXISTING, QT_TRANSLATE_NOOP("FileMenu", "&Open\tCtrl+O")},
       {ID_OPEN_PROPERTIES, QT_TRANSLATE_NOOP("FileMenu", "&Properties\tAlt+Enter")},
@@ -43,6 +43,7 @@ const std::vector<Accelerator>& AcceleratorTable() {
       {ID_STARTUP_FOLDER, QKeySequence(Qt::CTRL | Qt::Key_S)},
       {ID_VIEW_REFRESH, QKeySequence(Qt::Key_F5)},
       {ID_VIEW_FOLDERUP, QKeySequence(Qt::ALT | Qt::Key_Up)},
+      {ID_VIEW_HIDDEN_FILES, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
   };
   return table;
 }
@@ -91,7 +92,8 @@ const RibbonDefinition& Ribbon() {
                 "SB",
                 -1,
                 {}},
-           }},
+           },
+           1},
           {QT_TRANSLATE_NOOP("Ribbon", "View"),
            "ZV",
            {
@@ -123,7 +125,14 @@ const RibbonDefinition& Ribbon() {
                      {}},
                 }},
                {K::Button, ID_VIEW_REFRESH, QT_TRANSLATE_NOOP("Ribbon", "Refresh"), "R", 5, {}},
-           }},
+               {K::CheckBox,
+                ID_VIEW_HIDDEN_FILES,
+                QT_TRANSLATE_NOOP("Ribbon", "Hidden files"),
+                "I",
+                -1,
+                {}},
+           },
+           4},
           {QT_TRANSLATE_NOOP("Ribbon", "Location"),
            "ZL",
            {{K::LargeButton,
@@ -131,9 +140,10 @@ const RibbonDefinition& Ribbon() {
              QT_TRANSLATE_NOOP("Ribbon", "Set startup folder"),
              "F",
              6,
-             {}}}},
+             {}}},
+           3},
           {QT_TRANSLATE_NOOP("Ribbon", "Select"),
-           "ZE",
+           "ZS",
            {
                {K::Button, ID_SELECT_ALL, QT_TRANSLATE_NOOP("Ribbon", "Select all"), "SA", 7, {}},
                {K::Button, ID_SELECT_NONE, QT_TRANSLATE_NOOP("Ribbon", "Select none"), "SN", 8, {}},
@@ -143,7 +153,8 @@ const RibbonDefinition& Ribbon() {
                 "SI",
                 9,
                 {}},
-           }},
+           },
+           6},
           {QT_TRANSLATE_NOOP("Ribbon", "Open"),
            "ZO",
            {
@@ -154,7 +165,8 @@ const RibbonDefinition& Ribbon() {
                 "PR",
                 11,
                 {}},
-           }},
+           },
+           5},
           {QT_TRANSLATE_NOOP("Ribbon", "Security"),
            "ZE",
            {
@@ -212,7 +224,19 @@ const RibbonDefinition& Ribbon() {
                      -1,
                      {}},
                 }},
-           }},
+           },
+           9},
+          {QT_TRANSLATE_NOOP("Ribbon", "Options"),
+           "ZT",
+           {
+               {K::CheckBox,
+                ID_OPTION_CONFIRM_WIPE,
+                QT_TRANSLATE_NOOP("Ribbon", "Ask before wiping"),
+                "AW",
+                -1,
+                {}},
+           },
+           2},
       },
   };
   return ribbon;

@@ -52,6 +52,9 @@ struct RibbonPanel {
   const char* name;
   const char* keyTip;
   std::vector<RibbonElement> elements;
+  // When the window is too narrow the groups fold into buttons, the lowest
+  // number first: the least used groups go first, the operations last.
+  int foldOrder = 0;
 };
 
 struct RibbonDefinition {

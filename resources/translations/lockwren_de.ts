@@ -63,10 +63,6 @@
         <translation>&amp;Nichts auswählen	Strg+N</translation>
     </message>
     <message>
-        <source>&amp;Invert  selection	Ctrl+I</source>
-        <translation>Auswahl &amp;umkehren	Strg+I</translation>
-    </message>
-    <message>
         <source>&amp;Open	Ctrl+O</source>
         <translation>Ö&amp;ffnen	Strg+O</translation>
     </message>
@@ -89,6 +85,10 @@
     <message>
         <source>&amp;Wipe	Ctrl+W</source>
         <translation>Ve&amp;rnichten	Strg+W</translation>
+    </message>
+    <message>
+        <source>&amp;Invert selection	Ctrl+I</source>
+        <translation>Auswahl &amp;umkehren	Strg+I</translation>
     </message>
 </context>
 <context>
@@ -224,6 +224,18 @@
     <message>
         <source>&amp;Hardened format (older versions cannot open these files)</source>
         <translation>&amp;Gehärtetes Format (ältere Versionen können diese Dateien nicht öffnen)</translation>
+    </message>
+    <message>
+        <source>Hidden files</source>
+        <translation>Versteckte Dateien</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Ask before wiping</source>
+        <translation>Vor dem Vernichten fragen</translation>
     </message>
 </context>
 <context>
@@ -569,12 +581,6 @@ Details</source>
 Details</translation>
     </message>
     <message>
-        <source>Update  the contents of the folders and files pane.
-Refresh</source>
-        <translation>Den Inhalt des Ordner- und Dateibereichs aktualisieren.
-Aktualisieren</translation>
-    </message>
-    <message>
         <source>Set startup folder location. Lockwren will reload this folder at startup.
 Set startup folder</source>
         <translation>Den Startordner festlegen. Lockwren öffnet diesen Ordner beim nächsten Start wieder.
@@ -749,6 +755,60 @@ Hilfe</translation>
 Hardened format</source>
         <translation>Im gehärteten Format 2 verschlüsseln, das dem Erraten von Passwörtern weit länger standhält; ältere Versionen können diese Dateien nicht öffnen.
 Gehärtetes Format</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1 byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>Encrypted files</source>
+        <translation>Verschlüsselte Dateien</translation>
+    </message>
+    <message>
+        <source>Reading the folder: %1 entries so far</source>
+        <translation>Ordner wird gelesen: bisher %1 Einträge</translation>
+    </message>
+    <message>
+        <source>No manual for Lockwren was found on this system (looked for %1).</source>
+        <translation>Auf diesem System wurde kein Handbuch zu Lockwren gefunden (gesucht wurde %1).</translation>
+    </message>
+    <message>
+        <source>Update the contents of the folders and files pane.
+Refresh</source>
+        <translation>Den Inhalt des Ordner- und Dateibereichs aktualisieren.
+Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Show or hide the hidden files (names that begin with a dot).
+Show hidden files</source>
+        <translation>Versteckte Dateien (Namen, die mit einem Punkt beginnen) ein- oder ausblenden.
+Versteckte Dateien anzeigen</translation>
+    </message>
+    <message>
+        <source>Ask before files are wiped from the Wipe button or its shortcut.
+Ask before wiping</source>
+        <translation>Nachfragen, bevor Dateien über die Schaltfläche „Vernichten“ oder ihr Tastenkürzel vernichtet werden.
+Vor dem Vernichten fragen</translation>
     </message>
 </context>
 <context>

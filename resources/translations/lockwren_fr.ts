@@ -63,10 +63,6 @@
         <translation>&amp;Ne rien sélectionner	Ctrl+N</translation>
     </message>
     <message>
-        <source>&amp;Invert  selection	Ctrl+I</source>
-        <translation>&amp;Inverser la sélection	Ctrl+I</translation>
-    </message>
-    <message>
         <source>&amp;Open	Ctrl+O</source>
         <translation>&amp;Ouvrir	Ctrl+O</translation>
     </message>
@@ -89,6 +85,10 @@
     <message>
         <source>&amp;Wipe	Ctrl+W</source>
         <translation>Dét&amp;ruire	Ctrl+W</translation>
+    </message>
+    <message>
+        <source>&amp;Invert selection	Ctrl+I</source>
+        <translation>&amp;Inverser la sélection	Ctrl+I</translation>
     </message>
 </context>
 <context>
@@ -224,6 +224,18 @@
     <message>
         <source>&amp;Hardened format (older versions cannot open these files)</source>
         <translation>Format &amp;renforcé (les versions antérieures ne peuvent pas ouvrir ces fichiers)</translation>
+    </message>
+    <message>
+        <source>Hidden files</source>
+        <translation>Fichiers cachés</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Ask before wiping</source>
+        <translation>Demander avant de détruire</translation>
     </message>
 </context>
 <context>
@@ -569,12 +581,6 @@ Details</source>
 Détails</translation>
     </message>
     <message>
-        <source>Update  the contents of the folders and files pane.
-Refresh</source>
-        <translation>Mettre à jour le contenu des volets des dossiers et des fichiers.
-Actualiser</translation>
-    </message>
-    <message>
         <source>Set startup folder location. Lockwren will reload this folder at startup.
 Set startup folder</source>
         <translation>Définir le dossier de démarrage. Lockwren rouvrira ce dossier au démarrage.
@@ -749,6 +755,60 @@ Aide</translation>
 Hardened format</source>
         <translation>Chiffrer au format renforcé 2, qui résiste bien plus longtemps aux tentatives de deviner le mot de passe ; les versions antérieures ne peuvent pas ouvrir ces fichiers.
 Format renforcé</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 octets</translation>
+    </message>
+    <message>
+        <source>%1 byte</source>
+        <translation>%1 octet</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 Ko</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 Mo</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 Go</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 To</translation>
+    </message>
+    <message>
+        <source>Encrypted files</source>
+        <translation>Fichiers chiffrés</translation>
+    </message>
+    <message>
+        <source>Reading the folder: %1 entries so far</source>
+        <translation>Lecture du dossier : %1 entrées jusqu&apos;ici</translation>
+    </message>
+    <message>
+        <source>No manual for Lockwren was found on this system (looked for %1).</source>
+        <translation>Aucun manuel de Lockwren n&apos;a été trouvé sur ce système (recherché : %1).</translation>
+    </message>
+    <message>
+        <source>Update the contents of the folders and files pane.
+Refresh</source>
+        <translation>Mettre à jour le contenu des volets des dossiers et des fichiers.
+Actualiser</translation>
+    </message>
+    <message>
+        <source>Show or hide the hidden files (names that begin with a dot).
+Show hidden files</source>
+        <translation>Afficher ou masquer les fichiers cachés (dont le nom commence par un point).
+Afficher les fichiers cachés</translation>
+    </message>
+    <message>
+        <source>Ask before files are wiped from the Wipe button or its shortcut.
+Ask before wiping</source>
+        <translation>Demander avant de détruire des fichiers avec le bouton « Détruire » ou son raccourci.
+Demander avant de détruire</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrlQuery>
+#include <set>
 
 #include "app/about_dlg.h"
 #include "app/bars.h"
@@ -57,9 +58,14 @@ class FrameTest : public guitest::FrameFixture {
 TEST_F(FrameTest, FirstStartUsesDefaultsAndWritesNothing) {
   auto frame = Start();
   EXPECT_EQ(frame->WipingPasses(), 3);
-  EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), "/");
-  EXPECT_EQ(frame->FilesList()->CurrentFolder(), "/");
-  EXPECT_EQ(frame->EncryptedList()->CurrentFolder(), "/");
+  // With no startup folder stored the window opens the home folder; the
+  // tree keeps "Computer" as a root, and the caption bar names the folder.
+  const QByteArray home = panes::HomeFolderPath();
+  EXPECT_EQ(frame->GetFolderTree()->SelectedPath(), home);
+  EXPECT_EQ(frame->FilesList()->CurrentFolder(), home);
+  EXPECT_EQ(frame->EncryptedList()->CurrentFolder(), home);
+  EXPECT_EQ(panes::CShellTreeCtrl::PathOf(frame->GetFolderTree()->ComputerRoot()), "/");
+  EXPECT_EQ(frame->GetCaptionBar()->Folder(), QFile::decodeName(home));
   EXPECT_TRUE(frame->GetNavigationBar()->Animation());
   EXPECT_EQ(frame->windowTitle(), "Lockwren");
   EXPECT_EQ(frame->GetCaptionBar()->Text(), "Files");
@@ -121,7 +127,8 @@ TEST_F(FrameTest, InitialFolderThatIsNotAFolderIsIgnored) {
   for (const QVariant& value : cases) {
     Store("Workspace/Options/InitialFolder", value);
     CMainFrame frame({}, &m_app);
-    EXPECT_EQ(frame.GetFolderTree()->SelectedPath(), "/") << value.toByteArray().toStdString();
+    EXPECT_EQ(frame.GetFolderTree()->SelectedPath(), panes::HomeFolderPath())
+        << value.toByteArray().toStdString();
   }
 }
 
@@ -429,6 +436,8 @@ TEST_F(FrameTest, KeyTipsReachTheCommands) {
   dir.File("a.txt");
   dir.File("b.txt");
   auto frame = Start(dir.Path() + "/a.txt");
+  frame->resize(1400, 700);  // every group in full
+  QApplication::processEvents();
   frame->SetActivePane(0);
   app::Ribbon* ribbon = frame->GetRibbon();
   ribbon->ShowKeyTips(1);
@@ -651,8 +660,32 @@ TEST_F(FrameTest, AModeChosenWithFilesSelectedIsStoredBeforeTheWipeIsAskedFor) {
   EXPECT_EQ(launcher.storedModes, (std::vector<int>{1, 0}));
   ASSERT_EQ(launcher.wiped.size(), 2u);
   EXPECT_EQ(launcher.wiped[0].size(), 2u);
-  for (panes::WipeOrigin origin : launcher.origins) EXPECT_EQ(origin, panes::WipeOrigin::kWindow);
+  // A mode picked is not a wipe command: the question comes even when it
+  // is switched off for the Wipe button.
+  for (panes::WipeOrigin origin : launcher.origins)
+    EXPECT_EQ(origin, panes::WipeOrigin::kModeChoice);
   UseLauncher(nullptr);
+}
+
+// "Ask before wiping" in the ribbon shows and sets the stored choice, so
+// that "Do not ask again" can be undone in the window.
+TEST_F(FrameTest, AskBeforeWipingCheckIsBoundToTheStoredChoice) {
+  auto frame = Start();
+  frame->resize(1400, 700);
+  QApplication::processEvents();
+  QCheckBox* box = frame->GetRibbon()->CheckBoxOf(ID_OPTION_CONFIRM_WIPE);
+  ASSERT_NE(box, nullptr);
+  frame->UpdateCommandUI();
+  EXPECT_TRUE(box->isChecked()) << "asks by default";
+  Store("Workspace/Options/ConfirmWipe", 0);  // "Do not ask again" was ticked
+  frame->UpdateCommandUI();
+  EXPECT_FALSE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(Stored("Workspace/Options/ConfirmWipe").toInt(), 1);
+  EXPECT_TRUE(box->isChecked());
+  ASSERT_TRUE(frame->ExecuteCommand(ID_OPTION_CONFIRM_WIPE));
+  EXPECT_EQ(Stored("Workspace/Options/ConfirmWipe").toInt(), 0);
+  EXPECT_FALSE(box->isChecked());
 }
 
 TEST_F(FrameTest, AClickMakesAListActiveAndTheOtherDrawsAnInactiveSelection) {
@@ -850,18 +883,30 @@ TEST_F(FrameTest, ModifiedShowsTheWholeDateAndTimeAtTheDefaultSize) {
 
 namespace {
 
+// The groups in the order they fold: the least used first, the operations
+// on the files last.
+const QStringList kFoldOrder = {"Panes & bars", "Options", "Location", "View",
+                                "Open",         "Select",  "Security"};
+
+int PanelNamed(app::RibbonPanelArea* area, const QString& name) {
+  for (int i = 0; i < area->PanelCount(); ++i)
+    if (area->CollapsedButton(i)->toolTip() == name) return i;
+  return -1;
+}
+
 // No two of the ribbon's controls ever lie over each other: below the width
-// that fits every group, groups collapse into drop-down buttons, from the
-// right; the window gets no narrower than all of them collapsed.
+// that fits every group, groups collapse into drop-down buttons, the least
+// used first; the window gets no narrower than all of them collapsed.
 TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
   auto frame = Start();
   app::Ribbon* ribbon = frame->GetRibbon();
   app::RibbonPanelArea* area = ribbon->PanelArea();
-  ASSERT_EQ(area->PanelCount(), 6);
+  ASSERT_EQ(area->PanelCount(), kFoldOrder.size());
+  for (const QString& name : kFoldOrder) ASSERT_GE(PanelNamed(area, name), 0) << name.toStdString();
   frame->resize(frame->minimumWidth() - 100, 600);
   QApplication::processEvents();
   EXPECT_EQ(frame->width(), frame->minimumWidth()) << "no narrower than the ribbon allows";
-  int collapsedBefore = 7;
+  int collapsedBefore = static_cast<int>(kFoldOrder.size()) + 1;
   for (int width = frame->minimumWidth(); width <= 1400; width += 25) {
     frame->resize(width, 600);
     QApplication::processEvents();
@@ -875,8 +920,12 @@ TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
       EXPECT_TRUE(area->rect().contains(piece->geometry())) << width << " group " << i;
       if (area->IsCollapsed(i)) {
         ++collapsed;
-        for (int j = i + 1; j < area->PanelCount(); ++j)
-          EXPECT_TRUE(area->IsCollapsed(j)) << "groups collapse from the right";
+        // Every group that folds before this one is folded too.
+        const int rank = static_cast<int>(kFoldOrder.indexOf(area->CollapsedButton(i)->toolTip()));
+        for (int r = 0; r < rank; ++r)
+          EXPECT_TRUE(area->IsCollapsed(PanelNamed(area, kFoldOrder[r])))
+              << width << ": " << kFoldOrder[r].toStdString() << " folds before "
+              << kFoldOrder[rank].toStdString();
       } else {
         // Inside a whole group, no control overlaps another or is squeezed.
         QList<QWidget*> controls;
@@ -905,7 +954,7 @@ TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
   // A collapsed group opens in a popup whose commands work as before.
   frame->resize(frame->minimumWidth(), 600);
   QApplication::processEvents();
-  const int select = 3;  // "Select"
+  const int select = PanelNamed(area, "Select");
   ASSERT_TRUE(area->IsCollapsed(select));
   ScratchFolder dir;
   dir.File("a.txt");
@@ -1041,6 +1090,81 @@ TEST_F(FrameTest, HardenedFormatUnderEncryptsArrowShowsAndChangesTheStoredFormat
   Store("Workspace/Options/FileFormat", 2);
   frame->UpdateCommandUI();
   EXPECT_TRUE(item->isChecked());
+}
+
+// At every width the key tips on the tab are unique, and none is the start
+// of another (which could never be typed); a folded group has one of its
+// own. Their badges sit on the pictures, never over a caption.
+TEST_F(FrameTest, KeyTipsStayUniqueInEveryFoldState) {
+  auto frame = Start();
+  app::Ribbon* ribbon = frame->GetRibbon();
+  app::RibbonPanelArea* area = ribbon->PanelArea();
+  std::set<int> foldStates;
+  for (int width = 1400; width >= frame->minimumWidth() - 25; width -= 20) {
+    frame->resize(std::max(width, frame->minimumWidth()), 600);
+    QApplication::processEvents();
+    int folded = 0;
+    for (int i = 0; i < area->PanelCount(); ++i) folded += area->IsCollapsed(i);
+    foldStates.insert(folded);
+    ribbon->ShowKeyTips(1);
+    ribbon->KeyTipTyped("h");
+    ASSERT_EQ(ribbon->KeyTipLevel(), 2);
+    const QStringList tips = ribbon->VisibleKeyTips();
+    for (int a = 0; a < tips.size(); ++a)
+      for (int b = 0; b < tips.size(); ++b)
+        if (a != b)
+          EXPECT_FALSE(tips[b].startsWith(tips[a]))
+              << width << ": " << tips[a].toStdString() << " / " << tips[b].toStdString();
+    const int security = PanelNamed(area, "Security");
+    EXPECT_EQ(tips.contains("ZE"), area->IsCollapsed(security)) << width;
+    EXPECT_EQ(tips.contains("E"), !area->IsCollapsed(security)) << width;
+    // No badge lies over a group's caption or a button's text.
+    const QList<QLabel*> badges = frame->findChildren<QLabel*>("KeyTip");
+    for (QLabel* badge : badges) {
+      const QRect at(badge->mapTo(frame.get(), QPoint(0, 0)), badge->size());
+      for (QLabel* caption : ribbon->PanelCaptions()) {
+        if (!caption->isVisible()) continue;
+        const QRect captionAt(caption->mapTo(frame.get(), QPoint(0, 0)), caption->size());
+        EXPECT_FALSE(at.intersects(captionAt)) << width << ": " << badge->text().toStdString()
+                                               << " over " << caption->text().toStdString();
+      }
+      for (QToolButton* button : area->findChildren<QToolButton*>()) {
+        if (!button->isVisible() || button->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
+          continue;
+        const int textHeight = button->fontMetrics().height();
+        const QRect textAt(button->mapTo(frame.get(), QPoint(0, button->height() - textHeight - 2)),
+                           QSize(button->width(), textHeight));
+        EXPECT_FALSE(at.intersects(textAt)) << width << ": " << badge->text().toStdString()
+                                            << " over " << button->text().toStdString();
+      }
+    }
+    ribbon->HideKeyTips();
+  }
+  EXPECT_GE(foldStates.size(), 4u) << "the walk went through several fold states";
+  EXPECT_TRUE(foldStates.count(0));
+}
+
+// The keyboard starts in the file list; Tab runs tree, files, encrypted
+// files, then the ribbon, and every stop can show that it has the focus.
+TEST_F(FrameTest, TabGoesThroughTreeListsAndRibbon) {
+  auto frame = Start();
+  QApplication::setActiveWindow(frame.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QWidget* filesView = frame->FilesList()->CurrentItemView();
+  QWidget* encryptedView = frame->EncryptedList()->CurrentItemView();
+  EXPECT_EQ(QApplication::focusWidget(), filesView);
+  frame->GetFolderTree()->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> stops;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    stops.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(stops[0], filesView);
+  EXPECT_EQ(stops[1], encryptedView);
+  ASSERT_NE(stops[2], nullptr);
+  EXPECT_TRUE(frame->GetRibbon()->isAncestorOf(stops[2])) << stops[2]->metaObject()->className();
+  for (QWidget* stop : stops)
+    if (stop) EXPECT_TRUE(stop->focusPolicy() & Qt::TabFocus);
 }
 
 }  // namespace

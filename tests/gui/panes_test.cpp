@@ -88,6 +88,9 @@ TEST_F(ListTest, AdmitsRegularFilesByExtension) {
   plain.SetServices(&m_services);
   CShellListCtrlEncryptedFiles encrypted;
   encrypted.SetServices(&m_services);
+  // Hidden files too: which list takes a name does not depend on its dot.
+  plain.SetShowHidden(true);
+  encrypted.SetShowHidden(true);
   ASSERT_EQ(plain.DisplayFolder(dir.Path()), 0);
   ASSERT_EQ(encrypted.DisplayFolder(dir.Path()), 0);
   const std::set<std::string> inPlain = NameSet(plain);
@@ -423,10 +426,10 @@ TEST_F(ListTest, ContextMenuCarriesTheFileMenu) {
   EXPECT_EQ(menu->title(), "File");
   QStringList texts;
   for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(texts, (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N",
-                                "&Invert  selection\tCtrl+I", "-", "&Open\tCtrl+O",
-                                "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E", "&Hash\tCtrl+H",
-                                "&Decrypt\tCtrl+D", "&Wipe\tCtrl+W"}));
+  EXPECT_EQ(texts,
+            (QStringList{"Select &all\tCtrl+A", "Select &none\tCtrl+N", "&Invert selection\tCtrl+I",
+                         "-", "&Open\tCtrl+O", "&Properties\tAlt+Enter", "-", "&Encrypt\tCtrl+E",
+                         "&Hash\tCtrl+H", "&Decrypt\tCtrl+D", "&Wipe\tCtrl+W"}));
 }
 
 TEST_F(ListTest, OpenAndPropertiesUseTheFirstSelectedEntry) {

@@ -315,6 +315,20 @@ TEST_F(DialogsTest, WipeQuestionSaysWhatWillHappenInTheCurrentMode) {
   }
 }
 
+// A name of 240 characters wraps: the question stays narrower than a
+// screen, and what it says is the whole name.
+TEST_F(DialogsTest, WipeQuestionWrapsALongName) {
+  const QByteArray name(240, 'n');
+  TaskDialog dialog;
+  SetupWipeQuestion(dialog,
+                    WipeQuestion{{"/d/" + name + ".txt"}, 3, {}, panes::WipeOrigin::kWindow});
+  dialog.adjustSize();
+  EXPECT_LE(dialog.sizeHint().width(), 900);
+  QString instruction = dialog.ElementText(TDE_MAIN_INSTRUCTION);
+  instruction.remove(QChar(0x200B));
+  EXPECT_EQ(instruction, "Wipe " + QString::fromLatin1(name) + ".txt?");
+}
+
 TEST_F(DialogsTest, WipeQuestionButtonsAndKeys) {
   const WipeQuestion question{{"/d/a.txt"}, 3, {}, panes::WipeOrigin::kWindow};
   struct KeyCase {
