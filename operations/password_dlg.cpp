@@ -11,6 +11,7 @@
 
 #include "engine/operation.h"
 #include "operations/task_dialog.h"
+#include "platform/secret.h"
 #include "resources/strings.h"
 
 namespace operations {
@@ -18,7 +19,7 @@ namespace operations {
 void WipeString(QString* text) {
   if (!text->isEmpty()) {
     // data() detaches first, so this overwrites our own copy.
-    std::fill(text->data(), text->data() + text->size(), QChar(u'\0'));
+    platform::Cleanse(text->data(), static_cast<std::size_t>(text->size()) * sizeof(QChar));
   }
   text->clear();
 }

@@ -21,6 +21,7 @@
 #include "panes/shell_list_view.h"
 #include "panes/uri_list.h"
 #include "resources/strings.h"
+#include "resources/text_format.h"
 #include "resources/ui_tables.h"
 
 namespace panes {
@@ -137,8 +138,7 @@ QString ShellListModel::TypeText(const ListEntry& entry) {
     const QByteArray extension = ShellListView::GetPathExtension(entry.name).mid(1);
     text = extension.isEmpty()
                ? res::LoadString(res::IDS_UNKNOWN_TYPE_NO_EXTENSION)
-               : QString::asprintf(res::LoadString(res::IDS_UNKNOWN_TYPE).toUtf8().constData(),
-                                   QString::fromUtf8(extension).toUpper().toUtf8().constData());
+               : res::Format(res::text::kUnknownType, QString::fromUtf8(extension).toUpper());
   } else {
     auto it = comments.constFind(entry.mimeName);
     if (it == comments.constEnd())

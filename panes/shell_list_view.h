@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <vector>
 
-#include "engine/operation.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
 #include "panes/path_bytes.h"
@@ -129,9 +128,6 @@ class ShellListView : public QWidget {
 
   // Opens the focused entry with its default application (Enter).
   void OpenFocusedEntry();
-
-  // Given to the worker threads started from this list.
-  OperationRecord m_operationRecord;
 
   ShellListModel* Model() const { return m_model; }
   QAbstractItemView* CurrentItemView() const;

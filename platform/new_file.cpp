@@ -34,7 +34,7 @@ std::error_code SyncFolderOf(const std::string& path) {
   if (!dir.IsOpen()) return LastError();
   if (const int injected = InjectedFault(FaultSite::SyncFolder)) return ErrnoError(injected);
   // Some file systems cannot sync a folder; they say EINVAL.
-  if (fsync(dir.get()) != 0 && errno != EINVAL) return LastError();
+  if (Counted(FaultSite::SyncFolder, fsync(dir.get())) != 0 && errno != EINVAL) return LastError();
   return {};
 }
 
@@ -201,14 +201,19 @@ std::error_code NewFile::Sync() {
   return {};
 }
 
-std::error_code NewFile::Publish() {
+std::error_code NewFile::Publish(PublishStep* failedAt) {
+  PublishStep ignored{};
+  PublishStep& step = failedAt ? *failedAt : ignored;
+  step = PublishStep::Sync;
   if (!m_synced) {
     if (const std::error_code error = Sync()) return error;
   }
+  step = PublishStep::Mode;
   // Only now the file's final permissions: a hidden file that waits for its
   // turn after its sync stays its owner's alone. Should the mode not reach
   // the disk before a crash, the file is left more private, never less.
   if (fchmod(m_file.get(), m_mode) != 0) return LastError();
+  step = PublishStep::Link;
   if (!m_hiddenPath.empty()) {
     if (const std::error_code error = LinkNoReplace(m_hiddenPath, m_path)) return error;
     m_hiddenPath.clear();
@@ -222,6 +227,7 @@ std::error_code NewFile::Publish() {
         return LastError();
     }
   }
+  step = PublishStep::SyncFolder;
   if (const std::error_code error = SyncFolderOf(m_path)) {
     // The name may not last: the file is taken back rather than reported
     // as safe. It goes only while the name is still this file's.

@@ -42,8 +42,11 @@ class NewFile {
   // Syncs the file's data, after the last write; Publish() does it too when
   // it has not been done.
   std::error_code Sync();
-  // Gives the file its permissions and its name, and syncs the folder.
-  std::error_code Publish();
+  // The step of Publish() that failed.
+  enum class PublishStep { Sync, Mode, Link, SyncFolder };
+  // Gives the file its permissions and its name, and syncs the folder; on
+  // failure *failedAt, if given, tells which step failed.
+  std::error_code Publish(PublishStep* failedAt = nullptr);
   void Abandon();
 
   const FileDescriptor& file() const { return m_file; }

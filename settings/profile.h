@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,15 @@ void WriteWipingPasses(int passes);
 // ticked "Do not ask again" (Options\ConfirmWipe, 0 or 1).
 bool ReadConfirmWipe();
 void WriteConfirmWipe(bool confirm);
+
+// Where the main window was when it last closed (WindowPlacement/).
+struct WindowPlacement {
+  QRect rect;  // the window's normal geometry
+  bool maximized = false;
+};
+// Nothing when no valid rectangle is stored.
+std::optional<WindowPlacement> ReadWindowPlacement();
+void WriteWindowPlacement(const WindowPlacement& placement);
 
 // The organisation and application names the settings live under.
 void SetSettingsIdentity();
