@@ -252,7 +252,8 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
     case WorkerEventKind::Pass:
       m_run->dialog->SetMainInstruction(
           res::Format(res::text::kWipingPass, event.pass, m_run->GetOperation().WipingPasses()));
-      return;
+      // A pass starts from nothing; the last one's full bar is not this one's.
+      return Progress(0);
     case WorkerEventKind::Failed:
       return Failure(event.failures);
     case WorkerEventKind::Cancelled:

@@ -246,8 +246,9 @@ TEST_F(CliFormat2Test, ARenamedFileTakesItsNewNameAndMinusOChoosesOne) {
   // -o keeps every rule of a target: nothing is overwritten.
   result = RunCli({"decrypt", "-s", "-o", P("chosen"), P("letter_txt.lwx")}, kPassword + "\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("File exists (Error Code 17 EEXIST, open)"), std::string::npos)
-      << result.err;
+  EXPECT_EQ(result.err, "lockwren-cli: " + P("letter_txt.lwx") +
+                            ": chosen already exists; rename or remove it first (Error Code 17 "
+                            "EEXIST, open)\n");
 }
 
 TEST_F(CliFormat2Test, DecryptingToStandardOutput) {

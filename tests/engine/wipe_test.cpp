@@ -88,7 +88,8 @@ TEST_P(WipeModeTest, PassesAnnouncedAndFileGone) {
   WriteBytes(Path("file"), RandomBytes(mode.size));
   Wipe("file", mode.mode);
   std::vector<Message> expected;
-  for (auto pass : mode.passes) expected.push_back({WorkerKind::Wipe, WorkerEventKind::Pass, pass});
+  for (auto pass : mode.passes)
+    expected.push_back({WorkerKind::Wipe, WorkerEventKind::Pass, static_cast<int>(pass)});
   expected.push_back({WorkerKind::Wipe, WorkerEventKind::Finished, 0});
   EXPECT_EQ(m_target.Milestones(), expected);
   EXPECT_FALSE(std::filesystem::exists(Path("file")));
