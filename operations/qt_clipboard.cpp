@@ -8,13 +8,21 @@
 namespace operations {
 
 bool QtClipboard::Place(const char16_t* text) {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (!application) return false;
-  // Queued on the window thread ahead of the worker's final event, so the
-  // text is there by the time the window shows the digest.
+  if (!QCoreApplication::instance()) return false;
+  {
+    std::lock_guard lock(m_mutex);
+    m_text = text;
+  }
+  // Placed by the window thread when it next looks at its events, about
+  // when it shows the digest.
   QMetaObject::invokeMethod(
-      application,
-      [copy = QString::fromUtf16(text)] {
+      &m_receiver,
+      [this] {
+        QString copy;
+        {
+          std::lock_guard lock(m_mutex);
+          copy = QString::fromStdU16String(m_text);
+        }
         if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(copy);
       },
       Qt::QueuedConnection);
