@@ -17,8 +17,6 @@ struct Entry {
 // the command's own number: the status-bar text, a line break, the tooltip
 // title.
 constexpr Entry kStrings[] = {
-    {IDS_OLE_INIT_FAILED,
-     "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
     {IDS_CAPTION_FILES, "Files"},
     {IDS_COMPANY, "Hollowmere"},
     {IDS_ENCRYPTED_EXTENSION, ".lwx"},

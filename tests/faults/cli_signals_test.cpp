@@ -231,8 +231,8 @@ TEST_F(CliFaultTest, AFileThatCannotBeMadeDurableStopsTheRunBeforeTheNext) {
                                             P("doc.txt"), P("note.txt")};
   Result result = RunTool(encrypt, kPasswordLine, "sync-folder:EIO*1");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
-                            ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n");
+  EXPECT_EQ(result.err,
+            "lockwren-cli: " + P("doc.txt") + ": Input/output error (Error Code 5 EIO, fsync)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "note.txt"}));
 
   std::vector<std::string> keepGoing = encrypt;
@@ -240,7 +240,7 @@ TEST_F(CliFaultTest, AFileThatCannotBeMadeDurableStopsTheRunBeforeTheNext) {
   result = RunTool(keepGoing, kPasswordLine, "sync-folder:EIO*1");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
-                            ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n"
+                            ": Input/output error (Error Code 5 EIO, fsync)\n"
                             "lockwren-cli: 1 of 2 files failed\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "note.txt", "note_txt.lwx"}));
 }
