@@ -17,9 +17,19 @@ class QtClipboard : public ::Clipboard {
   bool Place(const char16_t* text) override;
 
  private:
-  QObject m_receiver;  // lives on the window thread; the placing runs there
+  // Lives on the window thread and places the text there.
+  class Receiver : public QObject {
+   public:
+    explicit Receiver(QtClipboard& owner) : m_owner(owner) {}
+    bool event(QEvent* event) override;
+
+   private:
+    QtClipboard& m_owner;
+  };
+
   std::mutex m_mutex;  // hands the text from the worker's thread to the window's
   std::u16string m_text;
+  Receiver m_receiver{*this};
 };
 
 }  // namespace operations

@@ -1,14 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "operations/worker_event_queue.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <memory>
 #include <optional>
 
 namespace operations {
+namespace {
+
+QEvent::Type DrainEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+}  // namespace
 
 WorkerEventQueue::WorkerEventQueue(Handler handler, QObject* parent)
     : QObject(parent), m_handler(std::move(handler)) {}
 
 void WorkerEventQueue::Post(WorkerEvent event) {
+  // Made before the lock is taken and posted after it is let go: the window
+  // thread takes the same lock before it looks at anything, so what this
+  // thread wrote is seen there also by tools (ThreadSanitizer) that cannot
+  // see how Qt hands events over.
+  auto drain = std::make_unique<QEvent>(DrainEventType());
   {
     std::lock_guard lock(m_mutex);
     if (event.kind == WorkerEventKind::Progress && !m_events.empty() &&
@@ -21,7 +37,14 @@ void WorkerEventQueue::Post(WorkerEvent event) {
     if (m_drainScheduled) return;
     m_drainScheduled = true;
   }
-  QMetaObject::invokeMethod(this, &WorkerEventQueue::Drain, Qt::QueuedConnection);
+  QCoreApplication::postEvent(this, drain.release());
+}
+
+bool WorkerEventQueue::event(QEvent* event) {
+  { std::lock_guard lock(m_mutex); }
+  if (event->type() != DrainEventType()) return QObject::event(event);
+  Drain();
+  return true;
 }
 
 void WorkerEventQueue::Drain() {

@@ -36,6 +36,9 @@ class WorkerEventQueue : public QObject, public WorkerEventSink {
   // Events posted and not yet handed over.
   std::size_t Waiting() const;
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   Handler m_handler;
   mutable std::mutex m_mutex;

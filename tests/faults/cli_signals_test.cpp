@@ -285,12 +285,12 @@ TEST_F(CliFaultTest, InjectedFaultsAndRefusalsReachTheUser) {
     const char* faults;
     const char* file;
     const char* text;      // the system's text or ours, however the line is laid out
-    const char* function;  // the failed call's name
+    const char* function;  // the failed Linux call, as the line ends
   };
   for (const Row row : {
-           Row{"write:ENOSPC@1048576", "doc.txt", "No space left on device", "WriteFile"},
-           Row{"sync-folder:EIO", "doc.txt", "Input/output error", "FlushFileBuffers"},
-           Row{"sync-file:EIO", "empty", "Input/output error", "FlushFileBuffers"},
+           Row{"write:ENOSPC@1048576", "doc.txt", "No space left on device", ", pwrite)"},
+           Row{"sync-folder:EIO", "doc.txt", "Input/output error", ", fsync)"},
+           Row{"sync-file:EIO", "empty", "Input/output error", ", fdatasync)"},
        }) {
     SCOPED_TRACE(row.faults);
     const Result result = RunTool({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P(row.file)},
