@@ -113,7 +113,7 @@ CInstanceChecker::~CInstanceChecker() {
   ReleaseStartupLock();
 }
 
-QString CInstanceChecker::GetSharedBlockName() const {
+QString CInstanceChecker::SocketPath() const {
   if (m_strFolder.isEmpty()) return {};
   return m_strFolder + QLatin1Char('/') + m_strName + QStringLiteral(".socket");
 }
@@ -133,7 +133,7 @@ void CInstanceChecker::ReleaseStartupLock() {
 }
 
 std::unique_ptr<QLocalSocket> CInstanceChecker::Connect(int timeoutMs) const {
-  const QString name = GetSharedBlockName();
+  const QString name = SocketPath();
   if (name.isEmpty() || !QFile::exists(name)) return nullptr;
   auto socket = std::make_unique<QLocalSocket>();
   socket->connectToServer(name);
@@ -147,7 +147,7 @@ bool CInstanceChecker::IsAnotherInstanceRunning() {
 }
 
 bool CInstanceChecker::PublishMainWindow(CForwardReceiver& receiver) {
-  const QString name = GetSharedBlockName();
+  const QString name = SocketPath();
   if (name.isEmpty()) return false;
   // Without the lock another start may be publishing too; rather than take
   // its socket away, this instance stays unpublished.

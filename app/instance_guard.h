@@ -76,7 +76,7 @@ class CInstanceChecker {
   CInstanceChecker& operator=(const CInstanceChecker&) = delete;
 
   // The socket's path; empty when there is no usable runtime folder.
-  virtual QString GetSharedBlockName() const;
+  virtual QString SocketPath() const;
   QString LockFileName() const;
 
   // Whether the start-up lock is held. Without a runtime folder, or when

@@ -6,14 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
-#include <QMimeData>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -22,11 +18,12 @@
 
 #include "app/bars.h"
 #include "app/dialog_centring.h"
+#include "app/file_drops.h"
+#include "app/hand_over_queue.h"
 #include "app/keyboard_order.h"
 #include "app/ribbon.h"
 #include "app/ribbon_panel_area.h"
 #include "app/window_options.h"
-#include "engine/operation.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
 #include "panes/shell_execute.h"
@@ -35,6 +32,7 @@
 #include "platform/error.h"
 #include "resources/commands.h"
 #include "resources/strings.h"
+#include "resources/text_format.h"
 #include "resources/ui_tables.h"
 #include "settings/profile.h"
 
@@ -71,9 +69,6 @@ constexpr int kAllCommands[] = {
     ID_OPTION_CONFIRM_WIPE, ID_OPTIONS_HARDENED_FORMAT,
 };
 
-constexpr int kLayoutCommands[] = {ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST,
-                                   ID_VIEW_DETAILS};
-constexpr int kWipeCommands[] = {ID_WIPE_PASS_0, ID_WIPE_PASS_1, ID_WIPE_PASS_2, ID_WIPE_PASS_3};
 constexpr int kWipeImage = 15;
 
 struct LayoutInfo {
@@ -203,11 +198,18 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   connect(m_clock, &QTimer::timeout, this, &CMainFrame::UpdateClock);
   m_clock->start(1000);
 
-  // A hand-over that has to wait looks again now and then; the end of an
-  // operation also delivers it at once.
-  m_pendingTimer = new QTimer(this);
-  m_pendingTimer->setInterval(200);
-  connect(m_pendingTimer, &QTimer::timeout, this, &CMainFrame::DeliverPendingHandOver);
+  HandOverQueue::Window window;
+  window.busy = [this] { return OperationRunning() || QApplication::activeModalWidget(); };
+  window.show = [this](const HandOver& handOver) {
+    const bool shown = ShowHandOver(handOver);
+    emit HandOverShown(handOver, shown ? FilesList()->CurrentFolder() : QByteArray());
+    return shown;
+  };
+  window.start = [this](HandOverOperation operation) { StartHandedOverOperation(operation); };
+  m_handOvers = new HandOverQueue(std::move(window), this);
+  new FileDrops(
+      this, [this](const QPoint& pos) { return DropOperationAt(pos); },
+      [this](const HandOver& handOver) { OnHandOver(handOver); });
 
   CreateNavigationBar();
 
@@ -259,7 +261,6 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   new DialogCentring(this);
   // Files dropped anywhere on the window; the lists and the tree leave
   // drops to it.
-  setAcceptDrops(true);
   FilesList()->SetActiveSelection(m_nActiveRow == 0);
   EncryptedList()->SetActiveSelection(m_nActiveRow == 1);
   ShowFolderState();
@@ -289,8 +290,8 @@ void CMainFrame::ShowFolderState(FolderStateUpdate update) {
   const QString state =
       error == 0
           ? QString()
-          : QString::asprintf(res::LoadString(res::IDS_FOLDER_UNREADABLE).toUtf8().constData(),
-                              platform::SystemText(platform::ErrnoError(error)).c_str());
+          : res::Format(res::text::kFolderUnreadable,
+                        QString::fromLocal8Bit(platform::SystemText(platform::ErrnoError(error))));
   // A change within the folder leaves a notice about it (such as the files
   // a hand-over left out) standing unless the folder's state itself changed.
   if (update == FolderStateUpdate::kIfChanged && state == m_folderState) return;
@@ -606,45 +607,12 @@ void CMainFrame::BringToFront() {
 
 void CMainFrame::OnHandOver(const HandOver& handOver) {
   BringToFront();
-  // The window shows one folder: a navigation still waiting is overtaken
-  // by a later one. Operations are each asked about in turn.
-  if (handOver.operation == HandOverOperation::kShow)
-    std::erase_if(m_pendingHandOvers, [](const HandOver& waiting) {
-      return waiting.operation == HandOverOperation::kShow;
-    });
-  m_pendingHandOvers.push_back(handOver);
-  DeliverPendingHandOver();
+  m_handOvers->Add(handOver);
 }
 
-void CMainFrame::DeliverPendingHandOver() {
-  if (m_pendingHandOvers.empty()) {
-    m_pendingTimer->stop();
-    return;
-  }
-  // A running operation walks the lists' entries, and an open dialog may
-  // be preparing one (the password dialog): the lists stay as they are.
-  if (OperationRunning() || QApplication::activeModalWidget() || m_bStartingHandOver) {
-    if (!m_pendingTimer->isActive()) m_pendingTimer->start();
-    return;
-  }
-  m_pendingTimer->stop();
-  const HandOver handOver = m_pendingHandOvers.front();
-  m_pendingHandOvers.pop_front();
-  const bool shown = ShowHandOver(handOver);
-  emit HandOverShown(handOver, shown ? FilesList()->CurrentFolder() : QByteArray());
-  if (shown && handOver.operation != HandOverOperation::kShow) {
-    // The operation's dialogs run loops of their own: not from inside
-    // whatever delivered the hand-over (a socket, a drop).
-    m_bStartingHandOver = true;
-    QTimer::singleShot(0, this, [this, operation = handOver.operation] {
-      StartHandedOverOperation(operation);
-      m_bStartingHandOver = false;
-      DeliverPendingHandOver();
-    });
-    return;
-  }
-  if (!m_pendingHandOvers.empty()) QTimer::singleShot(0, this, &CMainFrame::DeliverPendingHandOver);
-}
+void CMainFrame::DeliverPendingHandOver() { m_handOvers->Deliver(); }
+
+bool CMainFrame::HasPendingHandOver() const { return m_handOvers->HasPending(); }
 
 bool CMainFrame::ShowHandOver(const HandOver& handOver) {
   std::vector<QByteArray> paths;
@@ -691,8 +659,7 @@ bool CMainFrame::ShowHandOver(const HandOver& handOver) {
   if (leftOut == 1)
     m_statusBar->SetPaneText(res::LoadString(res::IDS_LEFT_OUT_ONE));
   else if (leftOut > 1)
-    m_statusBar->SetPaneText(
-        QString::asprintf(res::LoadString(res::IDS_LEFT_OUT_MANY).toUtf8().constData(), leftOut));
+    m_statusBar->SetPaneText(res::Format(res::text::kLeftOutMany, leftOut));
   UpdateCommandUI();
   return true;
 }
@@ -719,8 +686,7 @@ void CMainFrame::StartHandedOverOperation(HandOverOperation operation) {
       return;
     case HandOverOperation::kHash:
       if (plain + encrypted != 1)
-        return m_statusBar->SetPaneText(QString::asprintf(
-            res::LoadString(res::IDS_HASH_ONE_FILE).toUtf8().constData(), plain + encrypted));
+        return m_statusBar->SetPaneText(res::Format(res::text::kHashOneFile, plain + encrypted));
       SetActivePane(plain == 1 ? 0 : 1);
       emit HandedOverOperationStarting(operation);
       ExecuteCommand(ID_FILE_HASH);
@@ -757,30 +723,6 @@ HandOverOperation CMainFrame::DropOperationAt(const QPoint& pos) const {
   return HandOverOperation::kShow;
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (panes::LocalPathsOf(event->mimeData()).empty()) return event->ignore();
-  // The files stay where they are: Lockwren only reads their paths.
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
-
-void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event) {
-  HandOver handOver;
-  handOver.paths = panes::LocalPathsOf(event->mimeData());
-  if (handOver.paths.empty()) return event->ignore();
-  handOver.operation = DropOperationAt(event->position().toPoint());
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  // The program the files came from waits until the drop returns: the
-  // dialogs come after it.
-  QTimer::singleShot(0, this, [this, handOver] { OnHandOver(handOver); });
-}
-
 void CMainFrame::SetInformation(const QString& text) { m_statusBar->SetInformation(text); }
 
 void CMainFrame::UpdateClock() {
@@ -790,27 +732,22 @@ void CMainFrame::UpdateClock() {
 bool CMainFrame::IsClockRunning() const { return m_clock && m_clock->isActive(); }
 
 bool CMainFrame::RestorePlacement() {
-  QSettings settings(res::LoadString(res::IDS_COMPANY), res::LoadString(res::AFX_IDS_APP_TITLE));
-  settings.beginGroup(QStringLiteral("Workspace/WindowPlacement"));
-  const QRect rect = settings.value(QStringLiteral("MainWindowRect")).toRect();
-  const int showCmd = settings.value(QStringLiteral("ShowCmd"), 1).toInt();
-  if (!rect.isValid() || rect.width() < 200 || rect.height() < 150) return false;
+  const std::optional<settings::WindowPlacement> placement = settings::ReadWindowPlacement();
+  if (!placement) return false;
+  const QRect& rect = placement->rect;
+  if (rect.width() < 200 || rect.height() < 150) return false;
   for (QScreen* screen : QGuiApplication::screens()) {
     if (screen->availableGeometry().intersects(rect)) {
       setGeometry(rect);
-      return showCmd == 3;
+      return placement->maximized;
     }
   }
   return false;
 }
 
 void CMainFrame::SavePlacement() const {
-  QSettings settings(res::LoadString(res::IDS_COMPANY), res::LoadString(res::AFX_IDS_APP_TITLE));
-  settings.beginGroup(QStringLiteral("Workspace/WindowPlacement"));
-  settings.setValue(QStringLiteral("MainWindowRect"),
-                    normalGeometry().isValid() ? normalGeometry() : geometry());
-  settings.setValue(QStringLiteral("Flags"), 0);
-  settings.setValue(QStringLiteral("ShowCmd"), isMaximized() ? 3 : 1);
+  settings::WriteWindowPlacement(
+      {normalGeometry().isValid() ? normalGeometry() : geometry(), isMaximized()});
 }
 
 void CMainFrame::SetWipingPasses(int passes) {

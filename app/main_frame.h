@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QSplitter>
-#include <deque>
 #include <optional>
 
 #include "app/command_line.h"
@@ -28,6 +27,7 @@ class CShellTreeCtrl;
 namespace app {
 
 class CaptionBar;
+class HandOverQueue;
 class COutlookBar;
 class CStatusBar;
 class Ribbon;
@@ -100,7 +100,7 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   void OnHandOver(const HandOver& handOver);
   // Delivers the hand-over that waits longest, if nothing holds it back.
   void DeliverPendingHandOver();
-  bool HasPendingHandOver() const { return !m_pendingHandOvers.empty(); }
+  bool HasPendingHandOver() const;
   // The operation a drop at this point of the window starts: the one whose
   // ribbon button is there, else none.
   HandOverOperation DropOperationAt(const QPoint& pos) const;
@@ -151,11 +151,6 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   QMenu* createPopupMenu() override { return nullptr; }
-  // Files dragged from other programs (or from the lists) and dropped
-  // anywhere on the window, or on an operation's button.
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -189,12 +184,10 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   int m_nWipingPasses = 3;
   QHash<int, QAction*> m_actions;
   QTimer* m_clock = nullptr;
-  std::deque<HandOver> m_pendingHandOvers;  // not yet shown
-  bool m_bStartingHandOver = false;         // between showing one and starting its operation
+  HandOverQueue* m_handOvers = nullptr;  // files handed over, not yet shown
   // The folder the lists were read for while the window was made: the
   // start's own files, shown at once, need not read it again.
   QByteArray m_justListedFolder;
-  QTimer* m_pendingTimer = nullptr;
   int m_nActiveRow = 0;
   bool m_bCloseWhenIdle = false;
   int m_nLayoutImage = 4;

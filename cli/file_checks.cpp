@@ -22,7 +22,7 @@ namespace {
 
 struct Refusal {
   std::error_code code;
-  const char* function;
+  FailureSite site;
   std::string reason;  // empty: the words the engine has for it
 };
 
@@ -55,7 +55,7 @@ class Checker {
       if (!target.empty()) m_targets.emplace(target, path);
       return std::nullopt;
     }
-    const FailureReport report = MakeFailureReport(refusal->code, refusal->function);
+    const FailureReport report = MakeFailureReport(refusal->code, refusal->site);
     const std::string reason =
         refusal->reason.empty() ? PlainReason(OperationOf(m_options.command), path, target, report)
                                 : refusal->reason;
@@ -70,15 +70,15 @@ class Checker {
     if (m_targets.contains(path)) return std::nullopt;
     platform::FileDescriptor file;
     if (const std::error_code error = platform::OpenForReading(path, &file))
-      return Refusal{error, "CreateFile", {}};
+      return Refusal{error, FailureSite::OpenSource, {}};
     platform::FileIdentity identity;
     if (const std::error_code error = platform::IdentifyFile(file, &identity))
-      return Refusal{error, "GetFileSizeEx", {}};
+      return Refusal{error, FailureSite::InspectSource, {}};
     const auto size = static_cast<std::uint64_t>(identity.size);
     switch (m_options.command) {
       case CliCommand::Encrypt:
         if (m_options.format == 1 && size > lwx::kLargestPlainFile)
-          return Refusal{platform::ErrnoError(EFBIG), "CreateFileMapping", {}};
+          return Refusal{platform::ErrnoError(EFBIG), FailureSite::SourceTooLarge, {}};
         return std::nullopt;
       case CliCommand::Decrypt:
       case CliCommand::Verify: {
@@ -86,7 +86,7 @@ class Checker {
         *format2 = !platform::ReadAt(file, start.data(), start.size(), 0) && lwx2::HasMagic(start);
         // A size no writer of format 1 makes: not a Lockwren file at all.
         if (!*format2 && !lwx::Layout::ForEncrypted(size))
-          return Refusal{platform::ErrnoError(EINVAL), "CreateFileMapping", {}};
+          return Refusal{platform::ErrnoError(EINVAL), FailureSite::SourceSizeImpossible, {}};
         return std::nullopt;
       }
       default:
@@ -97,10 +97,15 @@ class Checker {
   // What the wipe would refuse before its first change, in the same order.
   static std::optional<Refusal> CheckWipe(const std::string& path) {
     if (const std::error_code error = platform::CheckRemovable(path))
-      return Refusal{error, platform::PathExists(path) ? "DeleteFile" : "SetFileAttributes", {}};
+      return Refusal{error,
+                     platform::PathExists(path) ? FailureSite::CheckFolderWritable
+                                                : FailureSite::CheckWipeTarget,
+                     {}};
     if (const std::error_code error = platform::CheckWipeable(path))
-      return Refusal{
-          error, error == platform::ErrnoError(EMLINK) ? "CreateFile" : "SetFileAttributes", {}};
+      return Refusal{error,
+                     error == platform::ErrnoError(EMLINK) ? FailureSite::WipeHardLinked
+                                                           : FailureSite::CheckWipeTarget,
+                     {}};
     return std::nullopt;
   }
 
@@ -119,11 +124,11 @@ class Checker {
   std::optional<Refusal> CheckTarget(const std::string& target) const {
     const auto earlier = m_targets.find(target);
     if (earlier != m_targets.end())
-      return Refusal{platform::ErrnoError(EEXIST), "CreateFile",
+      return Refusal{platform::ErrnoError(EEXIST), FailureSite::CreateTarget,
                      std::string(platform::NameOf(target)) + " is written for " + earlier->second +
                          " earlier in this run"};
     if (platform::PathExists(target))
-      return Refusal{platform::ErrnoError(EEXIST), "CreateFile", {}};
+      return Refusal{platform::ErrnoError(EEXIST), FailureSite::CreateTarget, {}};
     return std::nullopt;
   }
 

@@ -8,15 +8,8 @@
 
 FileLane::FileLane(std::atomic<bool>* cancel, ProgressListener listener)
     : m_listener(std::move(listener)),
-      m_operation(
-          [this](const FailureReport& report) {
-            const std::string reason =
-                PlainReason(m_record.nOperation, m_record.strSource, m_record.strTarget, report);
-            AddLine(stderr, FailureLine(m_record.strSource, report, reason) + "\n");
-            m_reported = true;
-          },
-          cancel) {
-  m_record.hWndNotify = this;
+      m_operation([this](const FailureReport& report) { AddFailure(report); }, cancel) {
+  m_record.events = this;
   m_record.commitGate = this;
 }
 
@@ -32,7 +25,9 @@ void FileLane::Start(const Job& job, bool itsTurn, bool onThisThread) {
   m_record.bTargetIsStdout = job.targetIsStdout;
   m_record.bTargetNamedByUser = job.targetNamedByUser;
   m_outcome = Outcome::None;
-  m_reported = m_failedBeforeTurn = m_hashContextFailed = false;
+  m_reported = m_hashContextFailed = false;
+  m_startedAhead = !itsTurn && !onThisThread;
+  m_passedGate = false;
   m_lines.clear();
   m_percent = m_pass = 0;
   {
@@ -65,7 +60,9 @@ void FileLane::Allow(bool go) {
 bool FileLane::WaitForTurn() {
   std::unique_lock lock(m_turnMutex);
   m_turnChanged.wait(lock, [this] { return m_turn != Turn::Waiting; });
-  return m_turn == Turn::Go && !m_operation.IsCancelled();
+  const bool go = m_turn == Turn::Go && !m_operation.IsCancelled();
+  m_passedGate = go;
+  return go;
 }
 
 void FileLane::Wait() { m_operation.WaitUntilIdle(); }
@@ -93,39 +90,41 @@ std::vector<FileLane::Line> FileLane::TakeLines() {
   return std::move(m_lines);
 }
 
+void FileLane::AddFailure(const FailureReport& report) {
+  const std::string reason =
+      PlainReason(m_record.nOperation, m_record.strSource, m_record.strTarget, report);
+  AddLine(stderr, FailureLine(m_record.strSource, report, reason) + "\n");
+  m_reported = true;
+}
+
 void FileLane::AddLine(std::FILE* stream, std::string text) {
   m_lines.push_back(Line{stream, std::move(text)});
 }
 
-std::intptr_t FileLane::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-  const std::optional<WorkerEvent> event = DecodeWorkerMessage(message, wParam, lParam);
-  if (!event) return 0;
-  switch (event->kind) {
+void FileLane::Post(WorkerEvent event) {
+  switch (event.kind) {
     case WorkerEventKind::Progress:
-      m_percent = event->percent;
+      m_percent = event.percent;
       m_listener(*this, false);
       break;
     case WorkerEventKind::Pass:
-      m_pass = event->pass;
+      m_pass = event.pass;
       m_percent = 0;
       m_listener(*this, true);
       break;
-    case WorkerEventKind::Failed: {
+    case WorkerEventKind::Failed:
       m_outcome = Outcome::Failed;
-      std::lock_guard lock(m_turnMutex);
-      m_failedBeforeTurn = m_turn == Turn::Waiting;
       break;
-    }
     case WorkerEventKind::Cancelled:
       m_outcome = Outcome::Cancelled;
       break;
     case WorkerEventKind::Finished:
       m_outcome = Outcome::Finished;
-      if (event->worker == WorkerKind::Hash) {
-        const std::string digits(event->digest.begin(), event->digest.end());
+      if (event.worker == WorkerKind::Hash) {
+        const std::string digits(event.digest.begin(), event.digest.end());
         AddLine(stdout, HashLine(digits, m_record.strSource));
       }
       break;
   }
-  return 0;
+  for (const FailureReport& report : event.failures) AddFailure(report);
 }

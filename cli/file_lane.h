@@ -20,7 +20,7 @@
 
 #include "engine/operation.h"
 
-class FileLane : public platform::MessageTarget, public CommitGate {
+class FileLane final : public WorkerEventSink, public CommitGate {
  public:
   enum class Outcome { None, Finished, Failed, Cancelled };
   struct Line {
@@ -32,7 +32,7 @@ class FileLane : public platform::MessageTarget, public CommitGate {
   using ProgressListener = std::function<void(const FileLane&, bool newPass)>;
 
   FileLane(std::atomic<bool>* cancel, ProgressListener listener);
-  ~FileLane() override;
+  ~FileLane();
   FileLane(const FileLane&) = delete;
   FileLane& operator=(const FileLane&) = delete;
 
@@ -67,9 +67,13 @@ class FileLane : public platform::MessageTarget, public CommitGate {
 
   // After Wait().
   Outcome GetOutcome() const { return m_outcome; }
-  // It failed before it was allowed to go on: what earlier files of the
-  // run did was not in place yet, and it is to be tried again in its turn.
-  bool FailedBeforeItsTurn() const { return m_outcome == Outcome::Failed && m_failedBeforeTurn; }
+  // It was started ahead of its turn and failed before its worker passed
+  // the commit gate: what earlier files of the run did may not have been in
+  // place yet, and it is to be tried again in its turn. Hashing and
+  // verifying make nothing, so nothing earlier can change what they find.
+  bool FailedBeforeItsTurn() const {
+    return m_outcome == Outcome::Failed && m_startedAhead && MakesSomething() && !m_passedGate;
+  }
   // Hashing could not even start: the run ends there.
   bool HashContextFailed() const { return m_hashContextFailed; }
   // Everything the file has to say, in order, ready to print; the lane is
@@ -79,12 +83,17 @@ class FileLane : public platform::MessageTarget, public CommitGate {
   // The gate a worker waits at (CommitGate).
   bool WaitForTurn() override;
 
-  std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  // The worker's events, handled on its thread (WorkerEventSink).
+  void Post(WorkerEvent event) override;
 
  private:
   enum class Turn { Waiting, Go, Stop };
 
   void AddLine(std::FILE* stream, std::string text);
+  void AddFailure(const FailureReport& report);
+  bool MakesSomething() const {
+    return m_job.kind != WorkerKind::Hash && m_job.operation != OPERATION_VERIFY;
+  }
 
   ProgressListener m_listener;
   Operation m_operation;
@@ -97,8 +106,9 @@ class FileLane : public platform::MessageTarget, public CommitGate {
 
   // Written by the worker's thread, read after Wait().
   Outcome m_outcome = Outcome::None;
-  bool m_reported = false;  // a failure came with its report
-  bool m_failedBeforeTurn = false;
+  bool m_reported = false;      // a failure came with its report
+  bool m_startedAhead = false;  // started before it was its turn
+  std::atomic<bool> m_passedGate{false};
   bool m_hashContextFailed = false;
   std::vector<Line> m_lines;
 

@@ -37,7 +37,7 @@ std::string FailureLine(std::string_view path, const FailureReport& report,
                         std::string_view reason) {
   const std::string words = reason.empty() ? Words(report) : std::string(reason);
   return "lockwren-cli: " + std::string(path) + ": " + words + " (Error Code " +
-         CodeText(report.code) + ", " + report.function + ")";
+         CodeText(report.code) + ", " + report.linuxCall + ")";
 }
 
 std::string HashLine(std::string_view digits, std::string_view path) {

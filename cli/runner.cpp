@@ -202,8 +202,8 @@ bool CliRunner::CheckStreamable() {
       !platform::ReadAt(file, start.data(), start.size(), 0) && lwx2::HasMagic(start);
   if (format2) return true;
   PrintLine(FailureLine(
-      path,
-      MakeFailureReport(platform::StatusError(platform::kStatusFormat1NotStreamed), "ReadFile")));
+      path, MakeFailureReport(platform::StatusError(platform::kStatusFormat1NotStreamed),
+                              FailureSite::FormatOneInPipe)));
   return false;
 }
 
@@ -395,7 +395,7 @@ bool CliRunner::RemoveEmptiedFolders() {
     if (!error || error == platform::ErrnoError(ENOTEMPTY) ||
         error == platform::ErrnoError(EEXIST) || error == platform::ErrnoError(EBUSY))
       continue;
-    PrintLine(FailureLine(*folder, MakeFailureReport(error, "RemoveDirectory")));
+    PrintLine(FailureLine(*folder, MakeFailureReport(error, FailureSite::RemoveFolder)));
     ok = false;
     if (!m_options.keepGoing) break;
   }

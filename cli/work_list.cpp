@@ -60,7 +60,7 @@ class Walker {
           entries.push_back({entry.name, entry.kind});
         });
     if (error) {
-      Fail(folder, FailureLine(folder, MakeFailureReport(error, "FindFirstFile")));
+      Fail(folder, FailureLine(folder, MakeFailureReport(error, FailureSite::ReadFolder)));
       return;
     }
     std::sort(entries.begin(), entries.end(),

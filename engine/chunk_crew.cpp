@@ -118,7 +118,7 @@ ChunkCrew::Failure ChunkCrew::Run(Work& work, bool twoThreads, const std::atomic
                                   bool* cancelled, std::optional<std::uint64_t> batches) {
   *cancelled = false;
   if (m_inCapacity == 0 || m_outCapacity == 0)
-    return {platform::ErrnoError(EINVAL), "CreateFileMapping"};
+    return {platform::ErrnoError(EINVAL), FailureSite::StartStream};
   {
     std::lock_guard lock(m_mutex);
     m_work = &work;

@@ -24,6 +24,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/failure.h"
 #include "platform/mapped_buffer.h"
 
 class ChunkCrew {
@@ -32,7 +33,7 @@ class ChunkCrew {
 
   struct Failure {
     std::error_code code;  // empty: none
-    const char* function = nullptr;
+    FailureSite site = FailureSite::OpenSource;
     explicit operator bool() const { return static_cast<bool>(code); }
   };
 

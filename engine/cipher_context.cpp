@@ -8,14 +8,14 @@
 #include "platform/secret.h"
 
 std::error_code CipherContext::OpenWithPassword(std::u16string_view password,
-                                                const char** function) {
+                                                FailureSite* function) {
   Close();
   platform::SecretBuffer key;
   std::error_code status = lwx::KeyFromPassword(password, &key, function);
   if (!status) {
     // The key schedule holds the key from here on; the digest goes with `key`.
     status = hKey.Generate(key.bytes());
-    *function = "BCryptGenerateSymmetricKey";
+    *function = FailureSite::MakeKey;
   }
   if (!status) {
     try {
@@ -28,9 +28,9 @@ std::error_code CipherContext::OpenWithPassword(std::u16string_view password,
   return status;
 }
 
-std::error_code CipherContext::OpenForHashing(const char** function) {
+std::error_code CipherContext::OpenForHashing(FailureSite* function) {
   Close();
-  *function = "BCryptCreateHash";
+  *function = FailureSite::CreateHash;
   const std::error_code status = hHash.Create();
   if (status) {
     Close();

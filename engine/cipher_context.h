@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/failure.h"
 #include "engine/lwx2_keys.h"
 #include "platform/crypto.h"
 
@@ -30,9 +31,9 @@ struct CipherContext {
   // encrypting in format 1, or once format 2's key material exists). On
   // failure *function names the call that failed and the context is closed
   // again.
-  std::error_code OpenWithPassword(std::u16string_view password, const char** function);
+  std::error_code OpenWithPassword(std::u16string_view password, FailureSite* function);
   // A fresh SHA-256 hash, no key.
-  std::error_code OpenForHashing(const char** function);
+  std::error_code OpenForHashing(FailureSite* function);
   // Wipes and releases everything. Harmless when repeated.
   void Close();
 

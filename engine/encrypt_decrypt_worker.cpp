@@ -91,20 +91,20 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
   if (!m_files.hSourceFile.IsOpen()) {
     if (const auto error =
             platform::OpenForReading(m_record.strSource, &m_files.hSourceFile, &m_sourceIdentity))
-      return WorkerOutcome::Failed(error, "CreateFile");
+      return WorkerOutcome::Failed(error, FailureSite::OpenSource);
   } else if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity)) {
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
+    return WorkerOutcome::Failed(error, FailureSite::InspectSource);
   }
   m_sourceSize = m_sourceIdentity.size;
   const auto size = static_cast<std::uint64_t>(m_sourceSize);
   const std::uint64_t largest =
       Encrypting() ? lwx::kLargestPlainFile : lwx::kLargestPlainFile + lwx::kMultiBlockTrailer;
-  if (size > largest) return WorkerOutcome::Failed(ErrnoError(EFBIG), "CreateFileMapping");
+  if (size > largest) return WorkerOutcome::Failed(ErrnoError(EFBIG), FailureSite::SourceTooLarge);
   // An empty plain file is one empty block; an encrypted file of a size no
   // writer makes (too short for a trailer, say) is no encrypted file.
   const std::optional<lwx::Layout> layout =
       Encrypting() ? lwx::Layout::ForPlain(size) : lwx::Layout::ForEncrypted(size);
-  if (!layout) return WorkerOutcome::Failed(ErrnoError(EINVAL), "CreateFileMapping");
+  if (!layout) return WorkerOutcome::Failed(ErrnoError(EINVAL), FailureSite::SourceSizeImpossible);
   m_layout = *layout;
 
   if (Writes()) {
@@ -116,7 +116,7 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
                                         ? static_cast<std::int64_t>(m_layout.EncryptedSize())
                                         : static_cast<std::int64_t>(m_layout.plainSize);
     if (const auto error = m_files.hTargetFile.Reserve(targetSize))
-      return WorkerOutcome::Failed(error, "CreateFileMapping");
+      return WorkerOutcome::Failed(error, FailureSite::ReserveTarget);
   }
   if (!Encrypting()) return ReadTrailer();
   return std::nullopt;
@@ -125,7 +125,7 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
 std::optional<WorkerOutcome> CryptJob::CreateTarget() {
   // Less the umask, as a copy made by cp.
   if (const auto error = m_files.hTargetFile.Create(m_record.strTarget, m_sourceIdentity.mode))
-    return WorkerOutcome::Failed(error, "CreateFile");
+    return WorkerOutcome::Failed(error, FailureSite::CreateTarget);
   return std::nullopt;
 }
 
@@ -133,7 +133,7 @@ std::optional<WorkerOutcome> CryptJob::ReadTrailer() {
   const std::span<std::uint8_t> trailer(m_trailer.data(), m_layout.trailerLength);
   if (const auto error = platform::ReadAt(m_files.hSourceFile, trailer.data(), trailer.size(),
                                           static_cast<std::int64_t>(m_layout.plainSize)))
-    return WorkerOutcome::Failed(error, "MapViewOfFile");
+    return WorkerOutcome::Failed(error, FailureSite::ReadSource);
   return std::nullopt;
 }
 
@@ -142,20 +142,21 @@ std::optional<WorkerOutcome> CryptJob::ProcessBlock(std::uint64_t index, bool wr
   std::uint8_t* block = nullptr;
   platform::StreamSide side{};
   if (const auto error = m_files.stream.Next(length, &block, &side))
-    return WorkerOutcome::Failed(
-        error, side == platform::StreamSide::Read ? "MapViewOfFile" : "WriteFile");
+    return WorkerOutcome::Failed(error, side == platform::StreamSide::Read
+                                            ? FailureSite::ReadSource
+                                            : FailureSite::WriteTarget);
   // In place: the stream writes the block where it was read from.
   const std::span<std::uint8_t> bytes(block, length);
   if (Encrypting()) {
     if (const auto status = m_sealer->SealBlock(bytes, bytes))
-      return WorkerOutcome::Failed(status, "BCryptEncrypt");
+      return WorkerOutcome::Failed(status, FailureSite::Encrypt);
     if (write && index + 1 == m_layout.blocks) {
       const auto trailer = m_sealer->TrailerBytes();
       if (const auto error = m_files.stream.Append(trailer.data(), trailer.size()))
-        return WorkerOutcome::Failed(error, "WriteFile");
+        return WorkerOutcome::Failed(error, FailureSite::WriteTarget);
     }
   } else if (const auto status = m_opener->OpenBlock(bytes, bytes)) {
-    return WorkerOutcome::Failed(status, "BCryptDecrypt");
+    return WorkerOutcome::Failed(status, FailureSite::Decrypt);
   }
   return std::nullopt;
 }
@@ -170,7 +171,7 @@ std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& pro
   if (const auto error =
           m_files.stream.Start(m_files.hSourceFile, plainSize,
                                write ? &m_files.hTargetFile.file() : nullptr, trailerRoom, plain))
-    return WorkerOutcome::Failed(error, "CreateFileMapping");
+    return WorkerOutcome::Failed(error, FailureSite::StartStream);
   if (Encrypting())
     m_sealer.emplace(m_key, m_layout, m_prefix);
   else
@@ -190,7 +191,7 @@ std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& pro
   if (auto changed = CheckSourceUnchanged()) return changed;
   if (write) {
     if (const auto error = m_files.stream.Finish())
-      return WorkerOutcome::Failed(error, "WriteFile");
+      return WorkerOutcome::Failed(error, FailureSite::WriteTarget);
   }
   m_files.stream.Stop();
   return std::nullopt;
@@ -202,7 +203,8 @@ std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
   // and times must be as they were when it was opened.
   platform::FileIdentity named;
   if (platform::IdentifyPath(m_record.strSource, &named) || named != m_sourceIdentity)
-    return WorkerOutcome::Failed(platform::StatusError(ChangedStatus(m_mode)), "GetFileSizeEx");
+    return WorkerOutcome::Failed(platform::StatusError(ChangedStatus(m_mode)),
+                                 FailureSite::SourceChanged);
   return std::nullopt;
 }
 
@@ -210,16 +212,16 @@ std::optional<WorkerOutcome> CryptJob::Finish() {
   // The data goes to the disk while an earlier file of the run may still be
   // finishing; only the name waits for its turn.
   if (const auto error = m_files.hTargetFile.Sync())
-    return WorkerOutcome::Failed(error, "FlushFileBuffers");
+    return WorkerOutcome::Failed(error, FailureSite::SyncTarget);
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
     return WorkerOutcome::Cancelled(false);
   // A cancel after the last block still comes before the name: nothing is
   // published once the user has asked to stop.
   if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
-  if (const auto error = m_files.hTargetFile.Publish()) {
+  platform::NewFile::PublishStep step{};
+  if (const auto error = m_files.hTargetFile.Publish(&step)) {
     // A file that took the name meanwhile is never replaced.
-    return WorkerOutcome::Failed(
-        error, error == std::errc::file_exists ? "CreateFile" : "FlushFileBuffers");
+    return WorkerOutcome::Failed(error, PublishFailureSite(step, error));
   }
   return std::nullopt;
 }
@@ -227,14 +229,14 @@ std::optional<WorkerOutcome> CryptJob::Finish() {
 WorkerOutcome CryptJob::Run() {
   if (Encrypting()) {
     if (const auto status = platform::GenRandom(m_prefix.data(), m_prefix.size()))
-      return WorkerOutcome::Failed(status, "BCryptGenRandom", true);
+      return WorkerOutcome::Failed(status, FailureSite::GenRandom, true);
   }
   if (auto failed = Prepare()) return *failed;
 
   // No plain byte where others may read it before every tag has matched.
   const bool verifyFirst = m_mode == CryptMode::Decrypt && m_files.hTargetFile.HasHiddenName();
   const std::int64_t passes = verifyFirst ? 2 : 1;
-  ProgressReporter progress(m_record.hWndNotify, WorkerKind::Crypt, passes * m_sourceSize);
+  ProgressReporter progress(m_record.events, WorkerKind::Crypt, passes * m_sourceSize);
   if (verifyFirst) {
     if (auto ended = RunPass(false, progress)) return *ended;
   }

@@ -30,31 +30,31 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
 
   platform::FileIdentity identity;
   if (const auto error = platform::OpenForReading(record.strSource, &files.hSourceFile, &identity))
-    return WorkerOutcome::Failed(error, "CreateFile");
+    return WorkerOutcome::Failed(error, FailureSite::OpenSource);
   const std::int64_t size = identity.size;
   // An empty file has a digest like any other: that of no bytes.
   if (size > 0) {
     if (const auto error = files.stream.Start(files.hSourceFile, size))
-      return WorkerOutcome::Failed(error, "CreateFileMapping");
+      return WorkerOutcome::Failed(error, FailureSite::StartStream);
   }
 
-  ProgressReporter progress(record.hWndNotify, WorkerKind::Hash, size);
+  ProgressReporter progress(record.events, WorkerKind::Hash, size);
   constexpr auto kBlock = static_cast<std::int64_t>(lwx::BLOCK_SIZE);
   for (std::int64_t offset = 0; offset < size && !operation.IsCancelled();) {
     const auto length = static_cast<std::size_t>(std::min(kBlock, size - offset));
     std::uint8_t* block = nullptr;
     platform::StreamSide side{};
     if (const auto error = files.stream.Next(length, &block, &side))
-      return WorkerOutcome::Failed(error, "MapViewOfFile");
+      return WorkerOutcome::Failed(error, FailureSite::ReadSource);
     offset += static_cast<std::int64_t>(length);
     progress.Update(offset);
     if (const auto status = context.hHash.HashData(block, length))
-      return WorkerOutcome::Failed(status, "BCryptHashData", true);
+      return WorkerOutcome::Failed(status, FailureSite::HashData, true);
   }
 
   const auto status = context.hHash.FinishHash(context.pbDigest, context.cbDigest);
   if (operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
-  if (status) return WorkerOutcome::Failed(status, "BCryptFinishHash", true);
+  if (status) return WorkerOutcome::Failed(status, FailureSite::FinishHash, true);
 
   // The digest is of the file as it was opened, and of nothing else. One
   // look at the name tells both: it still names the file that was opened
@@ -63,13 +63,12 @@ WorkerOutcome HashWorker(OperationRecord& record, Operation& operation) {
   platform::FileIdentity named;
   if (platform::IdentifyPath(record.strSource, &named) || named != identity) {
     return WorkerOutcome::Failed(platform::StatusError(platform::kStatusFileChangedWhileHashing),
-                                 "GetFileSizeEx");
+                                 FailureSite::SourceChanged);
   }
 
   WorkerOutcome outcome = WorkerOutcome::Finished();
   outcome.digest = DigestToText(context.pbDigest, context.cbDigest);
-  if (outcome.digest.empty()) return WorkerOutcome::Failed({}, nullptr);
-  if (platform::Clipboard* clipboard = operation.Clipboard())
-    clipboard->Place(outcome.digest.c_str());
+  if (outcome.digest.empty()) return WorkerOutcome::Failed({}, FailureSite::FinishHash);
+  if (::Clipboard* clipboard = operation.Clipboard()) clipboard->Place(outcome.digest.c_str());
   return outcome;
 }

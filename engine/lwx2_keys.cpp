@@ -65,15 +65,15 @@ std::error_code DeriveIkm(std::span<const std::uint8_t> password, const Salt& sa
 KeyRing::KeyRing(std::u16string_view password) : m_password(Utf8Password(password)) {}
 
 std::error_code KeyRing::KeysForWriting(const KdfCost& cost, const FileNonce& fileNonce, Salt* salt,
-                                        FileKeys* keys, const char** function) {
+                                        FileKeys* keys, FailureSite* function) {
   std::lock_guard lock(m_mutex);
   if (!m_writing || m_writing->cost != cost) {
     Derived derived;
     derived.cost = cost;
-    *function = "BCryptGenRandom";
+    *function = FailureSite::GenRandom;
     if (const std::error_code status = platform::GenRandom(derived.salt.data(), kSaltLength))
       return status;
-    *function = "argon2_ctx";
+    *function = FailureSite::DerivePasswordKey;
     // Without a password it can no longer be done: the ring was told to forget it.
     if (!m_hasPassword) return platform::StatusError(platform::kStatusInvalidParameter);
     if (const std::error_code status =
@@ -86,12 +86,12 @@ std::error_code KeyRing::KeysForWriting(const KdfCost& cost, const FileNonce& fi
     m_hasPassword = false;
   }
   *salt = m_writing->salt;
-  *function = "EVP_KDF_derive";
+  *function = FailureSite::DeriveFileKey;
   return DeriveFileKeys(m_writing->ikm.bytes(), fileNonce, keys);
 }
 
 std::error_code KeyRing::Find(const KdfCost& cost, const Salt& salt, const Derived** found,
-                              const char** function) {
+                              FailureSite* function) {
   ++m_uses;
   // A file this operation wrote opens with what it was written with.
   if (m_writing && m_writing->cost == cost && m_writing->salt == salt) {
@@ -105,7 +105,7 @@ std::error_code KeyRing::Find(const KdfCost& cost, const Salt& salt, const Deriv
       return {};
     }
   }
-  *function = "argon2_ctx";
+  *function = FailureSite::DerivePasswordKey;
   if (!m_hasPassword) return platform::StatusError(platform::kStatusInvalidParameter);
   Derived derived;
   derived.cost = cost;
@@ -127,12 +127,12 @@ std::error_code KeyRing::Find(const KdfCost& cost, const Salt& salt, const Deriv
 }
 
 std::error_code KeyRing::KeysForReading(const Header& header, FileKeys* keys,
-                                        const char** function) {
+                                        FailureSite* function) {
   std::lock_guard lock(m_mutex);
   const Derived* found = nullptr;
   if (const std::error_code status = Find(header.cost, header.salt, &found, function))
     return status;
-  *function = "EVP_KDF_derive";
+  *function = FailureSite::DeriveFileKey;
   return DeriveFileKeys(found->ikm.bytes(), header.fileNonce, keys);
 }
 

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/failure.h"
 #include "engine/lwx2_header.h"
 #include "platform/secret.h"
 
@@ -49,10 +50,10 @@ class KeyRing {
   // key material) and the keys of the file with fileNonce. On failure
   // *function names the call that failed.
   std::error_code KeysForWriting(const KdfCost& cost, const FileNonce& fileNonce, Salt* salt,
-                                 FileKeys* keys, const char** function);
+                                 FileKeys* keys, FailureSite* function);
   // Decrypting or verifying: the keys of a file with this header (also one
   // this ring wrote, without its password).
-  std::error_code KeysForReading(const Header& header, FileKeys* keys, const char** function);
+  std::error_code KeysForReading(const Header& header, FileKeys* keys, FailureSite* function);
 
   // The password is not needed (encrypting in format 1): it goes now.
   void ForgetPassword();
@@ -70,7 +71,7 @@ class KeyRing {
 
   // The key material of salt and cost, derived if it is not at hand.
   std::error_code Find(const KdfCost& cost, const Salt& salt, const Derived** found,
-                       const char** function);
+                       FailureSite* function);
 
   mutable std::mutex m_mutex;  // guards everything below; held through a derivation
   platform::SecretBuffer m_password;

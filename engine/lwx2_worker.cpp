@@ -50,7 +50,7 @@ constexpr unsigned kStreamMode = 0600;
 
 enum class Mode { Encrypt, Decrypt, Verify };
 
-ChunkCrew::Failure Failed(std::error_code code, const char* function) { return {code, function}; }
+ChunkCrew::Failure Failed(std::error_code code, FailureSite function) { return {code, function}; }
 
 // A stream read once, in order, that knows whether anything follows what it
 // gave: one byte is read ahead.
@@ -96,7 +96,7 @@ class Format2Job final : private ChunkCrew::Work {
         m_files(operation.Files()),
         m_mode(mode),
         m_keyRing(operation.Context().format2Keys),
-        m_progress(record.hWndNotify, WorkerKind::Crypt, 1) {}
+        m_progress(record.events, WorkerKind::Crypt, 1) {}
 
   WorkerOutcome Run();
 
@@ -154,19 +154,19 @@ class Format2Job final : private ChunkCrew::Work {
 std::optional<WorkerOutcome> Format2Job::OpenSource() {
   if (FromStream()) {
     if (const auto error = platform::DuplicateStandardInput(&m_stdin))
-      return WorkerOutcome::Failed(error, "CreateFile");
+      return WorkerOutcome::Failed(error, FailureSite::DuplicateStandardStream);
     m_reader.emplace(m_stdin, m_operation.CancelFlag());
     return std::nullopt;
   }
   if (!m_files.hSourceFile.IsOpen()) {
     if (const auto error = platform::OpenForReading(m_record.strSource, &m_files.hSourceFile))
-      return WorkerOutcome::Failed(error, "CreateFile");
+      return WorkerOutcome::Failed(error, FailureSite::OpenSource);
   }
   if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
+    return WorkerOutcome::Failed(error, FailureSite::InspectSource);
   m_sourceSize = m_sourceIdentity.size;
-  m_progress = ProgressReporter(m_record.hWndNotify, WorkerKind::Crypt,
-                                std::max<std::int64_t>(1, m_sourceSize));
+  m_progress =
+      ProgressReporter(m_record.events, WorkerKind::Crypt, std::max<std::int64_t>(1, m_sourceSize));
   return std::nullopt;
 }
 
@@ -174,14 +174,14 @@ std::optional<WorkerOutcome> Format2Job::OpenTarget(const std::string& path, uns
                                                     std::int64_t size) {
   if (ToStream()) {
     if (const auto error = platform::DuplicateStandardOutput(&m_stdout))
-      return WorkerOutcome::Failed(error, "CreateFile");
+      return WorkerOutcome::Failed(error, FailureSite::DuplicateStandardStream);
     return std::nullopt;
   }
   if (const auto error = m_files.hTargetFile.Create(path, mode))
-    return WorkerOutcome::Failed(error, "CreateFile");
+    return WorkerOutcome::Failed(error, FailureSite::CreateTarget);
   if (size >= 0) {
     if (const auto error = m_files.hTargetFile.Reserve(size))
-      return WorkerOutcome::Failed(error, "CreateFileMapping");
+      return WorkerOutcome::Failed(error, FailureSite::ReserveTarget);
   }
   return std::nullopt;
 }
@@ -191,7 +191,7 @@ std::optional<WorkerOutcome> Format2Job::WriteOut(const std::uint8_t* data, std:
   const std::error_code error =
       ToStream() ? platform::WriteFully(m_stdout, data, size, m_operation.CancelFlag())
                  : platform::WriteAt(m_files.hTargetFile.file(), data, size, offset);
-  if (error) return WorkerOutcome::Failed(error, "WriteFile");
+  if (error) return WorkerOutcome::Failed(error, FailureSite::WriteTarget);
   return std::nullopt;
 }
 
@@ -223,8 +223,8 @@ std::optional<WorkerOutcome> Format2Job::StartEncrypting() {
   lwx2::Header header;
   header.cost = m_operation.Context().kdfCost;
   if (const auto status = platform::GenRandom(header.fileNonce.data(), header.fileNonce.size()))
-    return WorkerOutcome::Failed(status, "BCryptGenRandom", true);
-  const char* function = "BCryptGenerateSymmetricKey";
+    return WorkerOutcome::Failed(status, FailureSite::GenRandom, true);
+  FailureSite function = FailureSite::MakeKey;
   if (!m_keyRing)
     return WorkerOutcome::Failed(StatusError(platform::kStatusInvalidParameter), function);
   if (const auto status = m_keyRing->KeysForWriting(header.cost, header.fileNonce, &header.salt,
@@ -237,10 +237,10 @@ std::optional<WorkerOutcome> Format2Job::StartEncrypting() {
   m_prefix.assign(m_prefixLength, 0);
   if (const auto status =
           lwx2::WriteHeader(header, m_fileKeys, std::span(m_prefix).first<lwx2::kHeaderLength>()))
-    return WorkerOutcome::Failed(status, "EVP_MAC_final");
+    return WorkerOutcome::Failed(status, FailureSite::SealHeader);
   if (const auto status =
           lwx2::SealRecord(m_fileKeys, record, std::span(m_prefix).subspan(lwx2::kHeaderLength)))
-    return WorkerOutcome::Failed(status, "BCryptEncrypt");
+    return WorkerOutcome::Failed(status, FailureSite::Encrypt);
 
   std::int64_t targetSize = -1;
   if (!FromStream()) {
@@ -257,13 +257,13 @@ std::optional<WorkerOutcome> Format2Job::StartDecrypting() {
   bool atEnd = false;
   if (m_reader) {
     if (const auto error = m_reader->Read(headerBytes.data(), headerBytes.size(), &got, &atEnd))
-      return WorkerOutcome::Failed(error, "ReadFile");
+      return WorkerOutcome::Failed(error, FailureSite::ReadEncrypted);
   } else {
     // The header and the longest record in one read.
     m_start.resize(static_cast<std::size_t>(
         std::min<std::int64_t>(m_sourceSize, static_cast<std::int64_t>(kLongestPrefix))));
     if (const auto error = platform::ReadAt(m_files.hSourceFile, m_start.data(), m_start.size(), 0))
-      return WorkerOutcome::Failed(error, "ReadFile");
+      return WorkerOutcome::Failed(error, FailureSite::ReadEncrypted);
     got = std::min(m_start.size(), headerBytes.size());
     std::copy_n(m_start.begin(), got, headerBytes.begin());
   }
@@ -273,47 +273,51 @@ std::optional<WorkerOutcome> Format2Job::StartDecrypting() {
     return WorkerOutcome::Failed(
         StatusError(got < lwx::kSingleBlockTrailer ? platform::kStatusDamagedFile
                                                    : platform::kStatusFormat1NotStreamed),
-        "ReadFile");
+        FailureSite::ReadEncrypted);
   if (got < headerBytes.size())
-    return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile), "ReadFile");
+    return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile),
+                                 FailureSite::DamagedFile);
 
   lwx2::Header header;
   if (const auto status = lwx2::ReadHeader(headerBytes, &header))
-    return WorkerOutcome::Failed(
-        status, status == StatusError(platform::kStatusKdfCostRefused) ? "argon2_ctx" : "ReadFile");
-  const char* function = "BCryptGenerateSymmetricKey";
+    return WorkerOutcome::Failed(status, status == StatusError(platform::kStatusKdfCostRefused)
+                                             ? FailureSite::DerivePasswordKey
+                                             : FailureSite::ReadEncrypted);
+  FailureSite function = FailureSite::MakeKey;
   if (!m_keyRing)
     return WorkerOutcome::Failed(StatusError(platform::kStatusInvalidParameter), function);
   if (const auto status = m_keyRing->KeysForReading(header, &m_fileKeys, &function))
     return WorkerOutcome::Failed(status, function);
   // A wrong password, or a changed header, ends here: nothing was opened yet.
   if (const auto status = lwx2::CheckHeaderMac(headerBytes, m_fileKeys))
-    return WorkerOutcome::Failed(status, "BCryptDecrypt");
+    return WorkerOutcome::Failed(status, FailureSite::Decrypt);
 
   const std::size_t sealedRecord = header.recordLength + lwx2::kRecordTagLength;
   m_prefixLength = lwx2::kHeaderLength + sealedRecord;
   std::vector<std::uint8_t> sealed(sealedRecord), record(header.recordLength);
   if (m_reader) {
     if (const auto error = m_reader->Read(sealed.data(), sealed.size(), &got, &atEnd))
-      return WorkerOutcome::Failed(error, "ReadFile");
+      return WorkerOutcome::Failed(error, FailureSite::ReadEncrypted);
   } else {
     got = std::min(sealed.size(), m_start.size() - lwx2::kHeaderLength);
     std::copy_n(m_start.begin() + static_cast<std::ptrdiff_t>(lwx2::kHeaderLength), got,
                 sealed.begin());
   }
   if (got < sealed.size())
-    return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile), "ReadFile");
+    return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile),
+                                 FailureSite::DamagedFile);
   if (const auto status = lwx2::OpenRecord(m_fileKeys, sealed, record))
-    return WorkerOutcome::Failed(status, "BCryptDecrypt");
+    return WorkerOutcome::Failed(status, FailureSite::Decrypt);
   if (const auto status = lwx2::DecodeRecord(record, &m_metadata))
-    return WorkerOutcome::Failed(status, "BCryptDecrypt");
+    return WorkerOutcome::Failed(status, FailureSite::Decrypt);
 
   std::int64_t targetSize = -1;
   if (!FromStream()) {
     m_layout =
         lwx2::PayloadLayout::ForSealed(static_cast<std::uint64_t>(m_sourceSize) - m_prefixLength);
     if (static_cast<std::uint64_t>(m_sourceSize) < m_prefixLength || !m_layout)
-      return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile), "ReadFile");
+      return WorkerOutcome::Failed(StatusError(platform::kStatusDamagedFile),
+                                   FailureSite::DamagedFile);
     targetSize = static_cast<std::int64_t>(m_layout->plainSize);
   }
   m_done = static_cast<std::int64_t>(m_prefixLength);
@@ -349,7 +353,7 @@ ChunkCrew::Failure Format2Job::Read(ChunkCrew::Batch& batch) {
   }
   bool atEnd = false;
   if (const std::error_code error = ReadIn(batch.in, length, offset, &batch.inLength, &atEnd))
-    return Failed(error, Encrypting() ? "MapViewOfFile" : "ReadFile");
+    return Failed(error, Encrypting() ? FailureSite::ReadSource : FailureSite::ReadEncrypted);
   batch.last =
       m_layout ? batch.index * kChunksPerBatch + kChunksPerBatch >= m_layout->chunks : atEnd;
   if (!Encrypting() && !m_layout && batch.last) {
@@ -358,7 +362,7 @@ ChunkCrew::Failure Format2Job::Read(ChunkCrew::Batch& batch) {
     const bool others = batch.index > 0 || batch.inLength > lwx2::kSealedChunkSize;
     if ((rest > 0 && rest < lwx2::kChunkTagLength) || (rest == lwx2::kChunkTagLength && others) ||
         batch.inLength == 0)
-      return Failed(StatusError(platform::kStatusDamagedFile), "ReadFile");
+      return Failed(StatusError(platform::kStatusDamagedFile), FailureSite::DamagedFile);
   }
   return {};
 }
@@ -384,7 +388,7 @@ ChunkCrew::Failure Format2Job::Transform(ChunkCrew::Batch& batch, std::size_t me
     if (Encrypting()) {
       const std::span<std::uint8_t> sealed(out + batch.outLength, inLength + lwx2::kChunkTagLength);
       if (const std::error_code status = lwx2::SealChunk(key, index, last, in, sealed))
-        return Failed(status, "BCryptEncrypt");
+        return Failed(status, FailureSite::Encrypt);
       batch.outLength += sealed.size();
     } else {
       const std::span<std::uint8_t> opened(out + j * outStride, inLength - lwx2::kChunkTagLength);
@@ -393,7 +397,7 @@ ChunkCrew::Failure Format2Job::Transform(ChunkCrew::Batch& batch, std::size_t me
         return Failed(status == StatusError(platform::kStatusAuthTagMismatch)
                           ? StatusError(platform::kStatusDamagedFile)
                           : status,
-                      "BCryptDecrypt");
+                      FailureSite::Decrypt);
       }
       batch.outLength += opened.size();
     }
@@ -409,7 +413,7 @@ ChunkCrew::Failure Format2Job::Write(const ChunkCrew::Batch& batch) {
         : batch.index == 0 ? 0
                            : static_cast<std::int64_t>(m_prefixLength + batch.index * kSealedBatch);
     if (auto failed = WriteOut(batch.out, batch.outLength, offset))
-      return Failed(failed->failure.code, failed->failure.function);
+      return Failed(failed->failure.code, failed->failure.site);
   }
   m_done += static_cast<std::int64_t>(batch.inLength);
   return {};
@@ -425,11 +429,11 @@ std::optional<WorkerOutcome> Format2Job::MovePayload() {
   const bool twoThreads = !m_layout || m_layout->chunks > kChunksPerBatch;
   for (std::size_t member = 0; member < (twoThreads ? ChunkCrew::kMembers : 1); ++member) {
     if (const auto status = m_payloadKeys[member].Generate(m_fileKeys.payload))
-      return WorkerOutcome::Failed(status, "BCryptGenerateSymmetricKey");
+      return WorkerOutcome::Failed(status, FailureSite::MakeKey);
   }
   ChunkCrew& crew = m_files.crew;
   if (const auto error = crew.Reserve(kSealedBatch, kSealedBatch + kLongestPrefix))
-    return WorkerOutcome::Failed(error, "CreateFileMapping");
+    return WorkerOutcome::Failed(error, FailureSite::StartStream);
   bool cancelled = false;
   std::optional<std::uint64_t> batches;
   if (m_layout && !ToStream()) batches = (m_layout->chunks + kChunksPerBatch - 1) / kChunksPerBatch;
@@ -437,7 +441,7 @@ std::optional<WorkerOutcome> Format2Job::MovePayload() {
       crew.Run(*this, twoThreads, *m_operation.CancelFlag(), &cancelled, batches);
   crew.Wipe();
   if (cancelled || m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
-  if (failure) return WorkerOutcome::Failed(failure.code, failure.function);
+  if (failure) return WorkerOutcome::Failed(failure.code, failure.site);
   return std::nullopt;
 }
 
@@ -445,14 +449,14 @@ std::optional<WorkerOutcome> Format2Job::CheckSourceUnchanged() {
   if (FromStream()) return std::nullopt;
   platform::FileIdentity now, named;
   if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &now))
-    return WorkerOutcome::Failed(error, "GetFileSizeEx");
+    return WorkerOutcome::Failed(error, FailureSite::InspectSource);
   const bool replaced = platform::IdentifyPath(m_record.strSource, &named) || named != now;
   if (now != m_sourceIdentity || replaced) {
     const platform::Status changed =
         m_mode == Mode::Encrypt   ? platform::kStatusFileChangedWhileEncrypting
         : m_mode == Mode::Decrypt ? platform::kStatusFileChangedWhileDecrypting
                                   : platform::kStatusFileChangedWhileVerifying;
-    return WorkerOutcome::Failed(StatusError(changed), "GetFileSizeEx");
+    return WorkerOutcome::Failed(StatusError(changed), FailureSite::SourceChanged);
   }
   return std::nullopt;
 }
@@ -462,16 +466,16 @@ std::optional<WorkerOutcome> Format2Job::Finish() {
   if (m_mode == Mode::Decrypt) {
     if (const auto error =
             platform::SetModifiedTime(m_files.hTargetFile.file(), m_metadata.modifiedNs))
-      return WorkerOutcome::Failed(error, "SetFileTime");
+      return WorkerOutcome::Failed(error, FailureSite::SetTargetTime);
   }
   if (const auto error = m_files.hTargetFile.Sync())
-    return WorkerOutcome::Failed(error, "FlushFileBuffers");
+    return WorkerOutcome::Failed(error, FailureSite::SyncTarget);
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
     return WorkerOutcome::Cancelled(false);
   if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
-  if (const auto error = m_files.hTargetFile.Publish()) {
-    return WorkerOutcome::Failed(
-        error, error == std::errc::file_exists ? "CreateFile" : "FlushFileBuffers");
+  platform::NewFile::PublishStep step{};
+  if (const auto error = m_files.hTargetFile.Publish(&step)) {
+    return WorkerOutcome::Failed(error, PublishFailureSite(step, error));
   }
   return std::nullopt;
 }
@@ -494,7 +498,8 @@ std::optional<WorkerOutcome> RunIfFormat2(OperationRecord& record, Operation& op
   if (record.nOperation == OPERATION_ENCRYPT) {
     if (context.writeFormat == 2) return Format2Job(record, operation, Mode::Encrypt).Run();
     if (stream)
-      return WorkerOutcome::Failed(StatusError(platform::kStatusFormat1NotStreamed), "CreateFile");
+      return WorkerOutcome::Failed(StatusError(platform::kStatusFormat1NotStreamed),
+                                   FailureSite::SourceNotStreamable);
     // Format 1 has its key: the password is not needed any more.
     if (context.format2Keys) context.format2Keys->ForgetPassword();
     return std::nullopt;

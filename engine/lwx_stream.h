@@ -31,6 +31,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/failure.h"
 #include "platform/crypto.h"
 #include "platform/secret.h"
 
@@ -53,7 +54,7 @@ using Trailer = std::array<std::uint8_t, kMultiBlockTrailer>;
 // The key of a password: SHA-256 of its UTF-16 code units, little-endian.
 // On failure *function names the hash call that failed.
 std::error_code KeyFromPassword(std::u16string_view password, platform::SecretBuffer* key,
-                                const char** function);
+                                FailureSite* function);
 
 // The sizes of one file, from either end.
 struct Layout {

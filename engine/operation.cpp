@@ -18,7 +18,7 @@ Operation::~Operation() {
 }
 
 bool Operation::OpenCipherContext(std::u16string_view password) {
-  const char* function = nullptr;
+  FailureSite function = FailureSite::OpenSource;
   std::error_code status;
   {
     std::lock_guard lock(m_mutex);
@@ -29,7 +29,7 @@ bool Operation::OpenCipherContext(std::u16string_view password) {
 }
 
 bool Operation::OpenCipherContextForHashing() {
-  const char* function = nullptr;
+  FailureSite function = FailureSite::OpenSource;
   std::error_code status;
   {
     std::lock_guard lock(m_mutex);
@@ -41,22 +41,18 @@ bool Operation::OpenCipherContextForHashing() {
 
 void Operation::CloseCipherContext() {
   std::lock_guard lock(m_mutex);
-  // A worker that has not yet sent its final message may still use the key:
-  // it goes as soon as that worker has returned.
-  if (m_bWorkerActive) {
+  // A worker that has not yet posted its final event, or one queued and not
+  // yet started, may still use the key: it goes as soon as that worker has
+  // returned.
+  if (m_bWorkerActive || m_pendingJob) {
     m_bClosePending = true;
     return;
   }
   m_cipherContext.Close();
 }
 
-void Operation::ReportFailure(std::error_code code, const char* function) {
-  ::ReportFailure(m_presenter, code, function);
-}
-
-void Operation::ReleaseFiles() {
-  const FileFailure failure = ReleaseWorkerFiles(m_workerFiles);
-  if (failure.code) ReportFailure(failure.code, failure.function);
+void Operation::ReportFailure(std::error_code code, FailureSite site) {
+  ::ReportFailure(m_presenter, code, site);
 }
 
 bool Operation::StartWorker(WorkerKind kind, OperationRecord* record) {
@@ -115,19 +111,27 @@ void Operation::RunJob(const Job& job) {
       break;
   }
   // The worker is done with everything; what it held goes before its final
-  // message, as does the key where the outcome says so.
-  ReleaseFiles();
+  // event, as does the key where the outcome says so.
+  WorkerEvent final = WorkerEvent::Final(job.kind, outcome.final, std::move(outcome.digest));
+  if (const FileFailure release = ReleaseWorkerFiles(m_workerFiles); release.code)
+    final.failures.push_back(MakeFailureReport(release.code, release.site));
+  if (outcome.failure.code)
+    final.failures.push_back(MakeFailureReport(outcome.failure.code, outcome.failure.site));
   if (outcome.final == WorkerEventKind::Finished && job.kind != WorkerKind::Wipe &&
       record.bLastFile)
     platform::SleepMilliseconds(m_nWorkerPauseMs);
   {
     std::lock_guard lock(m_mutex);
-    if (outcome.closesCipher || m_bClosePending) m_cipherContext.Close();
-    m_bClosePending = false;
+    if (outcome.closesCipher) m_cipherContext.Close();
+    // A close asked for meanwhile waits for a job queued behind this one too.
+    if (m_bClosePending && !m_pendingJob) {
+      m_cipherContext.Close();
+      m_bClosePending = false;
+    }
     m_bWorkerActive = false;
   }
-  SendWorkerEvent(*record.hWndNotify, WorkerEvent::Final(job.kind, outcome.final, outcome.digest));
-  if (outcome.failure.code) ReportFailure(outcome.failure.code, outcome.failure.function);
+  // The record may go as soon as the event is out: it is not touched after.
+  record.events->Post(std::move(final));
   {
     std::lock_guard lock(m_mutex);
     m_bJobRunning = false;

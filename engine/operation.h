@@ -6,11 +6,12 @@
 // end makes one per operation; nothing of it is global.
 //
 // Workers run one at a time, on the operation's own thread (StartWorker) or
-// on the caller's (RunWorker). A worker reports progress itself; its final
-// message (FAILED, FINISHED or CANCELLED) is sent by the operation after the
-// worker has returned and released its files, followed by the failure
-// report if there is one. Whoever handles the final message may therefore
-// start the next worker or close the cipher context at once.
+// on the caller's (RunWorker). A worker posts its progress itself; its final
+// event (failed, finished or cancelled, with its failure reports inside) is
+// posted by the operation after the worker has returned and released its
+// files. Whoever handles the final event may therefore start the next
+// worker, close the cipher context or destroy the operation at once: no
+// worker ever waits for the receiver.
 #pragma once
 
 #include <atomic>
@@ -24,10 +25,10 @@
 #include <thread>
 
 #include "engine/cipher_context.h"
+#include "engine/clipboard.h"
 #include "engine/failure.h"
 #include "engine/worker_files.h"
 #include "engine/worker_messages.h"
-#include "platform/message_target.h"
 
 constexpr std::int32_t OPERATION_ENCRYPT = 2;
 constexpr std::int32_t OPERATION_DECRYPT = 3;
@@ -35,8 +36,8 @@ constexpr std::int32_t OPERATION_HASH = 4;
 constexpr std::int32_t OPERATION_WIPE = 5;  // only tells the progress dialog it shows a wipe
 // Checks every tag of an encrypted file with the operation's key and writes
 // nothing: run by the crypt worker (WorkerKind::Crypt), it speaks the crypt
-// messages (CRYPT_PROGRESS, then CRYPT_FINISHED when the password opens the
-// whole file, CRYPT_FAILED with a report otherwise). strTarget is not used.
+// events (progress, then Finished when the password opens the whole file,
+// Failed with a report otherwise). strTarget is not used.
 constexpr std::int32_t OPERATION_VERIFY = 6;
 
 // Lets a front end that runs several files at once keep their lasting
@@ -54,7 +55,7 @@ class CommitGate {
 
 // What a worker is given for one file.
 struct OperationRecord {
-  platform::MessageTarget* hWndNotify = nullptr;
+  WorkerEventSink* events = nullptr;  // where the worker posts its events
   std::int32_t nOperation = 0;
   std::string strSource;
   std::string strTarget;
@@ -75,8 +76,8 @@ struct OperationRecord {
 // How a worker's file ended.
 struct WorkerOutcome {
   WorkerEventKind final = WorkerEventKind::Failed;  // Failed, Finished or Cancelled
-  FileFailure failure;        // reported after the final message; empty: nothing to report
-  bool closesCipher = false;  // the cipher context goes before the final message
+  FileFailure failure;        // travels in the final event; empty: nothing to report
+  bool closesCipher = false;  // the cipher context goes before the final event
   std::u16string digest;      // a finished hash, as text
 
   static WorkerOutcome Finished() {
@@ -90,10 +91,9 @@ struct WorkerOutcome {
     outcome.closesCipher = closesCipher;
     return outcome;
   }
-  static WorkerOutcome Failed(std::error_code code, const char* function,
-                              bool closesCipher = false) {
+  static WorkerOutcome Failed(std::error_code code, FailureSite site, bool closesCipher = false) {
     WorkerOutcome outcome;
-    outcome.failure = FileFailure{code, function};
+    outcome.failure = FileFailure{code, site};
     outcome.closesCipher = closesCipher;
     return outcome;
   }
@@ -106,8 +106,11 @@ class Operation {
   static constexpr int kDefaultWorkerPauseMs = 600;
   static constexpr int kDefaultWipingPasses = 3;
 
-  // sharedCancel: a cancel flag that several operations of one run watch
-  // together (one Ctrl+C stops them all); by default each has its own.
+  // presenter: shows the failures of the calls made on the caller's own
+  // thread (opening the cipher context); a worker's failures travel in its
+  // final event instead. sharedCancel: a cancel flag that several operations
+  // of one run watch together (one Ctrl+C stops them all); by default each
+  // has its own.
   explicit Operation(FailurePresenter presenter = {}, std::atomic<bool>* sharedCancel = nullptr);
   // Stops a running worker at its next block, waits for it and closes the
   // cipher context.
@@ -118,20 +121,21 @@ class Operation {
   // Set up before the first file.
   void SetWipingPasses(int passes) { m_nWipingPasses = passes; }
   void SetWorkerPause(int milliseconds) { m_nWorkerPauseMs = milliseconds; }
-  void SetClipboard(platform::Clipboard* clipboard) { m_pClipboard = clipboard; }
+  void SetClipboard(::Clipboard* clipboard) { m_pClipboard = clipboard; }
 
   // Open the cipher context; a failure has been reported and leaves it closed.
   bool OpenCipherContext(std::u16string_view password);
   bool OpenCipherContextForHashing();
-  // Closes the cipher context now, or, while a worker still runs before its
-  // final message, as soon as that worker has returned. Harmless when repeated.
+  // Closes the cipher context now, or, while a worker is queued or still runs
+  // before its final event, as soon as that worker has returned. Harmless
+  // when repeated.
   void CloseCipherContext();
 
   // Runs the worker of kind for the record on this operation's thread and
-  // returns at once. The record must stay until the final message. False
+  // returns at once. The record must stay until the final event. False
   // when no thread can run it (or another worker is already waiting to run).
   bool StartWorker(WorkerKind kind, OperationRecord* record);
-  // Runs the worker here, and returns after its final message.
+  // Runs the worker here, and returns after posting its final event.
   void RunWorker(WorkerKind kind, OperationRecord* record);
   // Returns once no worker runs or waits to run.
   void WaitUntilIdle();
@@ -148,9 +152,7 @@ class Operation {
   WorkerFilesSlots& Files() { return m_workerFiles; }
   int WipingPasses() const { return m_nWipingPasses; }
   int WorkerPauseMs() const { return m_nWorkerPauseMs; }
-  platform::Clipboard* Clipboard() const { return m_pClipboard; }
-  // A failure that does not end the file; reported at once.
-  void ReportFailure(std::error_code code, const char* function);
+  ::Clipboard* Clipboard() const { return m_pClipboard; }
 
  private:
   struct Job {
@@ -160,23 +162,23 @@ class Operation {
 
   void RunJob(const Job& job);
   void ThreadLoop(std::stop_token stop);
-  // Releases the worker's files, reporting a failure to close one.
-  void ReleaseFiles();
+  // A failure on the caller's own thread, shown by the presenter.
+  void ReportFailure(std::error_code code, FailureSite site);
 
   FailurePresenter m_presenter;
   std::atomic<bool> m_bCancel{false};
   std::atomic<bool>* m_pCancel;  // m_bCancel, or the run's shared flag
   std::atomic<int> m_nWipingPasses{kDefaultWipingPasses};
   std::atomic<int> m_nWorkerPauseMs{kDefaultWorkerPauseMs};
-  std::atomic<platform::Clipboard*> m_pClipboard{nullptr};
+  std::atomic<::Clipboard*> m_pClipboard{nullptr};
   CipherContext m_cipherContext;
   WorkerFilesSlots m_workerFiles;
 
   std::mutex m_mutex;  // guards what follows, and every close of the cipher context
   std::condition_variable_any m_changed;
   std::optional<Job> m_pendingJob;
-  bool m_bWorkerActive = false;  // a worker runs and has not yet sent its final message
-  bool m_bJobRunning = false;    // a job runs, final message and report included
+  bool m_bWorkerActive = false;  // a worker runs and has not yet posted its final event
+  bool m_bJobRunning = false;    // a job runs, its final event included
   bool m_bClosePending = false;
   std::jthread m_thread;  // declared last: it goes first, while the rest still exists
 };

@@ -40,7 +40,8 @@ std::string Sentence(std::string text) {
 std::string PlainReason(std::int32_t operation, const std::string& source,
                         const std::string& target, const FailureReport& report) {
   const bool writes = operation == OPERATION_ENCRYPT || operation == OPERATION_DECRYPT;
-  if (writes && Is(report, EEXIST) && report.function == "CreateFile" && !target.empty())
+  if (writes && Is(report, EEXIST) && !target.empty() &&
+      (report.site == FailureSite::CreateTarget || report.site == FailureSite::TargetNameTaken))
     return std::string(platform::NameOf(target)) + " already exists; rename or remove it first";
   if (Is(report, ELOOP) && IsLink(source)) return "is a symbolic link; not followed";
   if (Is(report, EMLINK)) {
@@ -48,8 +49,8 @@ std::string PlainReason(std::int32_t operation, const std::string& source,
     return "has " + (names > 1 ? std::to_string(names) : std::string("other")) +
            " hard links; refused, since wiping it would not remove the data";
   }
-  if (Reads(operation) && report.function == "CreateFileMapping" &&
-      (Is(report, EINVAL) || Is(report, EFBIG)))
+  if (Reads(operation) && (report.site == FailureSite::SourceSizeImpossible ||
+                           report.site == FailureSite::SourceTooLarge))
     return "is not a Lockwren file";
   if (Reads(operation) && !HasEncryptedExtension(source) && platform::IsStatus(report.code) &&
       platform::CodeNumber(report.code) == platform::kStatusAuthTagMismatch)
@@ -58,8 +59,8 @@ std::string PlainReason(std::int32_t operation, const std::string& source,
     return "is too large: format 1 holds files of up to 64 GiB";
   // A pass that could not write or sync leaves the file in place.
   if (operation == OPERATION_WIPE &&
-      (report.function == "WriteFile" || report.function == "FlushFileBuffers" ||
-       report.function == "BCryptGenRandom")) {
+      (report.site == FailureSite::Overwrite || report.site == FailureSite::SyncOverwrite ||
+       report.site == FailureSite::GenRandom)) {
     const std::string words = Sentence(report.text);
     return (words.empty() ? std::string("Failed") : words) + "; the file was kept, not deleted";
   }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Progress as whole percentages, sent only when the percentage changes.
+// Progress as whole percentages, posted only when the percentage changes.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 class ProgressReporter {
  public:
-  ProgressReporter(platform::MessageTarget* target, WorkerKind worker, std::int64_t total)
-      : m_target(target), m_worker(worker), m_total(total) {}
+  ProgressReporter(WorkerEventSink* sink, WorkerKind worker, std::int64_t total)
+      : m_sink(sink), m_worker(worker), m_total(total) {}
 
   void Restart() { m_lastPercent = 0; }
 
@@ -19,11 +19,11 @@ class ProgressReporter {
     const auto percent = m_total > 0 ? static_cast<int>(done * kWhole / m_total) : int{kWhole};
     if (percent == m_lastPercent) return;
     m_lastPercent = percent;
-    SendWorkerEvent(*m_target, WorkerEvent::Progress(m_worker, percent));
+    m_sink->Post(WorkerEvent::Progress(m_worker, percent));
   }
 
  private:
-  platform::MessageTarget* m_target;
+  WorkerEventSink* m_sink;
   WorkerKind m_worker;
   std::int64_t m_total;
   int m_lastPercent = 0;

@@ -45,7 +45,7 @@ class WipeJob {
  private:
   PassOutcome OverwritePass(int pass, std::int64_t size, ProgressReporter& progress);
   // The file stays: its permissions go back to what they were.
-  WorkerOutcome Kept(std::error_code code, const char* function);
+  WorkerOutcome Kept(std::error_code code, FailureSite function);
 
   OperationRecord& m_record;
   Operation& m_operation;
@@ -68,10 +68,11 @@ PassOutcome WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter
     if (pass == kRandomPass && failures == 0) {
       // Without fresh random bytes the pass is not the one asked for.
       if (const auto status = platform::GenRandom(buffer, length))
-        return {PassResult::Failed, {status, "BCryptGenRandom"}};
+        return {PassResult::Failed, {status, FailureSite::GenRandom}};
     }
     if (const auto error = platform::WriteAt(m_files.hWipeFile, buffer, length, written)) {
-      if (++failures == kWriteAttempts) return {PassResult::Failed, {error, "WriteFile"}};
+      if (++failures == kWriteAttempts)
+        return {PassResult::Failed, {error, FailureSite::Overwrite}};
       continue;  // the same offset again
     }
     failures = 0;
@@ -81,11 +82,11 @@ PassOutcome WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter
     length = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(length), size - written));
   }
   if (const auto error = platform::SyncFile(m_files.hWipeFile))
-    return {PassResult::Failed, {error, "FlushFileBuffers"}};
+    return {PassResult::Failed, {error, FailureSite::SyncOverwrite}};
   return {};
 }
 
-WorkerOutcome WipeJob::Kept(std::error_code code, const char* function) {
+WorkerOutcome WipeJob::Kept(std::error_code code, FailureSite function) {
   platform::UndoModeChange(m_modeChange, m_files.hWipeFile, m_record.strSource);
   return WorkerOutcome::Failed(code, function);
 }
@@ -101,27 +102,29 @@ WorkerOutcome WipeJob::Run() {
   // place, it would be lost and still there. (A file that is not there
   // fails where preparing it would.)
   if (const auto error = platform::CheckRemovable(path))
-    return WorkerOutcome::Failed(error,
-                                 platform::PathExists(path) ? "DeleteFile" : "SetFileAttributes");
+    return WorkerOutcome::Failed(error, platform::PathExists(path)
+                                            ? FailureSite::CheckFolderWritable
+                                            : FailureSite::CheckWipeTarget);
   if (const auto error = platform::CheckWipeable(path))
-    return WorkerOutcome::Failed(
-        error, error == platform::ErrnoError(EMLINK) ? "CreateFile" : "SetFileAttributes");
+    return WorkerOutcome::Failed(error, error == platform::ErrnoError(EMLINK)
+                                            ? FailureSite::WipeHardLinked
+                                            : FailureSite::CheckWipeTarget);
   if (const auto error = platform::MakeWritableForOwner(path, &m_modeChange))
-    return WorkerOutcome::Failed(error, "SetFileAttributes");
+    return WorkerOutcome::Failed(error, FailureSite::MakeWritable);
   std::int64_t size = 0;
   if (const auto error = platform::OpenForWiping(path, &m_files.hWipeFile))
-    return Kept(error, "CreateFile");
+    return Kept(error, FailureSite::OpenForWiping);
   if (const auto error = platform::FileSize(m_files.hWipeFile, &size))
-    return Kept(error, "GetFileSizeEx");
+    return Kept(error, FailureSite::InspectSource);
 
   const int passes = m_operation.WipingPasses();
   PassOutcome outcome;
   if (size > 0 && passes != 0) {
     if (!m_files.pWipeBuffer.Allocate(kWipeWrite))
-      return Kept(platform::ErrnoError(ENOMEM), "VirtualAlloc");
-    ProgressReporter progress(m_record.hWndNotify, WorkerKind::Wipe, size);
+      return Kept(platform::ErrnoError(ENOMEM), FailureSite::AllocateWipeBuffer);
+    ProgressReporter progress(m_record.events, WorkerKind::Wipe, size);
     for (int pass = 1; pass <= passes && outcome.result == PassResult::Done; ++pass) {
-      SendWorkerEvent(*m_record.hWndNotify, WorkerEvent::Pass(pass));
+      m_record.events->Post(WorkerEvent::Pass(pass));
       outcome = OverwritePass(pass, size, progress);
       if (pass == passes && m_record.bLastFile)
         platform::SleepMilliseconds(m_operation.WorkerPauseMs());
@@ -132,17 +135,17 @@ WorkerOutcome WipeJob::Run() {
     // What was overwritten still goes to the disk; the file stays for the
     // user to free space (or mend the disk) and wipe it again.
     platform::SyncFile(m_files.hWipeFile);
-    return Kept(outcome.failure.code, outcome.failure.function);
+    return Kept(outcome.failure.code, outcome.failure.site);
   }
   if (outcome.result == PassResult::Cancelled) {
     // Truncating first would throw away overwritten blocks that never
     // reached the disk, and leave the old data there.
     if (const auto error = platform::SyncFile(m_files.hWipeFile))
-      return Kept(error, "FlushFileBuffers");
+      return Kept(error, FailureSite::SyncOverwrite);
   }
   // Truncated and deleted through the file that was overwritten.
   const FileFailure removal = DiscardFile(m_files.hWipeFile, path);
-  if (removal.code) return Kept(removal.code, removal.function);
+  if (removal.code) return Kept(removal.code, removal.site);
   if (outcome.result == PassResult::Cancelled) return WorkerOutcome::Cancelled(false);
   return WorkerOutcome::Finished();
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/chunk_crew.h"
+#include "engine/failure.h"
 #include "platform/files.h"
 #include "platform/new_file.h"
 #include "platform/streams.h"
@@ -25,13 +26,17 @@ struct WorkerFilesSlots {
 
 struct FileFailure {
   std::error_code code;  // empty: no failure
-  const char* function = nullptr;
+  FailureSite site = FailureSite::OpenSource;
 };
 
 // Stops the file's stream, frees the wipe buffer, closes the
 // files and abandons an unpublished target. Harmless when repeated. Returns
 // the first failure to close a file, for the caller to report.
 FileFailure ReleaseWorkerFiles(WorkerFilesSlots& files);
+
+// Where publishing a new file failed: a name that another file took
+// meanwhile is told apart from a failing disk.
+FailureSite PublishFailureSite(platform::NewFile::PublishStep step, std::error_code error);
 
 // Truncates the open file to length 0 and deletes it under path. The
 // failure, if any, is returned for the caller to report.

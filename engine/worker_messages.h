@@ -1,44 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The messages a worker sends to its receiver, as (message, wParam, lParam)
-// triples in the manner of window messages, and the one place that turns
-// them into typed events and back. Receivers use DecodeWorkerMessage and
-// never look at the raw codes.
+// What a worker tells its receiver, as typed events: progress, the start of
+// a wipe pass, and one final event (finished, failed or cancelled) that
+// carries everything the receiver needs, the failure reports and a finished
+// hash's digest included. A worker posts its events and goes on at once:
+// it never waits for a window, a dialog or a user.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string_view>
+#include <string>
+#include <vector>
 
-#include "platform/message_target.h"
+#include "engine/failure.h"
 
-constexpr std::uint32_t WM_USER = 0x0400;
-constexpr std::uint32_t WM_CRYPT_NOTIFY = WM_USER + 1;  // 1025
-constexpr std::uint32_t WM_HASH_NOTIFY = WM_USER + 2;   // 1026
-constexpr std::uint32_t WM_WIPE_NOTIFY = WM_USER + 3;   // 1027
-
-enum CryptNotify : std::uintptr_t {
-  CRYPT_PROGRESS = 0,
-  CRYPT_FAILED = 1,
-  CRYPT_FINISHED = 2,
-  CRYPT_CANCELLED = 3,
-};
-
-enum HashNotify : std::uintptr_t {
-  HASH_PROGRESS = 0,
-  HASH_FAILED = 1,
-  HASH_FINISHED = 2,  // lParam: the digest text, char16_t*, valid during the call
-  HASH_CANCELLED = 3,
-};
-
-enum WipeNotify : std::uintptr_t {
-  WIPE_PROGRESS = 0,
-  WIPE_FAILED = 1,
-  WIPE_FINISHED = 2,
-  WIPE_PASS = 3,
-  WIPE_CANCELLED = 4,
-};
-
-// Which of the three workers; each has a message of its own.
+// Which of the three workers.
 enum class WorkerKind { Crypt, Hash, Wipe };
 
 enum class WorkerEventKind { Progress, Pass, Failed, Finished, Cancelled };
@@ -48,9 +21,11 @@ struct WorkerEvent {
   WorkerEventKind kind = WorkerEventKind::Progress;
   int percent = 0;  // Progress: 0 to 100
   int pass = 0;     // Pass: from 1
-  // Finished hashing: 64 upper-case hexadecimal digits, valid only while
-  // the receiver handles the event.
-  std::u16string_view digest;
+  // Finished hashing: 64 upper-case hexadecimal digits.
+  std::u16string digest;
+  // Final events: what went wrong, in the order it happened (a file that
+  // could not be closed, then why the file failed). Empty: nothing to report.
+  std::vector<FailureReport> failures;
 
   static WorkerEvent Progress(WorkerKind worker, int percent) {
     WorkerEvent event;
@@ -65,12 +40,11 @@ struct WorkerEvent {
     event.pass = pass;
     return event;
   }
-  static WorkerEvent Final(WorkerKind worker, WorkerEventKind kind,
-                           std::u16string_view digest = {}) {
+  static WorkerEvent Final(WorkerKind worker, WorkerEventKind kind, std::u16string digest = {}) {
     WorkerEvent event;
     event.worker = worker;
     event.kind = kind;
-    event.digest = digest;
+    event.digest = std::move(digest);
     return event;
   }
 
@@ -80,10 +54,13 @@ struct WorkerEvent {
   }
 };
 
-// Nothing for a message that no worker sends.
-std::optional<WorkerEvent> DecodeWorkerMessage(std::uint32_t message, std::uintptr_t wParam,
-                                               std::intptr_t lParam);
+// Where a worker's events go. Post() is called on the worker's thread and
+// must return without waiting for the receiver; the events of one worker
+// arrive in the order they were posted.
+class WorkerEventSink {
+ public:
+  virtual void Post(WorkerEvent event) = 0;
 
-// Sends an event in the protocol's encoding; returns when the receiver has
-// handled it.
-void SendWorkerEvent(platform::MessageTarget& target, const WorkerEvent& event);
+ protected:
+  ~WorkerEventSink() = default;
+};

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the decrypting worker as the content of an
 // encrypted file on disk: the reading and writing threads and the unnamed
-// target file take part. Whatever the bytes, the worker must send exactly one
-// final message, and a failure must leave nothing but the input in the folder.
+// target file take part. Whatever the bytes, the worker must post exactly one
+// final event, and a failure must leave nothing but the input in the folder.
 
 #include <unistd.h>
 
@@ -17,16 +17,13 @@
 
 namespace {
 
-struct FinalMessageTarget : platform::MessageTarget {
+struct FinalEventSink : WorkerEventSink {
   int finals = 0;
   WorkerEventKind last = WorkerEventKind::Progress;
-  std::intptr_t Send(std::uint32_t message, std::uintptr_t code, std::intptr_t value) override {
-    const std::optional<WorkerEvent> event = DecodeWorkerMessage(message, code, value);
-    if (event && event->IsFinal()) {
-      ++finals;
-      last = event->kind;
-    }
-    return 0;
+  void Post(WorkerEvent event) override {
+    if (!event.IsFinal()) return;
+    ++finals;
+    last = event.kind;
   }
 };
 
@@ -67,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(input, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-  FinalMessageTarget target;
+  FinalEventSink target;
   OperationRecord record;
-  record.hWndNotify = &target;
+  record.events = &target;
   record.nOperation = OPERATION_DECRYPT;
   record.strSource = input.string();
   record.strTarget = output.string();
   operation.RunWorker(WorkerKind::Crypt, &record);
 
-  Check(target.finals == 1, "not exactly one final message");
+  Check(target.finals == 1, "not exactly one final event");
   if (target.last == WorkerEventKind::Finished) {
     std::filesystem::remove(output);
   } else {

@@ -5,9 +5,9 @@
 #include <QStyle>
 
 #include "engine/operation.h"
-#include "operations/texts.h"
 #include "panes/path_bytes.h"
 #include "resources/strings.h"
+#include "resources/text_format.h"
 #include "settings/profile.h"
 
 namespace operations {
@@ -56,7 +56,7 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
       SetDialogWidth(250);
       break;
     case OPERATION_WIPE:
-      SetMainInstruction(FormatString(res::IDS_WIPING_PASS, pass, passes));
+      SetMainInstruction(res::Format(res::text::kWipingPass, pass, passes));
       SetMainIcon(QIcon(":/lockwren/icons/wipe.svg"));
       break;
     default:
@@ -75,7 +75,7 @@ void CTaskDlg::SetupNextFile(const QByteArray& path) {
 
 void CTaskDlg::SetProgress(int percent) {
   SetProgressBarPosition(percent);
-  SetFooterText(FormatString(res::IDS_PERCENT_COMPLETE, percent));
+  SetFooterText(res::Format(res::text::kPercentComplete, percent));
 }
 
 void CTaskDlg::SetCopyOnWriteWarning(const QString& warning) {

@@ -8,9 +8,8 @@
 
 #include "operations/system_texts.h"
 #include "operations/task_dialog.h"
-#include "operations/texts.h"
-#include "operations/ui_bridge.h"
 #include "platform/error.h"
+#include "resources/text_format.h"
 
 namespace operations {
 
@@ -18,10 +17,10 @@ QString ErrorCodeText(const std::error_code& code) {
   // Status codes keep the hexadecimal form they are documented in; errno
   // values are read in decimal, so "11" is not mistaken for EAGAIN.
   if (platform::IsStatus(code))
-    return FormatString(res::IDS_ERROR_CODE, platform::CodeNumber(code));
+    return res::Format(res::text::kErrorCode, platform::CodeNumber(code));
   const std::string name = platform::ErrnoName(code);
-  if (name.empty()) return FormatString(res::IDS_ERRNO_CODE_UNNAMED, code.value());
-  return FormatString(res::IDS_ERRNO_CODE, code.value(), name.c_str());
+  if (name.empty()) return res::Format(res::text::kErrnoCodeUnnamed, code.value());
+  return res::Format(res::text::kErrnoCode, code.value(), QString::fromStdString(name));
 }
 
 QString ErrorContent(const FailureReport& report) {
@@ -37,23 +36,21 @@ void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report) {
   dialog.SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
   dialog.SetMainInstruction(ErrorCodeText(report.code));
   dialog.SetContent(ErrorContent(report));
-  dialog.SetExpansionArea(FormatString(res::IDS_FUNCTION_FAILED, report.function.c_str()),
-                          res::LoadString(res::IDS_MORE_INFORMATION),
-                          res::LoadString(res::IDS_HIDE_INFORMATION));
+  dialog.SetExpansionArea(
+      res::Format(res::text::kFunctionFailed, QString::fromStdString(report.function)),
+      res::LoadString(res::IDS_MORE_INFORMATION), res::LoadString(res::IDS_HIDE_INFORMATION));
   dialog.SetMainIcon(dialog.style()->standardIcon(QStyle::SP_MessageBoxCritical));
   dialog.SetCommonButtons(TDCBF_OK_BUTTON);
   dialog.EnableButton(IDOK, true);
 }
 
-FailurePresenter ErrorDialogPresenter(QWidget* mainWindow, const UiBridge& bridge) {
+FailurePresenter ErrorDialogPresenter(QWidget* mainWindow) {
   QPointer<QWidget> owner = mainWindow;
-  return [owner, &bridge](const FailureReport& report) {
-    bridge.Call([&] {
-      TaskDialog dialog(owner);
-      SetupErrorDialog(dialog, report);
-      dialog.setObjectName("ErrorTaskDialog");
-      dialog.DoModal(owner);
-    });
+  return [owner](const FailureReport& report) {
+    TaskDialog dialog(owner);
+    SetupErrorDialog(dialog, report);
+    dialog.setObjectName("ErrorTaskDialog");
+    dialog.DoModal(owner);
   };
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shows failure reports in an error task dialog, from any thread.
+// Shows failure reports in an error task dialog, on the window thread.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,6 @@ class QWidget;
 namespace operations {
 
 class TaskDialog;
-class UiBridge;
 
 // How a failure's code is shown: "Error Code C000A002" for a status code,
 // "Error Code 17 (EEXIST)" for an errno value.
@@ -25,9 +24,8 @@ QString ErrorContent(const FailureReport& report);
 // the content, and the function's name behind the expander.
 void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report);
 
-// A presenter that shows each report in the error dialog over mainWindow,
-// on the user interface thread. A worker that reports waits until the user
-// has closed it.
-FailurePresenter ErrorDialogPresenter(QWidget* mainWindow, const UiBridge& bridge);
+// A presenter that shows each report in the error dialog over mainWindow;
+// called on the window thread, it returns when the user has closed it.
+FailurePresenter ErrorDialogPresenter(QWidget* mainWindow);
 
 }  // namespace operations

@@ -8,12 +8,12 @@
 #include "engine/file_names.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
-#include "operations/texts.h"
 #include "operations/wipe_question.h"
 #include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "resources/text_format.h"
 
 namespace operations {
 namespace {
@@ -35,96 +35,52 @@ std::u16string_view Utf16Of(const QString& text) {
 GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWindow, QObject* parent)
     : QObject(parent),
       m_host(std::move(host)),
-      m_bridge(),
-      m_presenter(ErrorDialogPresenter(mainWindow, m_bridge)),
-      m_clipboard(m_bridge) {}
+      m_mainWindow(mainWindow),
+      m_presenter(ErrorDialogPresenter(mainWindow)),
+      m_events([this](const WorkerEvent& event) { OnEvent(event); }) {}
 
-GuiOperationLauncher::~GuiOperationLauncher() {
-  // A worker that waits for this thread is let go first; then the operation
-  // stops it and waits for it.
-  m_bridge.Detach();
-  m_operation.reset();
-}
+// The run goes first (a running worker stops at its next block and is
+// joined; it never waits for this thread), then the queue it posted to.
+GuiOperationLauncher::~GuiOperationLauncher() = default;
 
-Operation& GuiOperationLauncher::NewOperation() {
-  m_operation.reset();
-  m_operation = std::make_unique<Operation>(m_presenter);
-  m_operation->SetWorkerPause(m_nWorkerPauseMs);
-  m_operation->SetClipboard(&m_clipboard);
-  return *m_operation;
+OperationRun& GuiOperationLauncher::NewRun(panes::ShellListView& list) {
+  // A run ends with its final event; the next starts only after that, so
+  // the old worker has nothing left to do and its thread ends at once.
+  m_run.reset();
+  auto operation = std::make_unique<Operation>(m_presenter);
+  operation->SetWorkerPause(m_nWorkerPauseMs);
+  operation->SetClipboard(&m_clipboard);
+  m_run = std::make_unique<OperationRun>(std::move(operation));
+  m_run->list = &list;
+  m_run->dialog = &TaskDlgOf(list);
+  m_run->Record().events = &m_events;
+  return *m_run;
 }
 
 void GuiOperationLauncher::CancelOperation() {
-  if (m_operation) m_operation->Cancel();
-}
-
-GuiOperationLauncher::ListState& GuiOperationLauncher::StateOf(panes::ShellListView& list) {
-  ListState& state = m_states[&list];
-  if (!state.list) {
-    state.list = &list;
-    state.dialog = std::make_unique<CTaskDlg>(list.window());
-    state.dialog->setObjectName("ProgressTaskDialog");
-    ListState* self = &state;
-    state.target = std::make_unique<QtMessageTarget>(
-        m_bridge, [this, self](const WorkerEvent& event) { OnEvent(*self, event); });
-    connect(&list, &QObject::destroyed, this, [this, key = &list] { m_states.erase(key); });
-  }
-  return state;
+  if (m_run) m_run->GetOperation().Cancel();
 }
 
 CTaskDlg& GuiOperationLauncher::TaskDlgOf(panes::ShellListView& list) {
-  return *StateOf(list).dialog;
-}
-
-QByteArray GuiOperationLauncher::FirstSelectedFile(panes::ShellListView& list) {
-  // The files are taken as selected now: the list may be sorted or its
-  // selection changed while the operation runs, and no file that was not
-  // chosen may be touched.
-  m_pending = list.GetSelectedPaths();
-  m_nNextItem = 0;
-  QByteArray path;
-  if (!TakeNextFile(&path)) return {};
-  return path;
-}
-
-bool GuiOperationLauncher::TakeNextFile(QByteArray* path) {
-  // After a cancel no further file is started: removing files without a
-  // dialog never looks at the flag itself.
-  if (m_operation && m_operation->IsCancelled()) return false;
-  while (static_cast<std::size_t>(m_nNextItem) < m_pending.size()) {
-    *path = m_pending[static_cast<std::size_t>(m_nNextItem++)];
-    if (FileExists(*path)) return true;  // a file that vanished meanwhile is skipped
+  QPointer<CTaskDlg>& dialog = m_dialogs[&list];
+  if (!dialog) {
+    // Owned by the list's window, which it is shown over.
+    dialog = new CTaskDlg(list.window());
+    dialog->setObjectName("ProgressTaskDialog");
+    connect(&list, &QObject::destroyed, this, [this, key = &list] { m_dialogs.erase(key); });
   }
-  return false;
+  return *dialog;
 }
 
-void GuiOperationLauncher::StartWorker(ListState& state, WorkerKind worker) {
-  OperationRecord& record = state.list->m_operationRecord;
-  record.hWndNotify = state.target.get();
-  if (!m_operation->StartWorker(worker, &record)) {
-    ReportFailure(m_presenter, platform::ErrnoError(EAGAIN), "CreateThread");
-    Failure(state, worker);
-  }
+void GuiOperationLauncher::StartWorker() {
+  if (!m_run->GetOperation().StartWorker(m_run->worker, &m_run->Record()))
+    Failure({MakeFailureReport(platform::ErrnoError(EAGAIN), FailureSite::StartThread)});
 }
 
-bool GuiOperationLauncher::AnotherFileLeft() const {
-  for (auto next = static_cast<std::size_t>(m_nNextItem); next < m_pending.size(); ++next)
-    if (FileExists(m_pending[next])) return true;
-  return false;
-}
-
-std::vector<QByteArray> GuiOperationLauncher::ExistingPendingFiles() const {
-  std::vector<QByteArray> files;
-  for (auto next = static_cast<std::size_t>(m_nNextItem > 0 ? m_nNextItem - 1 : 0);
-       next < m_pending.size(); ++next)
-    if (FileExists(m_pending[next])) files.push_back(m_pending[next]);
-  return files;
-}
-
-void GuiOperationLauncher::ShowCopyOnWriteWarning(ListState& state, const QByteArray& path) {
+void GuiOperationLauncher::ShowCopyOnWriteWarning(const QByteArray& path) {
   std::optional<CopyOnWriteNotice> notice;
-  if (m_operation->WipingPasses() > 0 && m_copyOnWrite) notice = m_copyOnWrite(path);
-  state.dialog->SetCopyOnWriteWarning(notice ? notice->text : QString());
+  if (m_run->GetOperation().WipingPasses() > 0 && m_copyOnWrite) notice = m_copyOnWrite(path);
+  m_run->dialog->SetCopyOnWriteWarning(notice ? notice->text : QString());
 }
 
 QString GuiOperationLauncher::CopyOnWriteWarning(const std::vector<QByteArray>& files) const {
@@ -139,52 +95,55 @@ QString GuiOperationLauncher::CopyOnWriteWarning(const std::vector<QByteArray>& 
   }
   if (!first) return {};
   if (files.size() == 1) return first->text;
-  return FormatString(res::IDS_COPY_ON_WRITE_SOME,
-                      fileSystems.join(QStringLiteral(", ")).toUtf8().constData());
+  return res::Format(res::text::kCopyOnWriteSome, fileSystems.join(QStringLiteral(", ")));
 }
 
-void GuiOperationLauncher::FillRecord(OperationRecord& record, const QByteArray& path,
-                                      bool withTarget) const {
+void GuiOperationLauncher::FillRecord(const QByteArray& path, bool withTarget) {
+  OperationRecord& record = m_run->Record();
   record.strSource = path.toStdString();
-  record.bLastFile = !AnotherFileLeft();
+  record.bLastFile = !m_run->AnotherFileLeft();
   if (!withTarget) return;
   record.strTarget = record.nOperation == OPERATION_ENCRYPT ? EncryptedFileName(record.strSource)
                                                             : DecryptedFileName(record.strSource);
 }
 
-void GuiOperationLauncher::StartFirstFile(ListState& state, const QByteArray& path, int operation,
-                                          int passes, unsigned statusText, WorkerKind worker) {
-  state.dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
-  if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(state, path);
+void GuiOperationLauncher::StartFirstFile(const QByteArray& path, int operation, int passes,
+                                          unsigned statusText, WorkerKind worker) {
+  m_run->worker = worker;
+  m_run->dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
+  if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(path);
   m_host.setInformation(res::LoadString(statusText));
-  HoldWatches(state.list, true);
+  HoldWatches(m_run->list, true);
   SetBusy(true);
-  m_operation->ClearCancel();
-  StartWorker(state, worker);
+  m_run->GetOperation().ClearCancel();
+  StartWorker();
 }
 
 void GuiOperationLauncher::CryptSelection(panes::ShellListView& list, std::int32_t operation) {
-  NewOperation();
-  const QByteArray path = FirstSelectedFile(list);
-  if (path.isEmpty()) return EndLaunch(list, true);
+  OperationRun& run = NewRun(list);
+  // The files are taken as selected now: the list may be sorted or its
+  // selection changed while the operation runs, and no file that was not
+  // chosen may be touched.
+  run.TakeFiles(list.GetSelectedPaths());
+  QByteArray path;
+  if (!run.TakeNextFile(&path)) return EndLaunch(list, true);
 
   CPasswordDlg password(list.window());
   password.nOperation = operation;
   if (password.exec() != QDialog::Accepted) return;
-  const bool opened = m_operation->OpenCipherContext(Utf16Of(password.strPassword));
+  const bool opened = run.GetOperation().OpenCipherContext(Utf16Of(password.strPassword));
   password.WipePasswords();
   if (!opened) return;
   // Decrypting, each file says its format.
-  if (operation == OPERATION_ENCRYPT) m_operation->Context().writeFormat = password.nFormat;
+  if (operation == OPERATION_ENCRYPT) run.GetOperation().Context().writeFormat = password.nFormat;
 
-  ListState& state = StateOf(list);
-  list.m_operationRecord.nOperation = operation;
-  FillRecord(list.m_operationRecord, path, true);
+  run.Record().nOperation = operation;
+  FillRecord(path, true);
   StartFirstFile(
-      state, path, operation, 0,
+      path, operation, 0,
       operation == OPERATION_ENCRYPT ? res::IDS_ENCRYPTING_FILE : res::IDS_DECRYPTING_FILE,
       WorkerKind::Crypt);
-  RunDialog(state, true);
+  RunDialog(true);
   EndLaunch(list, true);
 }
 
@@ -201,21 +160,22 @@ void GuiOperationLauncher::HashSelection(panes::ShellListView& list) {
   const int first = list.GetNextSelected(-1);
   const QByteArray path = first < 0 ? QByteArray() : list.GetItemPath(first);
   if (!FileExists(path)) return EndLaunch(list, true);
-  if (!NewOperation().OpenCipherContextForHashing()) return;
+  OperationRun& run = NewRun(list);
+  if (!run.GetOperation().OpenCipherContextForHashing()) return;
 
-  ListState& state = StateOf(list);
-  list.m_operationRecord.nOperation = OPERATION_HASH;
-  FillRecord(list.m_operationRecord, path, false);
-  StartFirstFile(state, path, OPERATION_HASH, 0, res::IDS_HASHING_FILE, WorkerKind::Hash);
-  RunDialog(state, true);
+  run.TakeFiles({path});
+  QByteArray taken;
+  run.TakeNextFile(&taken);
+  run.Record().nOperation = OPERATION_HASH;
+  FillRecord(path, false);
+  StartFirstFile(path, OPERATION_HASH, 0, res::IDS_HASHING_FILE, WorkerKind::Hash);
+  RunDialog(true);
   EndLaunch(list, true);
 }
 
 void GuiOperationLauncher::WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) {
   if (m_busy) return;
-  NewOperation();
-  m_pending = list.GetSelectedPaths();
-  m_nNextItem = 0;
+  NewRun(list).TakeFiles(list.GetSelectedPaths());
   WipeTakenFiles(list, nullptr, origin);
 }
 
@@ -223,59 +183,60 @@ void GuiOperationLauncher::WipeBothSelections(panes::ShellListView& list,
                                               panes::ShellListView& other,
                                               panes::WipeOrigin origin) {
   if (m_busy) return;
-  NewOperation();
-  m_pending = list.GetSelectedPaths();
+  std::vector<QByteArray> files = list.GetSelectedPaths();
   const std::vector<QByteArray> more = other.GetSelectedPaths();
-  m_pending.insert(m_pending.end(), more.begin(), more.end());
-  m_nNextItem = 0;
+  files.insert(files.end(), more.begin(), more.end());
+  NewRun(list).TakeFiles(std::move(files));
   WipeTakenFiles(list, more.empty() ? nullptr : &other, origin);
 }
 
 void GuiOperationLauncher::WipeTakenFiles(panes::ShellListView& list,
-                                          panes::ShellListView* alsoRefresh,
+                                          panes::ShellListView* alsoWiped,
                                           panes::WipeOrigin origin) {
-  Operation& operation = *m_operation;
+  OperationRun& run = *m_run;
   QByteArray path;
-  if (!TakeNextFile(&path)) return;
+  if (!run.TakeNextFile(&path)) return;
   const int mode = m_host.wipingPasses ? m_host.wipingPasses() : Operation::kDefaultWipingPasses;
-  operation.SetWipingPasses(mode);
+  run.GetOperation().SetWipingPasses(mode);
 
   // Nothing is destroyed without a question: the files as they are now,
   // the mode as it is now, and whether overwriting can reach their blocks.
   WipeQuestion question;
-  question.paths = ExistingPendingFiles();
+  question.paths = run.ExistingPendingFiles();
   question.passes = mode;
   question.origin = origin;
   if (mode > 0) question.copyOnWriteWarning = CopyOnWriteWarning(question.paths);
   if (!ConfirmWipe(list.window(), question) || question.paths.empty()) {
-    m_pending.clear();
+    run.DropFiles();
     return;
   }
   // Exactly the files the user was asked about: one that was missing then
   // and appears meanwhile is not wiped unasked.
-  m_pending = question.paths;
-  path = m_pending.front();
-  m_nNextItem = 1;
+  run.TakeFiles(question.paths);
+  run.TakeNextFile(&path);
 
-  ListState& state = StateOf(list);
-  m_pAlsoWiped = alsoRefresh;
-  FillRecord(list.m_operationRecord, path, false);
-  StartFirstFile(state, path, OPERATION_WIPE, mode, res::IDS_WIPING_FILE, WorkerKind::Wipe);
+  run.alsoWiped = alsoWiped;
+  FillRecord(path, false);
+  StartFirstFile(path, OPERATION_WIPE, mode, res::IDS_WIPING_FILE, WorkerKind::Wipe);
   // Removing files without overwriting shows no dialog: the files go one
   // after another while the window stays usable, its operations disabled.
-  if (mode != 0) RunDialog(state, false);
+  if (mode != 0) RunDialog(false);
   EndLaunch(list, false);
 }
 
-void GuiOperationLauncher::RunDialog(ListState& state, bool closesCipher) {
-  const int result = state.dialog->DoModal(QApplication::activeWindow());
+void GuiOperationLauncher::RunDialog(bool closesCipher) {
+  // The run may end (and a new one begin) while the dialog runs its loop.
+  OperationRun* run = m_run.get();
+  QPointer<CTaskDlg> dialog = run->dialog;
+  const int result = dialog->DoModal(QApplication::activeWindow());
+  if (m_run.get() != run) return;
   if (result == IDCANCEL) {
     // The running worker stops at its next block and tidies up itself.
-    m_operation->Cancel();
+    run->GetOperation().Cancel();
     return;
   }
   m_taskbar.SetProgressState(TBPF_NOPROGRESS);
-  if (closesCipher && !m_operation->IsCancelled()) m_operation->CloseCipherContext();
+  if (closesCipher && !run->GetOperation().IsCancelled()) run->GetOperation().CloseCipherContext();
 }
 
 void GuiOperationLauncher::EndLaunch(panes::ShellListView& list, bool giveFocus) {
@@ -285,43 +246,52 @@ void GuiOperationLauncher::EndLaunch(panes::ShellListView& list, bool giveFocus)
   list.activateWindow();
 }
 
-void GuiOperationLauncher::OnEvent(ListState& state, const WorkerEvent& event) {
+void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
+  if (!m_run || !m_busy) return;  // nothing of a run that has ended is left to show
   switch (event.kind) {
     case WorkerEventKind::Progress:
-      return Progress(state, event.percent);
+      return Progress(event.percent);
     case WorkerEventKind::Pass:
-      state.dialog->SetMainInstruction(
-          FormatString(res::IDS_WIPING_PASS, event.pass, m_operation->WipingPasses()));
-      return;
+      m_run->dialog->SetMainInstruction(
+          res::Format(res::text::kWipingPass, event.pass, m_run->GetOperation().WipingPasses()));
+      // A pass starts from nothing; the last one's full bar is not this one's.
+      return Progress(0);
     case WorkerEventKind::Failed:
-      return Failure(state, event.worker);
+      return Failure(event.failures);
     case WorkerEventKind::Cancelled:
-      return Cancelled(state, event.worker);
+      Cancelled();
+      break;
     case WorkerEventKind::Finished:
       switch (event.worker) {
         case WorkerKind::Crypt:
-          return OnCryptFinished(state);
+          OnCryptFinished();
+          break;
         case WorkerKind::Hash:
-          return OnHashFinished(state, event.digest);
+          OnHashFinished(event.digest);
+          break;
         case WorkerKind::Wipe:
-          return OnWipeFinished(state);
+          OnWipeFinished();
+          break;
       }
+      break;
   }
+  // A file that could not be closed, after a file that went on or ended.
+  ShowFailures(event.failures);
 }
 
-void GuiOperationLauncher::Progress(ListState& state, int percent) {
-  state.dialog->SetProgress(percent);
+void GuiOperationLauncher::Progress(int percent) {
+  m_run->dialog->SetProgress(percent);
   m_taskbar.SetProgressValue(percent);
 }
 
-void GuiOperationLauncher::RefreshAfterEarlyStop(ListState& state, WorkerKind worker) {
-  switch (worker) {
+void GuiOperationLauncher::RefreshAfterEarlyStop() {
+  switch (m_run->worker) {
     case WorkerKind::Wipe:
-      state.list->Refresh();  // the files removed so far
-      if (m_pAlsoWiped) m_pAlsoWiped->Refresh();
+      m_run->list->Refresh();  // the files removed so far
+      if (m_run->alsoWiped) m_run->alsoWiped->Refresh();
       break;
     case WorkerKind::Crypt:
-      if (panes::ShellListView* other = m_host.otherList ? m_host.otherList(state.list) : nullptr)
+      if (panes::ShellListView* other = m_host.otherList ? m_host.otherList(m_run->list) : nullptr)
         other->Refresh();  // the files made so far
       break;
     case WorkerKind::Hash:
@@ -329,67 +299,71 @@ void GuiOperationLauncher::RefreshAfterEarlyStop(ListState& state, WorkerKind wo
   }
 }
 
-void GuiOperationLauncher::Failure(ListState& state, WorkerKind worker) {
-  RefreshAfterEarlyStop(state, worker);
-  state.dialog->FinishButtons();
-  state.dialog->SetProgressBarState(PBST_ERROR);
+void GuiOperationLauncher::Failure(const std::vector<FailureReport>& failures) {
+  RefreshAfterEarlyStop();
+  m_run->dialog->FinishButtons();
+  m_run->dialog->SetProgressBarState(PBST_ERROR);
   m_taskbar.SetProgressState(TBPF_ERROR);
-  CloseDialog(state);
+  CloseDialog();
+  // The run stays busy until the user has seen why it stopped: a hand-over
+  // waiting for it starts after that, not under the error dialog.
+  ShowFailures(failures);
   EndChain();
 }
 
-void GuiOperationLauncher::CloseDialog(ListState& state) {
-  if (state.dialog->isVisible()) state.dialog->ClickButton(IDOK);
+void GuiOperationLauncher::ShowFailures(const std::vector<FailureReport>& failures) {
+  if (!m_presenter) return;
+  for (const FailureReport& report : failures) m_presenter(report);
 }
 
-void GuiOperationLauncher::LastFileDone(ListState& state, panes::ShellListView* listToRefresh) {
+void GuiOperationLauncher::CloseDialog() {
+  if (m_run->dialog && m_run->dialog->isVisible()) m_run->dialog->ClickButton(IDOK);
+}
+
+void GuiOperationLauncher::LastFileDone(panes::ShellListView* listToRefresh) {
   if (listToRefresh) listToRefresh->Refresh();
-  state.dialog->FinishButtons();
-  if (state.dialog->GetVerificationCheckboxState()) CloseDialog(state);
+  m_run->dialog->FinishButtons();
+  if (m_run->dialog->GetVerificationCheckboxState()) CloseDialog();
   EndChain();
 }
 
-bool GuiOperationLauncher::StartNextFile(ListState& state, WorkerKind worker) {
+bool GuiOperationLauncher::StartNextFile() {
   QByteArray path;
-  if (!TakeNextFile(&path)) return false;
-  FillRecord(state.list->m_operationRecord, path, worker == WorkerKind::Crypt);
-  state.dialog->SetupNextFile(path);
-  if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(state, path);
-  StartWorker(state, worker);
+  if (!m_run->TakeNextFile(&path)) return false;
+  FillRecord(path, m_run->worker == WorkerKind::Crypt);
+  m_run->dialog->SetupNextFile(path);
+  if (m_run->worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(path);
+  StartWorker();
   return true;
 }
 
-void GuiOperationLauncher::Cancelled(ListState& state, WorkerKind worker) {
-  RefreshAfterEarlyStop(state, worker);
-  if (worker == WorkerKind::Wipe) {
-    // The cancelled file is gone all the same; the dialog stays until closed.
-    m_taskbar.SetProgressState(TBPF_NOPROGRESS);
-    return EndChain();
-  }
+void GuiOperationLauncher::Cancelled() {
+  RefreshAfterEarlyStop();
   m_taskbar.SetProgressState(TBPF_NOPROGRESS);
-  CloseDialog(state);
+  // The cancelled file of a wipe is gone all the same; the dialog stays until closed.
+  if (m_run->worker != WorkerKind::Wipe) CloseDialog();
   EndChain();
 }
 
-void GuiOperationLauncher::OnCryptFinished(ListState& state) {
-  if (StartNextFile(state, WorkerKind::Crypt)) return;
+void GuiOperationLauncher::OnCryptFinished() {
+  if (StartNextFile()) return;
   // The new files show in the other list.
-  LastFileDone(state, m_host.otherList(state.list));
+  LastFileDone(m_host.otherList ? m_host.otherList(m_run->list) : nullptr);
 }
 
-void GuiOperationLauncher::OnHashFinished(ListState& state, std::u16string_view digest) {
-  state.dialog->FinishButtons();
-  state.dialog->SetMainInstruction(res::LoadString(res::IDS_HASH_RESULT));
-  state.dialog->SetContent(
+void GuiOperationLauncher::OnHashFinished(const std::u16string& digest) {
+  m_run->dialog->FinishButtons();
+  m_run->dialog->SetMainInstruction(res::LoadString(res::IDS_HASH_RESULT));
+  m_run->dialog->SetContent(
       QString::fromUtf16(digest.data(), static_cast<qsizetype>(digest.size())));
   EndChain();
 }
 
-void GuiOperationLauncher::OnWipeFinished(ListState& state) {
-  if (StartNextFile(state, WorkerKind::Wipe)) return;
-  if (IsPlainList(state.list)) m_taskbar.SetProgressState(TBPF_NOPROGRESS);
-  if (m_pAlsoWiped) m_pAlsoWiped->Refresh();
-  LastFileDone(state, state.list);
+void GuiOperationLauncher::OnWipeFinished() {
+  if (StartNextFile()) return;
+  if (IsPlainList(m_run->list)) m_taskbar.SetProgressState(TBPF_NOPROGRESS);
+  if (m_run->alsoWiped) m_run->alsoWiped->Refresh();
+  LastFileDone(m_run->list);
 }
 
 void GuiOperationLauncher::HoldWatches(panes::ShellListView* list, bool hold) {
@@ -406,9 +380,9 @@ void GuiOperationLauncher::SetBusy(bool busy) {
 void GuiOperationLauncher::EndChain() {
   // The worker that reported last touches the context no more: the key goes
   // now, not when the user closes the dialog.
-  m_operation->CloseCipherContext();
-  m_pending.clear();
-  m_pAlsoWiped = nullptr;
+  m_run->GetOperation().CloseCipherContext();
+  m_run->DropFiles();
+  m_run->alsoWiped = nullptr;
   if (m_held) HoldWatches(m_held, false);
   SetBusy(false);
 }

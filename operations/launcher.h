@@ -13,9 +13,10 @@
 #include "engine/operation.h"
 #include "operations/c_task_dlg.h"
 #include "operations/copy_on_write.h"
-#include "operations/qt_message_target.h"
+#include "operations/operation_run.h"
+#include "operations/qt_clipboard.h"
 #include "operations/taskbar_progress.h"
-#include "operations/ui_bridge.h"
+#include "operations/worker_event_queue.h"
 #include "panes/operation_launcher.h"
 
 namespace panes {
@@ -51,13 +52,14 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void WipeSelection(panes::ShellListView& list, panes::WipeOrigin origin) override;
   void WipeBothSelections(panes::ShellListView& list, panes::ShellListView& other,
                           panes::WipeOrigin origin) override;
-  // From the start of an operation until its last file has reported.
+  // From the start of an operation until its last file's final event has
+  // been handled, its failures shown included.
   bool IsBusy() const override { return m_busy; }
 
   // Shows failures in the error dialog; also for the window's own failures.
   const FailurePresenter& Presenter() const { return m_presenter; }
   // The running operation, or the last one; null before the first.
-  Operation* CurrentOperation() const { return m_operation.get(); }
+  Operation* CurrentOperation() const { return m_run ? &m_run->GetOperation() : nullptr; }
   void CancelOperation() override;
   const TaskbarProgress& Taskbar() const { return m_taskbar; }
 
@@ -71,57 +73,42 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void SetCopyOnWriteProbe(CopyOnWriteProbe probe) { m_copyOnWrite = std::move(probe); }
 
  private:
-  struct ListState {
-    panes::ShellListView* list = nullptr;
-    std::unique_ptr<CTaskDlg> dialog;
-    std::unique_ptr<QtMessageTarget> target;
-  };
-
-  ListState& StateOf(panes::ShellListView& list);
-  // A fresh operation for a new run of files.
-  Operation& NewOperation();
+  // A fresh run for new files, with a fresh operation; only when no run is busy.
+  OperationRun& NewRun(panes::ShellListView& list);
   void CryptSelection(panes::ShellListView& list, std::int32_t operation);
-  // Takes the list's selected files for a new operation and returns the
-  // first that exists; empty when none does.
-  QByteArray FirstSelectedFile(panes::ShellListView& list);
-  // The wipe of the files taken, after the question; refresh: a second list
-  // whose files are among them.
-  void WipeTakenFiles(panes::ShellListView& list, panes::ShellListView* alsoRefresh,
+  // The wipe of the files taken, after the question; alsoWiped: a second
+  // list whose files are among them.
+  void WipeTakenFiles(panes::ShellListView& list, panes::ShellListView* alsoWiped,
                       panes::WipeOrigin origin);
-  // Takes the next of those files that exists; false when none is left.
-  bool TakeNextFile(QByteArray* path);
-  // Whether a file still waits after the one just taken.
-  bool AnotherFileLeft() const;
-  void FillRecord(OperationRecord& record, const QByteArray& path, bool withTarget) const;
-  // The files of the running operation that still exist.
-  std::vector<QByteArray> ExistingPendingFiles() const;
+  void FillRecord(const QByteArray& path, bool withTarget);
   // Tells the progress dialog whether a wipe can reach the file's old blocks.
-  void ShowCopyOnWriteWarning(ListState& state, const QByteArray& path);
+  void ShowCopyOnWriteWarning(const QByteArray& path);
   // What the wipe question says about files whose old blocks an overwrite
   // cannot reach; empty when there are none.
   QString CopyOnWriteWarning(const std::vector<QByteArray>& files) const;
   // Prepares the dialog and the status bar and starts the first worker.
-  void StartFirstFile(ListState& state, const QByteArray& path, int operation, int passes,
-                      unsigned statusText, WorkerKind worker);
-  void StartWorker(ListState& state, WorkerKind worker);
+  void StartFirstFile(const QByteArray& path, int operation, int passes, unsigned statusText,
+                      WorkerKind worker);
+  void StartWorker();
   // Waits in the progress dialog and acts on how it ended.
-  void RunDialog(ListState& state, bool closesCipher);
+  void RunDialog(bool closesCipher);
   void EndLaunch(panes::ShellListView& list, bool giveFocus);
 
-  void OnEvent(ListState& state, const WorkerEvent& event);
-  void OnCryptFinished(ListState& state);
-  void OnHashFinished(ListState& state, std::u16string_view digest);
-  void OnWipeFinished(ListState& state);
-  void Progress(ListState& state, int percent);
-  void Failure(ListState& state, WorkerKind worker);
-  void CloseDialog(ListState& state);
-  // Starts the worker of the operation's next file; false when none is left.
-  bool StartNextFile(ListState& state, WorkerKind worker);
-  void Cancelled(ListState& state, WorkerKind worker);
+  void OnEvent(const WorkerEvent& event);
+  void OnCryptFinished();
+  void OnHashFinished(const std::u16string& digest);
+  void OnWipeFinished();
+  void Progress(int percent);
+  void Failure(const std::vector<FailureReport>& failures);
+  void CloseDialog();
+  // Starts the worker of the run's next file; false when none is left.
+  bool StartNextFile();
+  void Cancelled();
   // After an operation that stopped early, the files made before it stopped
   // show in the other list.
-  void RefreshAfterEarlyStop(ListState& state, WorkerKind worker);
-  void LastFileDone(ListState& state, panes::ShellListView* listToRefresh);
+  void RefreshAfterEarlyStop();
+  void LastFileDone(panes::ShellListView* listToRefresh);
+  void ShowFailures(const std::vector<FailureReport>& failures);
   void SetBusy(bool busy);
   // The lists' own watch on their folder waits while the operation runs;
   // the operation refreshes them itself.
@@ -129,20 +116,20 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void EndChain();
 
   OperationHost m_host;
-  UiBridge m_bridge;
+  QWidget* m_mainWindow;
   FailurePresenter m_presenter;
   QtClipboard m_clipboard;
   TaskbarProgress m_taskbar;
-  std::map<panes::ShellListView*, ListState> m_states;
-  std::unique_ptr<Operation> m_operation;
-  std::vector<QByteArray> m_pending;  // the files of the running operation, in list order
-  int m_nNextItem = 0;                // the next of them still to be processed
+  // One progress dialog per list, a child of its window, made with its first use.
+  std::map<panes::ShellListView*, QPointer<CTaskDlg>> m_dialogs;
   int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
   CopyOnWriteProbe m_copyOnWrite = OverwriteMissesOldBlocks;
   bool m_busy = false;
   panes::ShellListView* m_held = nullptr;  // the list whose operation holds the watches
-  // A second list that a running wipe takes files from, refreshed with the first.
-  panes::ShellListView* m_pAlsoWiped = nullptr;
+  // Declared last, in this order: the run (and its worker) goes first, then
+  // the queue its worker posted to.
+  WorkerEventQueue m_events;
+  std::unique_ptr<OperationRun> m_run;
 };
 
 }  // namespace operations

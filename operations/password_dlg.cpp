@@ -23,6 +23,7 @@
 #include "operations/task_dialog.h"
 #include "platform/caps_lock.h"
 #include "platform/password_strength.h"
+#include "platform/secret.h"
 #include "resources/strings.h"
 #include "settings/profile.h"
 
@@ -31,7 +32,7 @@ namespace operations {
 void WipeString(QString* text) {
   if (!text->isEmpty()) {
     // data() detaches first, so this overwrites our own copy.
-    std::fill(text->data(), text->data() + text->size(), QChar(u'\0'));
+    platform::Cleanse(text->data(), static_cast<std::size_t>(text->size()) * sizeof(QChar));
   }
   text->clear();
 }

@@ -5,8 +5,8 @@
 
 #include "operations/c_task_dlg.h"
 #include "operations/task_dialog.h"
-#include "operations/texts.h"
 #include "resources/strings.h"
+#include "resources/text_format.h"
 #include "settings/profile.h"
 
 namespace operations {
@@ -24,7 +24,7 @@ QString HowOften(int passes) {
     case 3:
       return res::LoadString(res::IDS_WIPE_THREE_TIMES);
     default:
-      return FormatString(res::IDS_WIPE_N_TIMES, passes);
+      return res::Format(res::text::kWipeNTimes, passes);
   }
 }
 
@@ -33,8 +33,8 @@ QString WhatHappens(int passes, bool one) {
   // deletes.
   if (passes <= 0)
     return res::LoadString(one ? res::IDS_WIPE_DELETE_ONE : res::IDS_WIPE_DELETE_MANY);
-  return FormatString(one ? res::IDS_WIPE_OVERWRITE_ONE : res::IDS_WIPE_OVERWRITE_MANY,
-                      HowOften(passes).toUtf8().constData());
+  return res::Format(one ? res::text::kWipeOverwriteOne : res::text::kWipeOverwriteMany,
+                     HowOften(passes));
 }
 
 // A long name has no place to wrap: invisible break chances every so often
@@ -60,7 +60,7 @@ QString ListOfFiles(const std::vector<QByteArray>& paths) {
   for (std::size_t i = 0; i < paths.size() && i < kListedFiles; ++i)
     lines << Breakable(DisplayPath(paths[i]));
   if (paths.size() > kListedFiles)
-    lines << FormatString(res::IDS_AND_MORE_FILES, static_cast<int>(paths.size() - kListedFiles));
+    lines << res::Format(res::text::kAndMoreFiles, static_cast<int>(paths.size() - kListedFiles));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -72,9 +72,8 @@ void SetupWipeQuestion(TaskDialog& dialog, const WipeQuestion& question) {
   dialog.SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
   dialog.SetMainIcon(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning));
   dialog.SetMainInstruction(
-      one ? FormatString(res::IDS_WIPE_ONE_FILE,
-                         Breakable(DisplayName(question.paths.front())).toUtf8().constData())
-          : FormatString(res::IDS_WIPE_FILES, static_cast<int>(question.paths.size())));
+      one ? res::Format(res::text::kWipeOneFile, Breakable(DisplayName(question.paths.front())))
+          : res::Format(res::text::kWipeFiles, static_cast<int>(question.paths.size())));
   dialog.SetContent(WhatHappens(question.passes, one));
   dialog.SetExpansionArea(ListOfFiles(question.paths), res::LoadString(res::IDS_MORE_DETAILS),
                           res::LoadString(res::IDS_FEWER_DETAILS));

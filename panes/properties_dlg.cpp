@@ -19,15 +19,12 @@
 #include "panes/shell_list_model.h"
 #include "platform/error.h"
 #include "resources/strings.h"
+#include "resources/text_format.h"
 
 namespace panes {
 namespace {
 
 constexpr int kPermissionBits = 9;
-
-QString Format(unsigned id, const QString& value) {
-  return QString::asprintf(res::LoadString(id).toUtf8().constData(), value.toUtf8().constData());
-}
 
 int UnixMode(QFileDevice::Permissions permissions) {
   // Qt's flags keep the owner's bits apart from the user's: the owner's,
@@ -85,7 +82,7 @@ CPropertiesDlg::CPropertiesDlg(const QByteArray& path, QWidget* parent) : QDialo
   setObjectName(QStringLiteral("PropertiesDialog"));
   setAttribute(Qt::WA_DeleteOnClose);
   const QString name = QFile::decodeName(NameOfPath(path));
-  setWindowTitle(Format(res::IDS_PROPERTIES_TITLE, name));
+  setWindowTitle(res::Format(res::text::kPropertiesTitle, name));
   auto* layout = new QVBoxLayout(this);
   m_form = new QFormLayout;
   m_form->setLabelAlignment(Qt::AlignRight);
@@ -96,13 +93,14 @@ CPropertiesDlg::CPropertiesDlg(const QByteArray& path, QWidget* parent) : QDialo
   const QFileInfo info(QFile::decodeName(path));
   if (!info.exists()) {
     layout->addWidget(new QLabel(
-        Format(res::IDS_PROPERTIES_UNREADABLE,
-               QString::fromStdString(platform::SystemText(platform::ErrnoError(ENOENT))))));
+        res::Format(res::text::kPropertiesUnreadable,
+                    QString::fromStdString(platform::SystemText(platform::ErrnoError(ENOENT))))));
   } else {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    AddRow(res::IDS_PROPERTY_SIZE,
-           Format(res::IDS_SIZE_IN_BYTES, locale.toString(static_cast<qlonglong>(info.size()))));
+    AddRow(
+        res::IDS_PROPERTY_SIZE,
+        res::Format(res::text::kSizeInBytes, locale.toString(static_cast<qlonglong>(info.size()))));
     ListEntry entry;
     entry.name = NameOfPath(path);
     entry.display = name;

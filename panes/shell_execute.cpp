@@ -91,7 +91,8 @@ ShellHandler& Shell(const PaneServices* services) {
 
 void Report(const PaneServices* services, int error, const QString& why = QString()) {
   if (!services || !services->reportFailure) return;
-  FailureReport report = MakeFailureReport(platform::ErrnoError(error), "ShellExecuteEx");
+  FailureReport report =
+      MakeFailureReport(platform::ErrnoError(error), FailureSite::OpenWithDesktop);
   if (!why.isEmpty()) {
     if (!report.text.empty()) report.text += '\n';
     report.text += why.toLocal8Bit().toStdString();

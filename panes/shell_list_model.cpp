@@ -23,6 +23,7 @@
 #include "panes/shell_list_view.h"
 #include "panes/uri_list.h"
 #include "resources/strings.h"
+#include "resources/text_format.h"
 #include "resources/ui_tables.h"
 
 namespace panes {
@@ -230,8 +231,7 @@ QString ShellListModel::TypeTextOf(const QByteArray& name, const QString& displa
     const QByteArray extension = ShellListView::GetPathExtension(name).mid(1);
     return extension.isEmpty()
                ? res::LoadString(res::IDS_UNKNOWN_TYPE_NO_EXTENSION)
-               : QString::asprintf(res::LoadString(res::IDS_UNKNOWN_TYPE).toUtf8().constData(),
-                                   QString::fromUtf8(extension).toUpper().toUtf8().constData());
+               : res::Format(res::text::kUnknownType, QString::fromUtf8(extension).toUpper());
   }
   return mime.comment();
 }

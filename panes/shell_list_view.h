@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/operation.h"
 #include "panes/folder_load.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
@@ -145,9 +144,6 @@ class ShellListView : public QWidget {
 
   // Opens the focused entry with its default application (Enter).
   void OpenFocusedEntry();
-
-  // Given to the worker threads started from this list.
-  OperationRecord m_operationRecord;
 
   // The name assistive technology gives the list, in every layout.
   void SetAccessibleName(const QString& name);

@@ -2,6 +2,7 @@
 #include "platform/fault_injection.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -64,6 +65,23 @@ ScopedFaults::ScopedFaults(std::vector<Fault> faults) { Install(std::move(faults
 ScopedFaults::~ScopedFaults() { Install({}); }
 
 void InstallFaults(std::vector<Fault> faults) { Install(std::move(faults)); }
+
+namespace {
+constexpr std::size_t kSites = static_cast<std::size_t>(FaultSite::UnnamedFile) + 1;
+std::array<std::atomic<std::int64_t>, kSites>& Calls() {
+  static std::array<std::atomic<std::int64_t>, kSites> calls{};
+  return calls;
+}
+}  // namespace
+
+int Counted(FaultSite site, int result) {
+  Calls()[static_cast<std::size_t>(site)].fetch_add(1, std::memory_order_relaxed);
+  return result;
+}
+
+std::int64_t CallsMade(FaultSite site) {
+  return Calls()[static_cast<std::size_t>(site)].load(std::memory_order_relaxed);
+}
 
 int InjectedFault(FaultSite site, std::size_t* size) {
   FaultTable& table = Table();

@@ -46,6 +46,12 @@ class ScopedFaults {
 // Installs faults for the rest of the process (the fault-injecting CLI).
 void InstallFaults(std::vector<Fault> faults);
 
+// For the file layer: counts a call made at site (failed or not) and
+// returns its result, so that tests can see that the call was made at all.
+int Counted(FaultSite site, int result);
+// How many calls were made at site since the process started.
+std::int64_t CallsMade(FaultSite site);
+
 // For the file layer, before a call at site that would move *size bytes
 // (nullptr for calls that move none): the errno it is to fail with, or 0
 // to go ahead, with *size perhaps made smaller.

@@ -272,7 +272,7 @@ std::error_code SetModifiedTime(const FileDescriptor& file, std::int64_t modifie
 
 std::error_code SyncFile(const FileDescriptor& file) {
   if (const int injected = InjectedFault(FaultSite::SyncFile)) return ErrnoError(injected);
-  return fdatasync(file.get()) == 0 ? std::error_code() : LastError();
+  return Counted(FaultSite::SyncFile, fdatasync(file.get())) == 0 ? std::error_code() : LastError();
 }
 
 std::error_code WriteOutFile(const FileDescriptor& file) {

@@ -222,24 +222,31 @@ std::error_code NewFile::Sync() {
 std::error_code NewFile::SyncFolder() const {
   if (const int injected = InjectedFault(FaultSite::SyncFolder)) return ErrnoError(injected);
   // Some file systems cannot sync a folder; they say EINVAL.
-  if (fsync(m_folder.get()) != 0 && errno != EINVAL) return LastError();
+  if (Counted(FaultSite::SyncFolder, fsync(m_folder.get())) != 0 && errno != EINVAL)
+    return LastError();
   return {};
 }
 
-std::error_code NewFile::Publish() {
+std::error_code NewFile::Publish(PublishStep* failedAt) {
+  PublishStep ignored{};
+  PublishStep& step = failedAt ? *failedAt : ignored;
+  step = PublishStep::Sync;
   if (!m_synced) {
     if (const std::error_code error = Sync()) return error;
   }
   if (!m_hiddenPath.empty()) {
+    step = PublishStep::Mode;
     // Only now the file's final permissions: a hidden file that waits for
     // its turn after its sync stays its owner's alone. Should the mode not
     // reach the disk before a crash, the file is left more private, never
     // less.
     if (fchmod(m_file.get(), m_mode) != 0) return LastError();
+    step = PublishStep::Link;
     if (const std::error_code error = LinkNoReplace(m_hiddenPath, m_path)) return error;
     m_hiddenPath.clear();
     m_pending.Forget();
   } else {
+    step = PublishStep::Link;
     const std::string self = "/proc/self/fd/" + std::to_string(m_file.get());
     if (linkat(AT_FDCWD, self.c_str(), m_folder.get(), m_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       // Without /proc, linking by descriptor is the other way in.
@@ -248,6 +255,7 @@ std::error_code NewFile::Publish() {
         return LastError();
     }
   }
+  step = PublishStep::SyncFolder;
   if (const std::error_code error = SyncFolder()) {
     // The name may not last: the file is taken back rather than reported
     // as safe. It goes only while the name is still this file's.

@@ -50,9 +50,11 @@ class NewFile {
   // Puts the file's data on the disk, after the last write; Publish() does
   // it too when it has not been done.
   std::error_code Sync();
+  // The step of Publish() that failed.
+  enum class PublishStep { Sync, Mode, Link, SyncFolder };
   // Gives the file its name (and a hidden file its permissions), and syncs
-  // the folder.
-  std::error_code Publish();
+  // the folder; on failure *failedAt, if given, tells which step failed.
+  std::error_code Publish(PublishStep* failedAt = nullptr);
   void Abandon();
 
   const FileDescriptor& file() const { return m_file; }

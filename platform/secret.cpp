@@ -5,10 +5,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <utility>
 
 namespace platform {
 namespace {
+
+std::atomic<CleanseObserver> g_cleanseObserver{nullptr};
 
 std::size_t PageSize() {
   static const std::size_t page = [] {
@@ -27,7 +30,14 @@ std::size_t RoundToPages(std::size_t size) {
 }  // namespace
 
 void Cleanse(void* buffer, std::size_t size) {
-  if (buffer && size > 0) OPENSSL_cleanse(buffer, size);
+  if (!buffer || size == 0) return;
+  OPENSSL_cleanse(buffer, size);
+  if (const CleanseObserver observer = g_cleanseObserver.load(std::memory_order_acquire))
+    observer(buffer, size);
+}
+
+void SetCleanseObserver(CleanseObserver observer) {
+  g_cleanseObserver.store(observer, std::memory_order_release);
 }
 
 void* AllocateSecretMemory(std::size_t size) {

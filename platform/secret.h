@@ -15,6 +15,11 @@ namespace platform {
 // Overwrites memory that held a secret, in a way the compiler keeps.
 void Cleanse(void* buffer, std::size_t size);
 
+// For tests: called by Cleanse, on the cleansing thread, right after it
+// has overwritten buffer; nullptr: nobody watches.
+using CleanseObserver = void (*)(const void* buffer, std::size_t size);
+void SetCleanseObserver(CleanseObserver observer);
+
 // Zero-filled pages for size bytes, locked (if the limits allow) and left
 // out of core dumps; nullptr when none can be had.
 void* AllocateSecretMemory(std::size_t size);

@@ -21,10 +21,6 @@ struct Entry {
 // stored under (company, application, extension) stay unmarked: they are the
 // same in every language.
 constexpr Entry kStrings[] = {
-    {IDS_OLE_INIT_FAILED,
-     QT_TRANSLATE_NOOP(
-         "Strings",
-         "OLE initialization failed.  Make sure that the OLE libraries are the correct version.")},
     {IDS_CAPTION_FILES, QT_TRANSLATE_NOOP("Strings", "Files")},
     {IDS_COMPANY, "Hollowmere"},
     {IDS_ENCRYPTED_EXTENSION, ".lwx"},

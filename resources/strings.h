@@ -20,7 +20,6 @@ QString PromptOf(unsigned commandId);
 QString TooltipTitleOf(unsigned commandId);
 
 // Strings with numbers of their own.
-constexpr unsigned IDS_OLE_INIT_FAILED = 100;
 constexpr unsigned IDS_CAPTION_FILES = 101;
 constexpr unsigned IDS_COMPANY = 104;
 constexpr unsigned IDS_ENCRYPTED_EXTENSION = 105;

@@ -32,6 +32,9 @@ SYSTEM_HEADER = re.compile(
     r"^(unistd|fcntl|dirent|termios|signal|pthread|poll|pwd|grp|syslog|argon2|zxcvbn)\.h$"
     r"|^(sys|linux|openssl|arpa|netinet)/")
 QT_HEADER = re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/")
+# Headers a layer may not include although their layer is allowed: the
+# lists hand paths to the operations and never see a worker's record.
+FORBIDDEN_HEADERS = {"panes": {"engine/operation.h"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -51,6 +54,8 @@ def check(root: pathlib.Path) -> list[str]:
                     target = header.split("/")[0]
                     if "/" in header and target in ALLOWED and target not in allowed:
                         problems.append(f"{where}: {layer}/ may not include {target}/")
+                    elif header in FORBIDDEN_HEADERS.get(layer, set()):
+                        problems.append(f"{where}: {layer}/ may not include {header}")
                 elif SYSTEM_HEADER.search(header) and layer != "platform":
                     problems.append(f"{where}: only platform/ touches the system and OpenSSL")
                 elif QT_HEADER.search(header) and layer in QT_FREE:
@@ -70,8 +75,10 @@ def self_test() -> int:
         (root / "engine" / "qt.cpp").write_text("#include <QString>\n")
         (root / "panes" / "posix.cpp").write_text("#include <sys/stat.h>\n")
         (root / "cli" / "gui.cpp").write_text('#include "panes/shell_list_view.h"\n')
+        (root / "panes" / "record.h").write_text('#include "engine/operation.h"\n')
         found = check(root)
-        expected = ["engine/qt.cpp", "engine/up.cpp", "cli/gui.cpp", "panes/posix.cpp"]
+        expected = ["engine/qt.cpp", "engine/up.cpp", "cli/gui.cpp", "panes/posix.cpp",
+                    "panes/record.h"]
         caught = all(any(problem.startswith(name) for problem in found) for name in expected)
         if not caught or len(found) != len(expected):
             print("check_layers self-test FAILED:", *found, sep="\n  ")

@@ -106,6 +106,33 @@ void WriteConfirmWipe(bool confirm) {
   WriteSectionInt(QStringLiteral("Options"), QStringLiteral("ConfirmWipe"), confirm ? 1 : 0);
 }
 
+namespace {
+// The window's show state as stored: 1 normal, 3 maximised.
+constexpr int kShowNormal = 1;
+constexpr int kShowMaximized = 3;
+}  // namespace
+
+std::optional<WindowPlacement> ReadWindowPlacement() {
+  QSettings settings = OpenSettings();
+  const QVariant rect =
+      settings.value(KeyOf(QStringLiteral("WindowPlacement"), QStringLiteral("MainWindowRect")));
+  if (!rect.isValid() || !rect.toRect().isValid()) return std::nullopt;
+  const int show =
+      settings
+          .value(KeyOf(QStringLiteral("WindowPlacement"), QStringLiteral("ShowCmd")), kShowNormal)
+          .toInt();
+  return WindowPlacement{rect.toRect(), show == kShowMaximized};
+}
+
+void WriteWindowPlacement(const WindowPlacement& placement) {
+  QSettings settings = OpenSettings();
+  const QString section = QStringLiteral("WindowPlacement");
+  settings.setValue(KeyOf(section, QStringLiteral("MainWindowRect")), placement.rect);
+  settings.setValue(KeyOf(section, QStringLiteral("Flags")), 0);
+  settings.setValue(KeyOf(section, QStringLiteral("ShowCmd")),
+                    placement.maximized ? kShowMaximized : kShowNormal);
+}
+
 }  // namespace settings
 
 namespace settings {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -40,6 +41,14 @@ void WriteConfirmWipe(bool confirm);
 // stored counts as 1.
 int ReadFileFormat();
 void WriteFileFormat(int format);
+// Where the main window was when it last closed (WindowPlacement/).
+struct WindowPlacement {
+  QRect rect;  // the window's normal geometry
+  bool maximized = false;
+};
+// Nothing when no valid rectangle is stored.
+std::optional<WindowPlacement> ReadWindowPlacement();
+void WriteWindowPlacement(const WindowPlacement& placement);
 
 // The organisation and application names the settings live under.
 void SetSettingsIdentity();

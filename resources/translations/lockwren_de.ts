@@ -241,10 +241,6 @@
 <context>
     <name>Strings</name>
     <message>
-        <source>OLE initialization failed.  Make sure that the OLE libraries are the correct version.</source>
-        <translation>Die OLE-Initialisierung ist fehlgeschlagen. Stellen Sie sicher, dass die OLE-Bibliotheken in der richtigen Version vorliegen.</translation>
-    </message>
-    <message>
         <source>Files</source>
         <translation>Dateien</translation>
     </message>

@@ -241,10 +241,6 @@
 <context>
     <name>Strings</name>
     <message>
-        <source>OLE initialization failed.  Make sure that the OLE libraries are the correct version.</source>
-        <translation>L&apos;initialisation d&apos;OLE a échoué. Vérifiez que les bibliothèques OLE sont de la bonne version.</translation>
-    </message>
-    <message>
         <source>Files</source>
         <translation>Fichiers</translation>
     </message>

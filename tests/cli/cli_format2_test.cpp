@@ -248,7 +248,7 @@ TEST_F(CliFormat2Test, ARenamedFileTakesItsNewNameAndMinusOChoosesOne) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("letter_txt.lwx") +
                             ": chosen already exists; rename or remove it first (Error Code 17 "
-                            "EEXIST, CreateFile)\n");
+                            "EEXIST, open)\n");
 }
 
 TEST_F(CliFormat2Test, DecryptingToStandardOutput) {
@@ -269,7 +269,7 @@ TEST_F(CliFormat2Test, DecryptingToStandardOutput) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "lockwren-cli: " + P("cut.lwx") +
                               ": The file is damaged or cut short (Error Code E04C0172, "
-                              "BCryptDecrypt)\n");
+                              "EVP_DecryptFinal_ex)\n");
     EXPECT_EQ(result.out.size() % 65536, 0u);
     EXPECT_LT(result.out.size(), text.size());
     EXPECT_EQ(result.out, text.substr(0, result.out.size()));
@@ -318,7 +318,7 @@ TEST_F(CliFormat2Test, FormatOneAndPipesAreRefusedWithTheReason) {
   EXPECT_EQ(result.err, "lockwren-cli: " + P("old.lwx") +
                             ": A file in format 1 cannot be read from or written to a pipe: its "
                             "tags come at its end, so no byte could be checked before all of it "
-                            "was read (Error Code E04C0173, ReadFile)\n");
+                            "was read (Error Code E04C0173, pread)\n");
   EXPECT_EQ(result.out, "");
 
   result = RunWithTerminal({"decrypt", "-o", "-", "-"}, ReadFile(P("old.lwx")), false);

@@ -217,23 +217,25 @@ TEST(CliParserTest, RefusesWhatMakesNoSense) {
 TEST(CliLinesTest, FailureLinePutsTheWordsFirst) {
   EXPECT_EQ(FailureLine("/tmp/a.lwx",
                         MakeFailureReport(platform::StatusError(platform::kStatusAuthTagMismatch),
-                                          "BCryptDecrypt")),
+                                          FailureSite::Decrypt)),
             "lockwren-cli: /tmp/a.lwx: The password is wrong, or the file is damaged (Error Code "
-            "C000A002, BCryptDecrypt)");
-  EXPECT_EQ(FailureLine("b", MakeFailureReport(platform::ErrnoError(EEXIST), "CreateFile")),
-            "lockwren-cli: b: File exists (Error Code 17 EEXIST, CreateFile)");
+            "C000A002, EVP_DecryptFinal_ex)");
+  EXPECT_EQ(FailureLine(
+                "b", MakeFailureReport(platform::ErrnoError(EEXIST), FailureSite::TargetNameTaken)),
+            "lockwren-cli: b: File exists (Error Code 17 EEXIST, linkat)");
   EXPECT_EQ(FailureLine("c", MakeFailureReport(platform::StatusError(platform::kStatusNoMemory),
-                                               "BCryptEncrypt")),
+                                               FailureSite::Encrypt)),
             "lockwren-cli: c: Not enough virtual memory or paging file quota is available to "
-            "complete the specified operation (Error Code C0000017, BCryptEncrypt)");
+            "complete the specified operation (Error Code C0000017, EVP_EncryptUpdate)");
   // A number the system has no name for keeps the number alone.
-  EXPECT_EQ(FailureLine("d", FailureReport{platform::ErrnoError(9999), "", "ReadFile"}),
-            "lockwren-cli: d: Failed (Error Code 9999, ReadFile)");
+  EXPECT_EQ(FailureLine("d", FailureReport{platform::ErrnoError(9999), "", "MapViewOfFile", "pread",
+                                           FailureSite::ReadSource}),
+            "lockwren-cli: d: Failed (Error Code 9999, pread)");
   // Plainer words, where there are some, take the system's place; the code stays.
-  EXPECT_EQ(FailureLine("e", MakeFailureReport(platform::ErrnoError(ELOOP), "SetFileAttributes"),
-                        "is a symbolic link; not followed"),
-            "lockwren-cli: e: is a symbolic link; not followed (Error Code 40 ELOOP, "
-            "SetFileAttributes)");
+  EXPECT_EQ(
+      FailureLine("e", MakeFailureReport(platform::ErrnoError(ELOOP), FailureSite::CheckWipeTarget),
+                  "is a symbolic link; not followed"),
+      "lockwren-cli: e: is a symbolic link; not followed (Error Code 40 ELOOP, lstat)");
 }
 
 TEST(CliLinesTest, HashLinesEscapeAsSha256sumDoes) {

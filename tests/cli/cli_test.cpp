@@ -184,7 +184,7 @@ TEST_F(CliTest, FirstFailureEndsTheRunAndKeepsEarlierResults) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("two.lwx") +
                             ": The password is wrong, or the file is damaged (Error Code C000A002, "
-                            "BCryptDecrypt)\n");
+                            "EVP_DecryptFinal_ex)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "one.lwx", "three.lwx", "two.lwx"}));
 }
 
@@ -195,7 +195,7 @@ TEST_F(CliTest, ExistingOutputIsNeverOverwritten) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("notes.txt") +
                             ": notes_txt.lwx already exists; rename or remove it first (Error Code "
-                            "17 EEXIST, CreateFile)\n");
+                            "17 EEXIST, open)\n");
   EXPECT_EQ(ReadFile(P("notes_txt.lwx")), "keep me");
 }
 
@@ -207,7 +207,7 @@ TEST_F(CliTest, WrongPasswordFailsAndLeavesNoPlainFile) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("secret_txt.lwx") +
                             ": The password is wrong, or the file is damaged (Error Code C000A002, "
-                            "BCryptDecrypt)\n");
+                            "EVP_DecryptFinal_ex)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"secret_txt.lwx"}));
 }
 
@@ -288,7 +288,7 @@ TEST_F(CliTest, WipeRemovesFilesInEveryMode) {
   EXPECT_EQ(link.status, 1);
   EXPECT_EQ(link.err, "lockwren-cli: " + P("link") +
                           ": is a symbolic link; not followed (Error Code 40 ELOOP, "
-                          "SetFileAttributes)\n");
+                          "lstat)\n");
   EXPECT_TRUE(fs::is_symlink(P("link")));
 }
 
@@ -319,7 +319,7 @@ TEST_F(CliTest, KeepGoingRunsEveryFileAndCountsTheFailures) {
   Result result = RunCli({"encrypt", "-s", "-k", P("one"), P("two"), P("three")}, kPasswordLine);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("two") +
-                            ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n"
+                            ": No such file or directory (Error Code 2 ENOENT, open)\n"
                             "lockwren-cli: 1 of 3 files failed\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "one.lwx", "three", "three.lwx"}));
 
@@ -365,7 +365,7 @@ TEST_F(CliTest, VerifyChecksEveryTagAndWritesNothing) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("damaged.lwx") +
                             ": The password is wrong, or the file is damaged (Error Code "
-                            "C000A002, BCryptDecrypt)\n"
+                            "C000A002, EVP_DecryptFinal_ex)\n"
                             "lockwren-cli: 1 of 3 files failed\n");
 
   result = RunCli({"verify", "--password-stdin", P("small_txt.lwx")}, "wrong\n");
@@ -415,7 +415,7 @@ TEST_F(CliTwoInFlightTest, ReportsKeepTheOrderOfTheList) {
             (std::vector<std::string>{P("large"), P("s1"), P("s2"), P("s3")}));
   const std::string missing =
       "lockwren-cli: " + P("missing") + ": No such file or directory (Error Code 2 ENOENT, ";
-  EXPECT_EQ(result.err, missing + "CreateFile)\nlockwren-cli: 1 of 5 files failed\n");
+  EXPECT_EQ(result.err, missing + "open)\nlockwren-cli: 1 of 5 files failed\n");
 
   // Each line is the one a run of its file alone gives.
   for (const std::string& path : {P("large"), P("s2")}) {
@@ -429,8 +429,8 @@ TEST_F(CliTwoInFlightTest, ReportsKeepTheOrderOfTheList) {
       {"encrypt", "-s", "-k", P("large"), P("s1"), P("missing"), P("s2"), P("gone"), P("s3")},
       kPasswordLine);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, missing + "CreateFile)\nlockwren-cli: " + P("gone") +
-                            ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n"
+  EXPECT_EQ(result.err, missing + "open)\nlockwren-cli: " + P("gone") +
+                            ": No such file or directory (Error Code 2 ENOENT, open)\n"
                             "lockwren-cli: 2 of 6 files failed\n");
   for (const char* name : {"large.lwx", "s1.lwx", "s2.lwx", "s3.lwx"})
     EXPECT_TRUE(fs::exists(P(name))) << name;
@@ -453,7 +453,7 @@ TEST_F(CliTwoInFlightTest, AfterTheFirstFailureNoLaterFileIsTouched) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("large.lwx") +
                             ": The password is wrong, or the file is damaged (Error Code "
-                            "C000A002, BCryptDecrypt)\n");
+                            "C000A002, EVP_DecryptFinal_ex)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"large.lwx", "small.lwx"}));
   // With -k the small one is restored, after the large one's report.
   result = RunCli({"decrypt", "-s", "-k", P("large.lwx"), P("small.lwx")}, kPasswordLine);
@@ -682,15 +682,15 @@ TEST_F(CliTest, FailuresSayPlainlyWhatIsWrong) {
       {{"wipe", "-p1", P("kept")},
        P("kept") +
            ": has 2 hard links; refused, since wiping it would not remove the data (Error Code "
-           "31 EMLINK, CreateFile)"},
+           "31 EMLINK, lstat)"},
       {{"wipe", "-p1", P("folderlink") + "/"},
        P("folderlink") + ": is a symbolic link; not followed (Error Code 40 ELOOP, "
-                         "SetFileAttributes)"},
+                         "lstat)"},
       {{"decrypt", "-s", P("notes.txt")},
-       P("notes.txt") + ": is not a Lockwren file (Error Code 22 EINVAL, CreateFileMapping)"},
+       P("notes.txt") + ": is not a Lockwren file (Error Code 22 EINVAL, statx)"},
       {{"verify", "-s", P("photo.jpg")},
        P("photo.jpg") + ": is not a Lockwren file, or the password is wrong (Error Code "
-                        "C000A002, BCryptDecrypt)"},
+                        "C000A002, EVP_DecryptFinal_ex)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.arguments));
@@ -751,7 +751,7 @@ TEST_F(CliTest, ANamedLinkIsALinkWithOrWithoutATrailingSlash) {
                1,
                "lockwren-cli: " + P("linkeddir") +
                    ": is a symbolic link; not followed (Error Code 40 ELOOP, "
-                   "SetFileAttributes)\n"},
+                   "lstat)\n"},
        }) {
     SCOPED_TRACE(::testing::PrintToString(row.arguments));
     const Result result = RunCli(row.arguments);

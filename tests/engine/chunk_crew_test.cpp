@@ -84,7 +84,8 @@ class MemoryWork : public ChunkCrew::Work {
  private:
   // The batch's index as the error's value, to tell which failure came back.
   static ChunkCrew::Failure Fail(std::uint64_t index) {
-    return {std::error_code(static_cast<int>(index) + 1, std::generic_category()), "Fail"};
+    return {std::error_code(static_cast<int>(index) + 1, std::generic_category()),
+            FailureSite::ReadEncrypted};
   }
 
   std::vector<std::uint8_t> m_source;

@@ -13,33 +13,33 @@
 namespace testing_support {
 
 std::ostream& operator<<(std::ostream& out, const Message& message) {
-  return out << "{" << message.message << ", " << message.code << ", " << message.value << "}";
+  return out << "{" << static_cast<int>(message.worker) << ", " << static_cast<int>(message.kind)
+             << ", " << message.value << "}";
 }
 
-std::intptr_t RecordingTarget::Send(std::uint32_t message, std::uintptr_t wParam,
-                                    std::intptr_t lParam) {
-  Message recorded{message, wParam, lParam};
-  const std::optional<WorkerEvent> event = DecodeWorkerMessage(message, wParam, lParam);
-  if (event && event->worker == WorkerKind::Hash && event->kind == WorkerEventKind::Finished) {
-    hashText = event->digest;
-    recorded.value = 0;  // the address means nothing once the call returns
-  }
+void RecordingTarget::Post(WorkerEvent event) {
+  const int value = event.kind == WorkerEventKind::Progress ? event.percent
+                    : event.kind == WorkerEventKind::Pass   ? event.pass
+                                                            : 0;
+  const Message recorded{event.worker, event.kind, value};
+  if (event.worker == WorkerKind::Hash && event.kind == WorkerEventKind::Finished)
+    hashText = event.digest;
+  if (reports) reports->insert(reports->end(), event.failures.begin(), event.failures.end());
   messages.push_back(recorded);
   if (onMessage) onMessage(recorded);
-  return 0;
 }
 
 std::vector<Message> RecordingTarget::Milestones() const {
   std::vector<Message> result;
   for (const Message& message : messages)
-    if (message.code != 0) result.push_back(message);
+    if (message.kind != WorkerEventKind::Progress) result.push_back(message);
   return result;
 }
 
 std::vector<int> RecordingTarget::Percentages() const {
   std::vector<int> result;
   for (const Message& message : messages)
-    if (message.code == 0) result.push_back(static_cast<int>(message.value));
+    if (message.kind == WorkerEventKind::Progress) result.push_back(message.value);
   return result;
 }
 
@@ -89,7 +89,8 @@ void EngineTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "lockwren-test-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   m_folder = pattern;
-  m_record.hWndNotify = &m_target;
+  m_record.events = &m_target;
+  m_target.reports = &m_reports;
   m_operation.SetWorkerPause(0);
 }
 

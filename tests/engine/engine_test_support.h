@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures for running the engine's workers in tests: a folder of their own,
-// a message target that records what a worker sends, and captured failure
+// an event sink that records what a worker posts, and captured failure
 // reports.
 #pragma once
 
@@ -18,10 +18,11 @@
 
 namespace testing_support {
 
+// One event as a test compares it: value is the percentage or the pass.
 struct Message {
-  std::uint32_t message;
-  std::uintptr_t code;
-  std::intptr_t value;
+  WorkerKind worker;
+  WorkerEventKind kind;
+  int value;
   bool operator==(const Message&) const = default;
 };
 
@@ -30,15 +31,17 @@ std::ostream& operator<<(std::ostream& out, const Message& message);
 // An errno value as the engine reports it.
 inline std::error_code Errno(int value) { return platform::ErrnoError(value); }
 
-// Records every message; an optional hook runs inside the call, while the
-// worker waits, as a receiving window's handler would.
-class RecordingTarget : public platform::MessageTarget {
+// Records every event, and the failure reports of the final one in
+// reports, if given; an optional hook runs on the worker's thread as the
+// event is posted, before the worker goes on.
+class RecordingTarget : public WorkerEventSink {
  public:
   std::function<void(const Message&)> onMessage;
   std::vector<Message> messages;
   std::u16string hashText;
+  std::vector<FailureReport>* reports = nullptr;
 
-  std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void Post(WorkerEvent event) override;
 
   // Only the final messages and wipe passes, without progress.
   std::vector<Message> Milestones() const;

@@ -44,7 +44,8 @@ TEST_P(TamperTest, DamageAnywhereFailsAuthenticationAndLeavesNothing) {
   m_target.messages.clear();
   Decrypt("file.lwx", "plain");
 
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, kTagMismatch);
   EXPECT_EQ(m_reports[0].function, "BCryptDecrypt");
@@ -74,7 +75,8 @@ TEST_F(EngineTest, WrongPasswordFailsAtTheFirstBlockAndLeavesNothing) {
   ASSERT_TRUE(OpenWithPassword(u"wrong"));
   m_target.messages.clear();
   Decrypt("file.lwx", "restored");
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}))
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}))
       << "no progress: block 0 already fails";
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, kTagMismatch);
@@ -103,7 +105,8 @@ TEST_F(EngineTest, TruncatedEncryptedFilesFail) {
     m_reports.clear();
     m_target.messages.clear();
     Decrypt("cut.lwx", "restored");
-    EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+    EXPECT_EQ(m_target.Milestones(),
+              (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0].function, cut.function);
     EXPECT_FALSE(std::filesystem::exists(Path("restored")));
@@ -143,7 +146,8 @@ TEST_P(BadInputTest, FailsWithOneReportAndLosesNothing) {
   m_record.strTarget = Path("target");
   m_operation.RunWorker(WorkerKind::Crypt, &m_record);
 
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, input.code);
   EXPECT_EQ(m_reports[0].function, input.function);
@@ -230,7 +234,8 @@ TEST_F(EngineTest, WriteFailureOfTheTargetLeavesNothing) {
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, Errno(EFBIG));
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source"}));
@@ -240,11 +245,12 @@ TEST_F(EngineTest, TargetThatAppearsWhileWorkingIsNeverReplaced) {
   WriteBytes(Path("source"), RandomBytes(300000));
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   m_target.onMessage = [&](const Message& message) {
-    if (message.code == CRYPT_PROGRESS && !std::filesystem::exists(Path("target")))
+    if (message.kind == WorkerEventKind::Progress && !std::filesystem::exists(Path("target")))
       WriteBytes(Path("target"), {1, 2, 3});
   };
   Encrypt("source", "target");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, Errno(EEXIST));
   EXPECT_EQ(m_reports[0].function, "CreateFile");
@@ -257,7 +263,8 @@ TEST_F(EngineTest, CancelBeforeTheFirstBlockAndInTheMiddle) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   m_operation.Cancel();
   Encrypt("source", "target");
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Cancelled, 0}}));
   EXPECT_FALSE(Context().hKey.IsOpen()) << "the worker closes the context when cancelled";
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source"}));
 
@@ -266,14 +273,15 @@ TEST_F(EngineTest, CancelBeforeTheFirstBlockAndInTheMiddle) {
   m_target.messages.clear();
   std::intptr_t cancelledAt = 0;
   m_target.onMessage = [&](const Message& message) {
-    if (message.code == CRYPT_PROGRESS && message.value >= 20 && !m_operation.IsCancelled()) {
+    if (message.kind == WorkerEventKind::Progress && message.value >= 20 &&
+        !m_operation.IsCancelled()) {
       m_operation.Cancel();
       cancelledAt = message.value;
     }
   };
   Encrypt("source", "target");
   ASSERT_GE(m_target.messages.size(), 2u);
-  EXPECT_EQ(m_target.messages.back(), (Message{WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0}));
+  EXPECT_EQ(m_target.messages.back(), (Message{WorkerKind::Crypt, WorkerEventKind::Cancelled, 0}));
   EXPECT_EQ(m_target.messages[m_target.messages.size() - 2].value, cancelledAt)
       << "the next block is not started once the flag is set";
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"source"}));

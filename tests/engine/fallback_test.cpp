@@ -61,10 +61,11 @@ TEST_F(FallbackTest, TheHiddenFileIsOwnerOnlyLockedAndGoneAfterARoundTrip) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   std::vector<HiddenFile> seen;
   m_target.onMessage = [&](const Message& message) {
-    if (message.code == CRYPT_PROGRESS) seen.push_back(LookAtHiddenFile());
+    if (message.kind == WorkerEventKind::Progress) seen.push_back(LookAtHiddenFile());
   };
   Encrypt("source", "source.lwx");
-  ASSERT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  ASSERT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
   ASSERT_FALSE(seen.empty());
   for (const HiddenFile& file : seen) {
     EXPECT_TRUE(file.found);
@@ -76,7 +77,8 @@ TEST_F(FallbackTest, TheHiddenFileIsOwnerOnlyLockedAndGoneAfterARoundTrip) {
   seen.clear();
   m_target.messages.clear();
   Decrypt("source.lwx", "source");
-  ASSERT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  ASSERT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
   EXPECT_EQ(ReadBytes(Path("source")), original);
   EXPECT_EQ(FolderEntries(m_folder),
             (std::vector<std::string>{"original", "source", "source.lwx"}));
@@ -108,7 +110,7 @@ TEST_F(FallbackTest, ATamperedFileLeavesNoPlainByteAnywhere) {
     WriteBytes(Path("file.lwx"), damaged);
     std::uintmax_t largest = 0;
     m_target.onMessage = [&](const Message& message) {
-      if (message.code != CRYPT_PROGRESS) return;
+      if (message.kind != WorkerEventKind::Progress) return;
       const HiddenFile file = LookAtHiddenFile();
       EXPECT_TRUE(file.found);
       largest = std::max(largest, file.size);
@@ -116,7 +118,8 @@ TEST_F(FallbackTest, ATamperedFileLeavesNoPlainByteAnywhere) {
     m_target.messages.clear();
     m_reports.clear();
     Decrypt("file.lwx", "plain");
-    EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+    EXPECT_EQ(m_target.Milestones(),
+              (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0].code, kTagMismatch);
     EXPECT_EQ(largest, 0u) << "plain text was written before the tags were checked";
@@ -136,7 +139,8 @@ TEST_F(FallbackTest, AbandonedPartsGoLockedOnesAndOtherNamesStay) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   Encrypt("source", "source.lwx");
   close(inUse);
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
   EXPECT_EQ(FolderEntries(m_folder),
             (std::vector<std::string>{".lockwren-222.part", ".lockwren-333.part",
                                       ".lockwren-x.part", "kept", "source", "source.lwx"}));
@@ -153,7 +157,8 @@ TEST_F(FallbackTest, SignalsThatEndTheProcessRemoveTheHiddenFile) {
     const int status = RunInChild([&] {
       platform::EndCleanlyOnSignals(nullptr);
       m_target.onMessage = [&](const Message& message) {
-        if (message.code == CRYPT_PROGRESS && HiddenParts(m_folder).size() == 1) raise(signal);
+        if (message.kind == WorkerEventKind::Progress && HiddenParts(m_folder).size() == 1)
+          raise(signal);
       };
       Encrypt("source", "source.lwx");
       return 1;  // not reached when the signal ends the process
@@ -170,7 +175,7 @@ TEST_F(FallbackTest, AKilledRunsPartGoesWithTheNextOperation) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   const int status = RunInChild([&] {
     m_target.onMessage = [&](const Message& message) {
-      if (message.code == CRYPT_PROGRESS && message.value >= 30) kill(getpid(), SIGKILL);
+      if (message.kind == WorkerEventKind::Progress && message.value >= 30) kill(getpid(), SIGKILL);
     };
     Encrypt("source", "source.lwx");
     return 1;
@@ -194,17 +199,19 @@ TEST_F(FallbackTest, AnEmptyFileRoundTripsThroughAHiddenPart) {
   WriteBytes(Path("empty"), {});
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   Encrypt("empty", "empty.lwx");
-  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}));
+  EXPECT_EQ(m_target.Milestones().back(),
+            (Message{WorkerKind::Crypt, WorkerEventKind::Finished, 0}));
   EXPECT_EQ(std::filesystem::file_size(Path("empty.lwx")), 20u);
   auto damaged = ReadBytes(Path("empty.lwx"));
   damaged[7] ^= 0x01;
   WriteBytes(Path("damaged.lwx"), damaged);
   Decrypt("damaged.lwx", "from-damaged");
-  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}));
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WorkerKind::Crypt, WorkerEventKind::Failed, 0}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, kTagMismatch);
   Decrypt("empty.lwx", "restored");
-  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}));
+  EXPECT_EQ(m_target.Milestones().back(),
+            (Message{WorkerKind::Crypt, WorkerEventKind::Finished, 0}));
   EXPECT_TRUE(std::filesystem::is_regular_file(Path("restored")));
   EXPECT_EQ(std::filesystem::file_size(Path("restored")), 0u);
   EXPECT_FALSE(std::filesystem::exists(Path("from-damaged")));

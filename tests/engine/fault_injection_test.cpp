@@ -39,13 +39,32 @@ class FaultTest : public EngineTest, public ::testing::WithParamInterface<FaultC
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    m_original = RandomBytes(kSourceSize);
-    WriteBytes(Path("source"), m_original);
     ASSERT_TRUE(OpenWithPassword(u"pw"));
-    Encrypt("source", "source.lwx");  // for decrypting, made before any fault
-    m_encrypted = ReadBytes(Path("source.lwx"));
-    m_target.messages.clear();
+    // The source and its encrypted form are made once for the suite (before
+    // any fault) and laid out afresh for every case.
+    if (Original().empty()) {
+      Original() = RandomBytes(kSourceSize);
+      WriteBytes(Path("source"), Original());
+      Encrypt("source", "source.lwx");
+      Encrypted() = ReadBytes(Path("source.lwx"));
+      m_target.messages.clear();
+    } else {
+      WriteBytes(Path("source"), Original());
+      WriteBytes(Path("source.lwx"), Encrypted());
+    }
+    m_original = Original();
+    m_encrypted = Encrypted();
+    ASSERT_EQ(m_encrypted.size(), kSourceSize + 36);
     ASSERT_TRUE(m_reports.empty());
+  }
+
+  static std::vector<std::uint8_t>& Original() {
+    static std::vector<std::uint8_t> bytes;
+    return bytes;
+  }
+  static std::vector<std::uint8_t>& Encrypted() {
+    static std::vector<std::uint8_t> bytes;
+    return bytes;
   }
 
   std::vector<std::uint8_t> m_original, m_encrypted;
@@ -85,14 +104,9 @@ TEST_P(FaultTest, FailsWithTheCallsNameAndLeavesNothing) {
         break;
     }
   }
-  const std::uint32_t message = kind == WorkerKind::Crypt  ? WM_CRYPT_NOTIFY
-                                : kind == WorkerKind::Hash ? WM_HASH_NOTIFY
-                                                           : WM_WIPE_NOTIFY;
-  // The hash worker's codes are the crypt worker's numbers.
-  const std::uintptr_t failed =
-      kind == WorkerKind::Wipe ? std::uintptr_t{WIPE_FAILED} : CRYPT_FAILED;
-  const std::uintptr_t finished =
-      kind == WorkerKind::Wipe ? std::uintptr_t{WIPE_FINISHED} : CRYPT_FINISHED;
+  const WorkerKind message = kind;
+  const WorkerEventKind failed = WorkerEventKind::Failed;
+  const WorkerEventKind finished = WorkerEventKind::Finished;
   ASSERT_FALSE(m_target.messages.empty());
   const Message last = m_target.messages.back();
 

@@ -78,7 +78,8 @@ TEST_P(FormatTest, LayoutProgressAndRoundTrip) {
   ASSERT_TRUE(OpenWithPassword(kPassword));
 
   RecordingTarget& encrypting = Encrypt("plain", "plain.lwx");
-  EXPECT_EQ(encrypting.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  EXPECT_EQ(encrypting.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
   const std::vector<int> percentages = encrypting.Percentages();
   ASSERT_FALSE(percentages.empty());
   EXPECT_EQ(percentages.back(), 100);
@@ -97,7 +98,8 @@ TEST_P(FormatTest, LayoutProgressAndRoundTrip) {
 
   m_target.messages.clear();
   Decrypt("plain.lwx", "restored");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
   EXPECT_EQ(m_target.Percentages().back(), 100);
   EXPECT_EQ(ReadBytes(Path("restored")), plain);
   EXPECT_EQ(ReadBytes(Path("plain")), plain) << "the source is never changed";
@@ -147,11 +149,12 @@ TEST_F(EngineTest, PasswordsDifferingInCaseGiveDifferentKeys) {
   CloseCipherContext();
   ASSERT_TRUE(OpenWithPassword(u"secret"));
   Decrypt("plain.lwx", "restored");
-  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}));
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WorkerKind::Crypt, WorkerEventKind::Failed, 0}));
   CloseCipherContext();
   ASSERT_TRUE(OpenWithPassword(u"Secret"));
   Decrypt("plain.lwx", "restored");
-  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}));
+  EXPECT_EQ(m_target.Milestones().back(),
+            (Message{WorkerKind::Crypt, WorkerEventKind::Finished, 0}));
 }
 
 TEST_F(EngineTest, NonAsciiPasswordsAreHashedAsUtf16LittleEndian) {
@@ -169,14 +172,18 @@ TEST_F(EngineTest, CipherContextClosesHarmlesslyAndForHashingHoldsNoKey) {
   ASSERT_TRUE(OpenForHashing());
   EXPECT_TRUE(Context().hHash.IsOpen());
   EXPECT_FALSE(Context().hKey.IsOpen());
+  // A finished hash leaves its digest in the context until the context closes.
+  WriteBytes(Path("hashed"), RandomBytes(1000));
+  Hash("hashed");
+  const std::uint8_t zeros[32] = {};
+  ASSERT_NE(std::memcmp(Context().pbDigest, zeros, 32), 0) << "the digest is there to wipe";
   CloseCipherContext();
+  EXPECT_EQ(std::memcmp(Context().pbDigest, zeros, 32), 0) << "closing wipes the digest";
   CloseCipherContext();
   EXPECT_FALSE(Context().hHash.IsOpen());
 
   ASSERT_TRUE(OpenWithPassword(kPassword));
   EXPECT_TRUE(Context().hKey.IsOpen());
-  const std::uint8_t zeros[32] = {};
-  EXPECT_EQ(std::memcmp(Context().pbDigest, zeros, 32), 0) << "the password digest is wiped";
   std::thread other([this] { CloseCipherContext(); });
   CloseCipherContext();
   other.join();

@@ -8,7 +8,7 @@ using namespace testing_support;
 
 namespace {
 
-class FakeClipboard : public platform::Clipboard {
+class FakeClipboard : public ::Clipboard {
  public:
   bool available = true;
   std::u16string text = u"earlier";
@@ -34,8 +34,9 @@ TEST_F(HashTest, AbcGivesThePublishedDigestOnClipboardAndInTheMessage) {
   Hash("abc");
   const std::u16string expected =
       u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_PROGRESS, 100},
-                                                     {WM_HASH_NOTIFY, HASH_FINISHED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Hash, WorkerEventKind::Progress, 100},
+                                  {WorkerKind::Hash, WorkerEventKind::Finished, 0}}));
   EXPECT_EQ(m_target.hashText, expected);
   EXPECT_EQ(m_clipboard.text, expected);
 }
@@ -54,7 +55,8 @@ TEST_F(HashTest, BusyClipboardStillFinishesAndKeepsItsContent) {
   m_clipboard.available = false;
   WriteBytes(Path("file"), {1, 2, 3});
   Hash("file");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_HASH_NOTIFY, HASH_FINISHED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Hash, WorkerEventKind::Finished, 0}}));
   EXPECT_EQ(m_clipboard.text, u"earlier");
 }
 
@@ -64,7 +66,8 @@ TEST_F(HashTest, EmptyFileGivesTheDigestOfNoBytes) {
   Hash("empty");
   const std::u16string expected =
       u"E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855";
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_FINISHED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Hash, WorkerEventKind::Finished, 0}}));
   EXPECT_EQ(m_target.hashText, expected);
   EXPECT_EQ(m_clipboard.text, expected);
   EXPECT_TRUE(m_reports.empty());
@@ -74,8 +77,9 @@ TEST_F(HashTest, CancelLeavesTheClipboardAlone) {
   WriteBytes(Path("file"), RandomBytes(10 * 65536));
   m_target.onMessage = [this](const Message&) { m_operation.Cancel(); };
   Hash("file");
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_HASH_NOTIFY, HASH_PROGRESS, 10},
-                                                     {WM_HASH_NOTIFY, HASH_CANCELLED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Hash, WorkerEventKind::Progress, 10},
+                                  {WorkerKind::Hash, WorkerEventKind::Cancelled, 0}}));
   EXPECT_FALSE(Context().hHash.IsOpen());
   EXPECT_EQ(m_clipboard.text, u"earlier");
 }

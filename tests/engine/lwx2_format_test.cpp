@@ -320,7 +320,7 @@ TEST(Format2KeysTest, EncryptingDerivesOnceAndEachFileGetsKeysOfItsOwn) {
   lwx2::FileKeys a, b;
   lwx2::FileNonce nonceA{}, nonceB{};
   nonceB[0] = 1;
-  const char* function = nullptr;
+  FailureSite function{};
   ASSERT_FALSE(ring.KeysForWriting(kSmallCost, nonceA, &first, &a, &function));
   ASSERT_FALSE(ring.KeysForWriting(kSmallCost, nonceB, &second, &b, &function));
   EXPECT_EQ(ring.Derivations(), 1);
@@ -345,7 +345,7 @@ TEST(Format2KeysTest, EncryptingDerivesOnceAndEachFileGetsKeysOfItsOwn) {
 TEST(Format2KeysTest, ReadingDerivesOncePerSaltAndCostAndKeepsAFew) {
   lwx2::KeyRing ring(u"pw");
   lwx2::FileKeys keys;
-  const char* function = nullptr;
+  FailureSite function{};
   for (int round = 0; round < 3; ++round)
     for (std::uint8_t salt = 0; salt < 3; ++salt)
       ASSERT_FALSE(ring.KeysForReading(HeaderWithSalt(salt), &keys, &function));
@@ -374,10 +374,10 @@ TEST(Format2KeysTest, TwoThreadsAskingAtOnceShareOneDerivation) {
   std::array<lwx2::FileKeys, 2> keys;
   std::array<std::error_code, 2> results;
   std::thread other([&] {
-    const char* function = nullptr;
+    FailureSite function{};
     results[1] = ring.KeysForReading(HeaderWithSalt(7), &keys[1], &function);
   });
-  const char* function = nullptr;
+  FailureSite function{};
   results[0] = ring.KeysForReading(HeaderWithSalt(7), &keys[0], &function);
   other.join();
   EXPECT_FALSE(results[0]);

@@ -25,8 +25,8 @@ using lwx2_test::kSmallCost;
 
 const std::error_code kHeaderFails = platform::StatusError(platform::kStatusAuthTagMismatch);
 const std::error_code kDamaged = platform::StatusError(platform::kStatusDamagedFile);
-const std::vector<Message> kFinished = {{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}};
-const std::vector<Message> kFailed = {{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}};
+const std::vector<Message> kFinished = {{WorkerKind::Crypt, WorkerEventKind::Finished, 0}};
+const std::vector<Message> kFailed = {{WorkerKind::Crypt, WorkerEventKind::Failed, 0}};
 constexpr std::int64_t kOldTime = 1234567890123456789;
 
 class Format2WorkerTest : public EngineTest {
@@ -293,10 +293,11 @@ TEST_F(Format2WorkerTest, ACancelInTheMiddleLeavesNothing) {
   OpenFormat2();
   MakeFile("c", 40 * 65536);
   m_target.onMessage = [this](const Message& message) {
-    if (message.code == CRYPT_PROGRESS) m_operation.Cancel();
+    if (message.kind == WorkerEventKind::Progress) m_operation.Cancel();
   };
   Encrypt("c", "c.lwx");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Cancelled, 0}}));
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"c"}));
 }
 
@@ -304,7 +305,7 @@ TEST_F(Format2WorkerTest, ASourceThatChangesWhileItIsReadFails) {
   OpenFormat2();
   MakeFile("s", 2 << 20);
   m_target.onMessage = [this, done = false](const Message& message) mutable {
-    if (message.code != CRYPT_PROGRESS || done) return;
+    if (message.kind != WorkerEventKind::Progress || done) return;
     done = true;
     const int fd = open(Path("s").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_EQ(write(fd, "more", 4), 4);
@@ -372,7 +373,7 @@ TEST_F(Format2WorkerTest, FormatOneStaysTheDefaultAndBothAreRead) {
   lwx2::Header header;
   header.cost = kSmallCost;
   lwx2::FileKeys keys;
-  const char* function = nullptr;
+  FailureSite function{};
   EXPECT_EQ(m_operation.Context().format2Keys->KeysForReading(header, &keys, &function),
             platform::StatusError(platform::kStatusInvalidParameter));
 

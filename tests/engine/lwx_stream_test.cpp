@@ -104,7 +104,7 @@ class KeyedTest : public ::testing::Test {
  protected:
   platform::AesGcmKey& Key(const std::string& password) {
     platform::SecretBuffer bytes;
-    const char* function = nullptr;
+    FailureSite function{};
     EXPECT_FALSE(lwx::KeyFromPassword(Utf16(password), &bytes, &function));
     EXPECT_FALSE(m_key.Generate(bytes.bytes()));
     return m_key;
@@ -228,7 +228,7 @@ TEST_F(KeyedTest, KeyIsSha256OfTheUtf16LittleEndianPassword) {
   };
   for (const Case& c : cases) {
     platform::SecretBuffer key;
-    const char* function = nullptr;
+    FailureSite function{};
     ASSERT_FALSE(lwx::KeyFromPassword(c.password, &key, &function));
     EXPECT_EQ(Hex(key.data(), key.size()), c.sha256);
   }

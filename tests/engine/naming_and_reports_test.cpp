@@ -61,8 +61,8 @@ TEST(ReportFailureTest, CodesWithoutTextStillReachThePresenter) {
   const FailurePresenter presenter = [&](const FailureReport& report) {
     reports.push_back(report);
   };
-  ReportFailure(presenter, platform::StatusError(0xC0FFEE00), "BCryptDecrypt");
-  ReportFailure(presenter, Errno(EEXIST), "CreateFile");
+  ReportFailure(presenter, platform::StatusError(0xC0FFEE00), FailureSite::Decrypt);
+  ReportFailure(presenter, Errno(EEXIST), FailureSite::CreateTarget);
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(platform::CodeNumber(reports[0].code), 0xC0FFEE00u);
   EXPECT_EQ(reports[0].text, "");
@@ -121,46 +121,47 @@ TEST_F(PlainReasonTest, SaysWhatIsWrongWhereTheSystemsTextMisleads) {
     std::int32_t operation;
     std::string source, target;
     std::error_code code;
-    const char* function;
+    FailureSite site;
     std::string reason;
   };
   const Row rows[] = {
-      {OPERATION_ENCRYPT, Path("notes.txt"), Path("notes_txt.lwx"), Errno(EEXIST), "CreateFile",
-       "notes_txt.lwx already exists; rename or remove it first"},
-      {OPERATION_DECRYPT, Path("notes_txt.lwx"), Path("notes.txt"), Errno(EEXIST), "CreateFile",
-       "notes.txt already exists; rename or remove it first"},
-      {OPERATION_WIPE, Path("link"), "", Errno(ELOOP), "SetFileAttributes",
+      {OPERATION_ENCRYPT, Path("notes.txt"), Path("notes_txt.lwx"), Errno(EEXIST),
+       FailureSite::CreateTarget, "notes_txt.lwx already exists; rename or remove it first"},
+      {OPERATION_DECRYPT, Path("notes_txt.lwx"), Path("notes.txt"), Errno(EEXIST),
+       FailureSite::TargetNameTaken, "notes.txt already exists; rename or remove it first"},
+      {OPERATION_WIPE, Path("link"), "", Errno(ELOOP), FailureSite::CheckWipeTarget,
        "is a symbolic link; not followed"},
-      {OPERATION_WIPE, Path("folderlink").string() + "/", "", Errno(ELOOP), "SetFileAttributes",
-       "is a symbolic link; not followed"},
+      {OPERATION_WIPE, Path("folderlink").string() + "/", "", Errno(ELOOP),
+       FailureSite::CheckWipeTarget, "is a symbolic link; not followed"},
       // A loop in the folders on the way is no link of the user's naming.
-      {OPERATION_WIPE, Path("missing"), "", Errno(ELOOP), "SetFileAttributes", ""},
-      {OPERATION_WIPE, Path("file"), "", Errno(EMLINK), "CreateFile",
+      {OPERATION_WIPE, Path("missing"), "", Errno(ELOOP), FailureSite::CheckWipeTarget, ""},
+      {OPERATION_WIPE, Path("file"), "", Errno(EMLINK), FailureSite::WipeHardLinked,
        "has 2 hard links; refused, since wiping it would not remove the data"},
-      {OPERATION_DECRYPT, Path("file"), Path("x"), Errno(EINVAL), "CreateFileMapping",
+      {OPERATION_DECRYPT, Path("file"), Path("x"), Errno(EINVAL), FailureSite::SourceSizeImpossible,
        "is not a Lockwren file"},
-      {OPERATION_VERIFY, Path("file.lwx"), "", Errno(EINVAL), "CreateFileMapping",
+      {OPERATION_VERIFY, Path("file.lwx"), "", Errno(EINVAL), FailureSite::SourceSizeImpossible,
        "is not a Lockwren file"},
       {OPERATION_DECRYPT, Path("photo.jpg"), Path("photo"),
-       status(platform::kStatusAuthTagMismatch), "BCryptDecrypt",
+       status(platform::kStatusAuthTagMismatch), FailureSite::Decrypt,
        "is not a Lockwren file, or the password is wrong"},
       // A .lwx file that does not open: the password, or damage.
       {OPERATION_DECRYPT, Path("a_b.lwx"), Path("a.b"), status(platform::kStatusAuthTagMismatch),
-       "BCryptDecrypt", ""},
-      {OPERATION_ENCRYPT, Path("huge"), Path("huge.lwx"), Errno(EFBIG), "CreateFileMapping",
+       FailureSite::Decrypt, ""},
+      {OPERATION_ENCRYPT, Path("huge"), Path("huge.lwx"), Errno(EFBIG), FailureSite::SourceTooLarge,
        "is too large: format 1 holds files of up to 64 GiB"},
-      {OPERATION_WIPE, Path("file"), "", Errno(ENOSPC), "WriteFile",
+      {OPERATION_WIPE, Path("file"), "", Errno(ENOSPC), FailureSite::Overwrite,
        "No space left on device; the file was kept, not deleted"},
-      {OPERATION_WIPE, Path("file"), "", Errno(EIO), "FlushFileBuffers",
+      {OPERATION_WIPE, Path("file"), "", Errno(EIO), FailureSite::SyncOverwrite,
        "Input/output error; the file was kept, not deleted"},
       // The words of the system say it.
-      {OPERATION_ENCRYPT, Path("missing"), Path("missing.lwx"), Errno(ENOENT), "CreateFile", ""},
-      {OPERATION_WIPE, Path("file"), "", Errno(EACCES), "DeleteFile", ""},
-      {OPERATION_HASH, Path("file"), "", Errno(EIO), "MapViewOfFile", ""},
+      {OPERATION_ENCRYPT, Path("missing"), Path("missing.lwx"), Errno(ENOENT),
+       FailureSite::OpenSource, ""},
+      {OPERATION_WIPE, Path("file"), "", Errno(EACCES), FailureSite::CheckFolderWritable, ""},
+      {OPERATION_HASH, Path("file"), "", Errno(EIO), FailureSite::ReadSource, ""},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.source + " " + row.function);
-    const FailureReport report = MakeFailureReport(row.code, row.function);
+    SCOPED_TRACE(row.source + " " + NamesOf(row.site).linuxCall);
+    const FailureReport report = MakeFailureReport(row.code, row.site);
     EXPECT_EQ(PlainReason(row.operation, row.source, row.target, report), row.reason);
   }
 }

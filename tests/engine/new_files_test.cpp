@@ -27,7 +27,8 @@ TEST_F(EngineTest, ATargetNameTooLongFailsBeforeAnyWork) {
     m_target.messages.clear();
     m_reports.clear();
     Encrypt("source", tooLong);
-    EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}))
+    EXPECT_EQ(m_target.messages,
+              (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}))
         << "no progress: nothing was encrypted";
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0].code, Errno(ENAMETOOLONG));

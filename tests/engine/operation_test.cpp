@@ -3,6 +3,8 @@
 // its final message, and when the key may go.
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine_test_support.h"
@@ -23,12 +25,12 @@ TEST_F(OperationTest, AKeyClosedWhileAWorkerRunsGoesOnlyAfterItsLastMessage) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   bool asked = false, keptDuringWork = false, closedAtFinal = false;
   m_target.onMessage = [&](const Message& message) {
-    if (message.code == CRYPT_PROGRESS && !asked) {
+    if (message.kind == WorkerEventKind::Progress && !asked) {
       CloseCipherContext();  // as a window closing the operation early would
       asked = true;
       keptDuringWork = KeyOpen();
     }
-    if (message.code == CRYPT_FINISHED) closedAtFinal = !KeyOpen();
+    if (message.kind == WorkerEventKind::Finished) closedAtFinal = !KeyOpen();
   };
   m_record.nOperation = OPERATION_ENCRYPT;
   m_record.strSource = Path("source");
@@ -37,7 +39,8 @@ TEST_F(OperationTest, AKeyClosedWhileAWorkerRunsGoesOnlyAfterItsLastMessage) {
   WaitForFinal();
   EXPECT_TRUE(keptDuringWork) << "the worker still needed the key";
   EXPECT_TRUE(closedAtFinal) << "the key went before the final message";
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
   EXPECT_TRUE(std::filesystem::exists(Path("source.lwx")));
 }
 
@@ -57,7 +60,7 @@ TEST_F(OperationTest, TheFinalMessageStartsTheNextFileAndTheLastOneClosesTheKey)
     return m_operation.StartWorker(WorkerKind::Crypt, &m_record);
   };
   m_target.onMessage = [&](const Message& message) {
-    if (message.code != CRYPT_FINISHED) return;
+    if (message.kind != WorkerEventKind::Finished) return;
     if (next < files.size()) {
       EXPECT_TRUE(start());
     } else {
@@ -80,10 +83,10 @@ TEST_F(OperationTest, DestroyingAnOperationStopsItsWorkerAndWaitsForIt) {
   std::atomic<int> progress{0};
   RecordingTarget target;
   target.onMessage = [&](const Message& message) {
-    if (message.code == CRYPT_PROGRESS) ++progress;
+    if (message.kind == WorkerEventKind::Progress) ++progress;
   };
   OperationRecord record;
-  record.hWndNotify = &target;
+  record.events = &target;
   record.nOperation = OPERATION_ENCRYPT;
   record.strSource = Path("big");
   record.strTarget = Path("big.lwx");
@@ -94,7 +97,7 @@ TEST_F(OperationTest, DestroyingAnOperationStopsItsWorkerAndWaitsForIt) {
     while (progress == 0) std::this_thread::yield();
   }  // the destructor cancels and joins: the worker is done when it returns
   ASSERT_FALSE(target.messages.empty());
-  EXPECT_EQ(target.messages.back(), (Message{WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0}));
+  EXPECT_EQ(target.messages.back(), (Message{WorkerKind::Crypt, WorkerEventKind::Cancelled, 0}));
   EXPECT_EQ(FolderEntries(m_folder), std::vector<std::string>{"big"}) << "nothing partial stays";
 }
 
@@ -124,7 +127,7 @@ TEST_F(OperationTest, WaitingUntilIdleAlwaysSeesTheFinalMessage) {
   WriteBytes(Path("a"), RandomBytes(100));
   std::atomic<int> finals{0};
   m_target.onMessage = [&](const Message& message) {
-    if (message.code == HASH_FINISHED) ++finals;
+    if (message.kind == WorkerEventKind::Finished) ++finals;
   };
   m_record.nOperation = OPERATION_HASH;
   m_record.strSource = Path("a");
@@ -165,13 +168,17 @@ TEST_F(OperationTest, AFileStoppedAtItsGateIsLeftAsItWas) {
     std::int32_t operation;
     bool go;
     std::vector<std::string> after;  // the folder's entries afterwards
-    std::uintptr_t final;
+    WorkerEventKind final;
   };
   for (const Case& c : {
-           Case{WorkerKind::Crypt, OPERATION_ENCRYPT, false, {"a"}, CRYPT_CANCELLED},
-           Case{WorkerKind::Crypt, OPERATION_ENCRYPT, true, {"a", "a.lwx"}, CRYPT_FINISHED},
-           Case{WorkerKind::Wipe, OPERATION_WIPE, false, {"a"}, WIPE_CANCELLED},
-           Case{WorkerKind::Wipe, OPERATION_WIPE, true, {}, WIPE_FINISHED},
+           Case{WorkerKind::Crypt, OPERATION_ENCRYPT, false, {"a"}, WorkerEventKind::Cancelled},
+           Case{WorkerKind::Crypt,
+                OPERATION_ENCRYPT,
+                true,
+                {"a", "a.lwx"},
+                WorkerEventKind::Finished},
+           Case{WorkerKind::Wipe, OPERATION_WIPE, false, {"a"}, WorkerEventKind::Cancelled},
+           Case{WorkerKind::Wipe, OPERATION_WIPE, true, {}, WorkerEventKind::Finished},
        }) {
     SCOPED_TRACE(std::string(c.kind == WorkerKind::Crypt ? "encrypt" : "wipe") +
                  (c.go ? ", go" : ", stop"));
@@ -189,13 +196,73 @@ TEST_F(OperationTest, AFileStoppedAtItsGateIsLeftAsItWas) {
     EXPECT_EQ(gate.asked, 1);
     EXPECT_EQ(FolderEntries(m_folder), c.after);
     ASSERT_FALSE(m_target.messages.empty());
-    EXPECT_EQ(m_target.messages.back().code, c.final);
+    EXPECT_EQ(m_target.messages.back().kind, c.final);
     if (!c.go) {
       EXPECT_EQ(ReadBytes(Path("a")), bytes);
       EXPECT_EQ(std::filesystem::status(Path("a")).permissions(),
                 std::filesystem::perms::owner_read);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Holds a worker at its gate until released.
+class HeldGate : public CommitGate {
+ public:
+  bool WaitForTurn() override {
+    std::unique_lock lock(m_mutex);
+    m_reached = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_released; });
+    return true;
+  }
+  void WaitUntilReached() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_reached; });
+  }
+  void Release() {
+    std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_changed.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_reached = false, m_released = false;
+};
+
+// The key is asked to go while one file runs and the next waits in the
+// queue: the queued file still has it, and it goes after that file.
+TEST_F(OperationTest, AQueuedFileKeepsTheKeyItWasStartedWith) {
+  WriteBytes(Path("a"), RandomBytes(70000));
+  WriteBytes(Path("b"), RandomBytes(70000));
+  ASSERT_TRUE(OpenWithPassword(u"pw"));
+  HeldGate gate;
+  m_record.nOperation = OPERATION_ENCRYPT;
+  m_record.strSource = Path("a");
+  m_record.strTarget = Path("a.lwx");
+  m_record.commitGate = &gate;
+  OperationRecord second = m_record;
+  second.strSource = Path("b");
+  second.strTarget = Path("b.lwx");
+  second.commitGate = nullptr;
+  ASSERT_TRUE(m_operation.StartWorker(WorkerKind::Crypt, &m_record));
+  gate.WaitUntilReached();
+  ASSERT_TRUE(m_operation.StartWorker(WorkerKind::Crypt, &second));
+  m_operation.CloseCipherContext();
+  EXPECT_TRUE(KeyOpen()) << "a file still runs";
+  gate.Release();
+  WaitForFinal();
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0},
+                                  {WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
+  EXPECT_TRUE(std::filesystem::exists(Path("b.lwx")));
+  EXPECT_FALSE(KeyOpen()) << "the key went after the queued file";
+  EXPECT_TRUE(m_reports.empty());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ bool MayLock() {
 
 TEST(SecretMemoryTest, KeysAndPasswordsLiveInLockedPagesLeftOutOfDumps) {
   platform::SecretBuffer key;
-  const char* function = nullptr;
+  FailureSite function{};
   ASSERT_FALSE(lwx::KeyFromPassword(u"pw", &key, &function));
   platform::SecretString password;
   password.reserve(platform::kSecretStringReserve);

@@ -39,7 +39,7 @@ class SourceChangeTest : public EngineTest, public ::testing::WithParamInterface
   // Changes the source the first time the worker reports progress.
   void ChangeOnFirstProgress(Change change) {
     m_target.onMessage = [this, change, done = false](const Message& message) mutable {
-      if (message.code != 0 || done) return;  // progress is code 0 in every protocol
+      if (message.kind != WorkerEventKind::Progress || done) return;
       done = true;
       switch (change) {
         case Change::Append: {
@@ -67,7 +67,8 @@ TEST_P(SourceChangeTest, EncryptingFailsAndPublishesNothing) {
   ASSERT_TRUE(OpenWithPassword(u"pw"));
   ChangeOnFirstProgress(GetParam().change);
   Encrypt("source", "source.lwx");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, platform::StatusError(platform::kStatusFileChangedWhileEncrypting));
   EXPECT_EQ(m_reports[0].text, "The file changed while it was being encrypted");
@@ -79,7 +80,8 @@ TEST_P(SourceChangeTest, HashingFailsAndLeavesTheClipboardAlone) {
   ASSERT_TRUE(OpenForHashing());
   ChangeOnFirstProgress(GetParam().change);
   Hash("source");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_HASH_NOTIFY, HASH_FAILED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Hash, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, platform::StatusError(platform::kStatusFileChangedWhileHashing));
   EXPECT_TRUE(m_target.hashText.empty());
@@ -106,7 +108,7 @@ TEST_F(EngineTest, AnEncryptedFileChangedAfterVerifyingIsNotDecrypted) {
   m_target.messages.clear();
   std::uintmax_t written = 0;
   m_target.onMessage = [&](const Message& message) {
-    if (message.code != CRYPT_PROGRESS) return;
+    if (message.kind != WorkerEventKind::Progress) return;
     for (const auto& part : HiddenParts(m_folder))
       written = std::max(written, std::filesystem::file_size(Path(part)));
     if (message.value == 50) {  // the verifying pass has read its last block
@@ -116,7 +118,8 @@ TEST_F(EngineTest, AnEncryptedFileChangedAfterVerifyingIsNotDecrypted) {
     }
   };
   Decrypt("file.lwx", "plain");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, platform::StatusError(platform::kStatusFileChangedWhileDecrypting));
   EXPECT_EQ(written, 0u);

@@ -33,7 +33,8 @@ TEST_F(VerifyTest, AGoodFileFinishesWithProgressAndWritesNothing) {
     const auto encrypted = MakeEncrypted(size);
     const auto before = FolderEntries(m_folder);
     Verify("file.lwx");
-    EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}}));
+    EXPECT_EQ(m_target.Milestones(),
+              (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}}));
     ASSERT_FALSE(m_target.Percentages().empty());
     EXPECT_EQ(m_target.Percentages().back(), 100);
     EXPECT_TRUE(m_reports.empty());
@@ -58,7 +59,8 @@ TEST_F(VerifyTest, DamageAnywhereOrAWrongPasswordFails) {
     m_target.messages.clear();
     m_reports.clear();
     Verify("file.lwx");
-    EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+    EXPECT_EQ(m_target.Milestones(),
+              (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0].code, kTagMismatch);
     EXPECT_EQ(m_reports[0].function, "BCryptDecrypt");
@@ -71,7 +73,8 @@ TEST_F(VerifyTest, DamageAnywhereOrAWrongPasswordFails) {
   m_target.messages.clear();
   m_reports.clear();
   Verify("file.lwx");
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, kTagMismatch);
 }
@@ -85,8 +88,8 @@ TEST_F(VerifyTest, WorksInAFolderNobodyMayWriteTo) {
     constexpr uid_t kNobody = 65534;
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 2;
     Verify("file.lwx");
-    const bool finished =
-        m_target.Milestones() == std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FINISHED, 0}};
+    const bool finished = m_target.Milestones() ==
+                          std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Finished, 0}};
     return finished && m_reports.empty() ? 0 : 1;
   });
   std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
@@ -96,10 +99,11 @@ TEST_F(VerifyTest, WorksInAFolderNobodyMayWriteTo) {
 TEST_F(VerifyTest, CancelAndBadInput) {
   MakeEncrypted(1 << 20);
   m_target.onMessage = [this](const Message& message) {
-    if (message.code == CRYPT_PROGRESS) m_operation.Cancel();
+    if (message.kind == WorkerEventKind::Progress) m_operation.Cancel();
   };
   Verify("file.lwx");
-  EXPECT_EQ(m_target.Milestones(), (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_CANCELLED, 0}}));
+  EXPECT_EQ(m_target.Milestones(),
+            (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Cancelled, 0}}));
   EXPECT_TRUE(m_reports.empty());
 
   m_target.onMessage = nullptr;
@@ -111,7 +115,8 @@ TEST_F(VerifyTest, CancelAndBadInput) {
     m_target.messages.clear();
     m_reports.clear();
     Verify(name);
-    EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_CRYPT_NOTIFY, CRYPT_FAILED, 0}}));
+    EXPECT_EQ(m_target.messages,
+              (std::vector<Message>{{WorkerKind::Crypt, WorkerEventKind::Failed, 0}}));
     EXPECT_EQ(m_reports.size(), 1u);
   }
 }

@@ -23,9 +23,10 @@ class WipeTest : public EngineTest {
  protected:
   PassSnapshots Watch(const std::string& name) {
     m_target.onMessage = [this, name](const Message& message) {
-      if (message.message != WM_WIPE_NOTIFY) return;
-      if (message.code == WIPE_PASS) m_snapshots.atPassStart.push_back(ReadBytes(Path(name)));
-      if (message.code == WIPE_PROGRESS) {
+      if (message.worker != WorkerKind::Wipe) return;
+      if (message.kind == WorkerEventKind::Pass)
+        m_snapshots.atPassStart.push_back(ReadBytes(Path(name)));
+      if (message.kind == WorkerEventKind::Progress) {
         m_snapshots.sizes.push_back(std::filesystem::file_size(Path(name)));
         if (message.value == 100) m_snapshots.atPassEnd.push_back(ReadBytes(Path(name)));
       }
@@ -41,10 +42,10 @@ TEST_F(WipeTest, ThreePassesWriteZerosThenOnesThenRandomThenDelete) {
   Watch("file");
   Wipe("file", 3);
 
-  const std::vector<Message> expected = {{WM_WIPE_NOTIFY, WIPE_PASS, 1},
-                                         {WM_WIPE_NOTIFY, WIPE_PASS, 2},
-                                         {WM_WIPE_NOTIFY, WIPE_PASS, 3},
-                                         {WM_WIPE_NOTIFY, WIPE_FINISHED, 0}};
+  const std::vector<Message> expected = {{WorkerKind::Wipe, WorkerEventKind::Pass, 1},
+                                         {WorkerKind::Wipe, WorkerEventKind::Pass, 2},
+                                         {WorkerKind::Wipe, WorkerEventKind::Pass, 3},
+                                         {WorkerKind::Wipe, WorkerEventKind::Finished, 0}};
   EXPECT_EQ(m_target.Milestones(), expected);
   ASSERT_EQ(m_snapshots.atPassStart.size(), 3u);
   EXPECT_EQ(m_snapshots.atPassStart[0], original);
@@ -87,8 +88,9 @@ TEST_P(WipeModeTest, PassesAnnouncedAndFileGone) {
   WriteBytes(Path("file"), RandomBytes(mode.size));
   Wipe("file", mode.mode);
   std::vector<Message> expected;
-  for (auto pass : mode.passes) expected.push_back({WM_WIPE_NOTIFY, WIPE_PASS, pass});
-  expected.push_back({WM_WIPE_NOTIFY, WIPE_FINISHED, 0});
+  for (auto pass : mode.passes)
+    expected.push_back({WorkerKind::Wipe, WorkerEventKind::Pass, static_cast<int>(pass)});
+  expected.push_back({WorkerKind::Wipe, WorkerEventKind::Finished, 0});
   EXPECT_EQ(m_target.Milestones(), expected);
   EXPECT_FALSE(std::filesystem::exists(Path("file")));
 }
@@ -105,7 +107,8 @@ TEST_F(WipeTest, ReadOnlyFileIsWipedLikeAnyOther) {
   WriteBytes(Path("file"), RandomBytes(5000));
   chmod(Path("file").c_str(), 0444);
   Wipe("file", 1);
-  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_WIPE_NOTIFY, WIPE_FINISHED, 0}));
+  EXPECT_EQ(m_target.Milestones().back(),
+            (Message{WorkerKind::Wipe, WorkerEventKind::Finished, 0}));
   EXPECT_FALSE(std::filesystem::exists(Path("file")));
 }
 
@@ -114,7 +117,8 @@ TEST_F(WipeTest, SymbolicLinkIsRefusedAndItsTargetKept) {
   WriteBytes(Path("real"), original);
   std::filesystem::create_symlink(Path("real"), Path("link"));
   Wipe("link", 3);
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Wipe, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, Errno(ELOOP));
   EXPECT_EQ(m_reports[0].function, "SetFileAttributes");
@@ -128,7 +132,9 @@ TEST_F(WipeTest, MissingFileAndFolderFail) {
     m_target.messages.clear();
     m_reports.clear();
     Wipe(name, 3);
-    EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}})) << name;
+    EXPECT_EQ(m_target.messages,
+              (std::vector<Message>{{WorkerKind::Wipe, WorkerEventKind::Failed, 0}}))
+        << name;
     EXPECT_EQ(m_reports.size(), 1u) << name;
   }
   EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
@@ -137,12 +143,13 @@ TEST_F(WipeTest, MissingFileAndFolderFail) {
 TEST_F(WipeTest, CancelDuringTheFirstPassStillDeletes) {
   WriteBytes(Path("file"), RandomBytes(10 * 65536));
   m_target.onMessage = [this](const Message& message) {
-    if (message.code == WIPE_PROGRESS) m_operation.Cancel();
+    if (message.kind == WorkerEventKind::Progress) m_operation.Cancel();
   };
   Wipe("file", 3);
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_PASS, 1},
-                                                     {WM_WIPE_NOTIFY, WIPE_PROGRESS, 10},
-                                                     {WM_WIPE_NOTIFY, WIPE_CANCELLED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Wipe, WorkerEventKind::Pass, 1},
+                                  {WorkerKind::Wipe, WorkerEventKind::Progress, 10},
+                                  {WorkerKind::Wipe, WorkerEventKind::Cancelled, 0}}));
   EXPECT_FALSE(std::filesystem::exists(Path("file")));
 }
 
@@ -155,7 +162,8 @@ TEST_F(WipeTest, FileWithOtherHardLinksIsRefusedAndKeptIntact) {
   WriteBytes(Path("file"), original);
   std::filesystem::create_hard_link(Path("file"), Path("backup"));
   Wipe("file", 3);
-  EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
+  EXPECT_EQ(m_target.messages,
+            (std::vector<Message>{{WorkerKind::Wipe, WorkerEventKind::Failed, 0}}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, Errno(EMLINK));
   EXPECT_EQ(m_reports[0].function, "CreateFile");
@@ -168,13 +176,13 @@ TEST_F(WipeTest, FileWithOtherHardLinksIsRefusedAndKeptIntact) {
 TEST_F(WipeTest, NewFileRenamedOverTheNameMeanwhileIsNotDeleted) {
   WriteBytes(Path("doc"), RandomBytes(70000));
   m_target.onMessage = [this](const Message& message) {
-    if (message.code == WIPE_PASS && message.value == 2) {
+    if (message.kind == WorkerEventKind::Pass && message.value == 2) {
       WriteBytes(Path("doc.new"), {'n', 'e', 'w'});
       std::filesystem::rename(Path("doc.new"), Path("doc"));
     }
   };
   Wipe("doc", 2);
-  EXPECT_EQ(m_target.Milestones().back(), (Message{WM_WIPE_NOTIFY, WIPE_FAILED, 0}));
+  EXPECT_EQ(m_target.Milestones().back(), (Message{WorkerKind::Wipe, WorkerEventKind::Failed, 0}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, Errno(ESTALE));
   EXPECT_EQ(m_reports[0].function, "DeleteFile");
@@ -245,13 +253,13 @@ TEST(WipeReachTest, ACopyOnWriteFolderWarnsAndTheWipeStillDeletes) {
 
   RecordingTarget target;
   OperationRecord record;
-  record.hWndNotify = &target;
+  record.events = &target;
   record.strSource = file;
   Operation operation;
   operation.SetWorkerPause(0);
   operation.SetWipingPasses(1);
   operation.RunWorker(WorkerKind::Wipe, &record);
-  EXPECT_EQ(target.Milestones().back(), (Message{WM_WIPE_NOTIFY, WIPE_FINISHED, 0}));
+  EXPECT_EQ(target.Milestones().back(), (Message{WorkerKind::Wipe, WorkerEventKind::Finished, 0}));
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -282,8 +290,8 @@ class UnremovableWipeTest : public WipeTest {
       if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 2;
       Wipe(file, 3);
       std::string problems;
-      if (m_target.messages != std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}})
-        problems += "messages other than WIPE_FAILED; ";
+      if (m_target.messages != std::vector<Message>{{WorkerKind::Wipe, WorkerEventKind::Failed, 0}})
+        problems += "messages other than WorkerEventKind::Failed; ";
       if (m_reports.size() != 1 || m_reports[0].code != expected ||
           m_reports[0].function != "DeleteFile")
         problems += "not one DeleteFile report with the expected code; ";
@@ -369,7 +377,7 @@ TEST_P(WipeKeepsTest, TheFileStaysWithItsPermissions) {
   chmod(Path("file").c_str(), 0444);
   if (c.cancelAtFirstProgress) {
     m_target.onMessage = [this](const Message& message) {
-      if (message.code == WIPE_PROGRESS) m_operation.Cancel();
+      if (message.kind == WorkerEventKind::Progress) m_operation.Cancel();
     };
   }
   {
@@ -377,7 +385,7 @@ TEST_P(WipeKeepsTest, TheFileStaysWithItsPermissions) {
     Wipe("file", 3);
   }
   ASSERT_FALSE(m_target.messages.empty());
-  EXPECT_EQ(m_target.messages.back(), (Message{WM_WIPE_NOTIFY, WIPE_FAILED, 0}));
+  EXPECT_EQ(m_target.messages.back(), (Message{WorkerKind::Wipe, WorkerEventKind::Failed, 0}));
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].code, Errno(c.code));
   EXPECT_EQ(m_reports[0].function, c.function);
@@ -452,7 +460,8 @@ TEST_F(WipeTest, ANamedLinkIsALinkWithOrWithoutATrailingSlash) {
     m_target.messages.clear();
     m_reports.clear();
     Wipe(c.path, 1);
-    EXPECT_EQ(m_target.messages, (std::vector<Message>{{WM_WIPE_NOTIFY, WIPE_FAILED, 0}}));
+    EXPECT_EQ(m_target.messages,
+              (std::vector<Message>{{WorkerKind::Wipe, WorkerEventKind::Failed, 0}}));
     ASSERT_EQ(m_reports.size(), 1u);
     EXPECT_EQ(m_reports[0].code, Errno(c.code));
   }

@@ -231,8 +231,8 @@ TEST_F(CliFaultTest, AFileThatCannotBeMadeDurableStopsTheRunBeforeTheNext) {
                                             P("doc.txt"), P("note.txt")};
   Result result = RunTool(encrypt, kPasswordLine, "sync-folder:EIO*1");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
-                            ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n");
+  EXPECT_EQ(result.err,
+            "lockwren-cli: " + P("doc.txt") + ": Input/output error (Error Code 5 EIO, fsync)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "note.txt"}));
 
   std::vector<std::string> keepGoing = encrypt;
@@ -240,7 +240,7 @@ TEST_F(CliFaultTest, AFileThatCannotBeMadeDurableStopsTheRunBeforeTheNext) {
   result = RunTool(keepGoing, kPasswordLine, "sync-folder:EIO*1");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("doc.txt") +
-                            ": Input/output error (Error Code 5 EIO, FlushFileBuffers)\n"
+                            ": Input/output error (Error Code 5 EIO, fsync)\n"
                             "lockwren-cli: 1 of 2 files failed\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.txt", "note.txt", "note_txt.lwx"}));
 }
@@ -285,12 +285,12 @@ TEST_F(CliFaultTest, InjectedFaultsAndRefusalsReachTheUser) {
     const char* faults;
     const char* file;
     const char* text;      // the system's text or ours, however the line is laid out
-    const char* function;  // the failed call's name
+    const char* function;  // the failed Linux call, as the line ends
   };
   for (const Row row : {
-           Row{"write:ENOSPC@1048576", "doc.txt", "No space left on device", "WriteFile"},
-           Row{"sync-folder:EIO", "doc.txt", "Input/output error", "FlushFileBuffers"},
-           Row{"sync-file:EIO", "empty", "Input/output error", "FlushFileBuffers"},
+           Row{"write:ENOSPC@1048576", "doc.txt", "No space left on device", ", pwrite)"},
+           Row{"sync-folder:EIO", "doc.txt", "Input/output error", ", fsync)"},
+           Row{"sync-file:EIO", "empty", "Input/output error", ", fdatasync)"},
        }) {
     SCOPED_TRACE(row.faults);
     const Result result = RunTool({LOCKWREN_CLI_FAULTS, "encrypt", "--password-stdin", P(row.file)},

@@ -810,8 +810,8 @@ TEST_F(FrameTest, DialogsOpenCentredOnTheWindowEachTime) {
     progress.hide();
   }
   operations::TaskDialog error(frame.get());
-  operations::SetupErrorDialog(error,
-                               MakeFailureReport(platform::ErrnoError(EEXIST), "CreateFile"));
+  operations::SetupErrorDialog(
+      error, MakeFailureReport(platform::ErrnoError(EEXIST), FailureSite::CreateTarget));
   error.show();
   expectCentred(&error, "error");
   // A message box over a dialog of the window.
@@ -1052,8 +1052,8 @@ TEST_F(FrameTest, ColoursStayReadableUnderADarkPalette) {
       EXPECT_GE(panes::ContrastRatio(caption->palette().color(QPalette::WindowText), base), 4.5)
           << caption->text().toStdString();
     operations::TaskDialog dialog(frame.get());
-    operations::SetupErrorDialog(dialog,
-                                 MakeFailureReport(platform::ErrnoError(EEXIST), "CreateFile"));
+    operations::SetupErrorDialog(
+        dialog, MakeFailureReport(platform::ErrnoError(EEXIST), FailureSite::CreateTarget));
     EXPECT_GE(
         panes::ContrastRatio(dialog.InstructionColor(), dialog.palette().color(QPalette::Window)),
         4.5);

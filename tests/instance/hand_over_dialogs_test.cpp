@@ -9,11 +9,18 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
@@ -239,6 +246,102 @@ TEST_F(HandOverDialogsTest, NothingHappensToAFileBeforeItsDialogIsAnswered) {
       EXPECT_EQ(m_app->MainFrame()->FilesList()->GetItemCount(), 1);  // a.txt.kept
       EXPECT_EQ(m_app->MainFrame()->EncryptedList()->GetItemCount(), 0);
     }
+  }
+}
+
+// Ends the test process when the window thread stops answering: a hang
+// would otherwise hold the whole suite until its time runs out.
+class HangGuard {
+ public:
+  explicit HangGuard(const char* what) : m_what(what) {
+    m_thread = std::thread([this] {
+      std::unique_lock lock(m_mutex);
+      if (!m_done.wait_for(lock, std::chrono::seconds(90), [this] { return m_released; })) {
+        std::fprintf(stderr, "the window stopped answering: %s\n", m_what);
+        std::abort();
+      }
+    });
+  }
+  ~HangGuard() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_released = true;
+    }
+    m_done.notify_all();
+    m_thread.join();
+  }
+
+ private:
+  const char* m_what;
+  std::mutex m_mutex;
+  std::condition_variable m_done;
+  bool m_released = false;
+  std::thread m_thread;
+};
+
+// An operation that fails while a second hand-over waits for it: the error
+// is shown, and then the waiting operation asks its own question.
+TEST_F(HandOverDialogsTest, AFailureMeetingAWaitingHandOverIsShownAndTheNextOneFollows) {
+  struct Case {
+    const char* name;
+    HandOverOperation first;
+    std::vector<QByteArray> files;    // made in the folder; an existing target makes one fail
+    std::vector<QByteArray> blocked;  // targets that exist already
+  };
+  const Case cases[] = {
+      {"a decrypt of a file that is not encrypted",
+       HandOverOperation::kDecrypt,
+       {"bad_txt.lwx"},
+       {}},
+      {"a batch whose second file fails",
+       HandOverOperation::kEncrypt,
+       {"a.txt", "b.txt", "c.txt"},
+       {"b_txt.lwx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_app.reset();
+    guitest::ScratchFolder dir;
+    std::vector<QByteArray> first;
+    for (const QByteArray& name : c.files) {
+      QFile file(QString::fromUtf8(dir.Path() + "/" + name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      QByteArray bytes(100, '\0');
+      QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()),
+                                            bytes.size() / 4);
+      file.write(bytes);
+      first.push_back(dir.Path() + "/" + name);
+    }
+    for (const QByteArray& name : c.blocked) dir.File(name, 10);
+    const QByteArray later = dir.File("later.txt", 5000);
+    const QString laterTarget = QString::fromUtf8(dir.Path() + "/later_txt.lwx");
+
+    HangGuard guard(c.name);
+    ModalAnswers answers;
+    bool firstAsked = false, laterAsked = false;
+    QString error;
+    answers.Then([&](QWidget* widget) {
+      if (!qobject_cast<operations::CPasswordDlg*>(widget)) return false;
+      // The second hand-over arrives while the first operation's question is open.
+      m_app->MainFrame()->OnHandOver({HandOverOperation::kEncrypt, {later}});
+      return Password("pw", &firstAsked)(widget);
+    });
+    answers.Then([&](QWidget* widget) {
+      if (widget->objectName() != "ErrorTaskDialog") return false;
+      auto* dialog = static_cast<operations::TaskDialog*>(widget);
+      error = dialog->ElementText(operations::TDE_MAIN_INSTRUCTION);
+      dialog->ClickButton(operations::IDOK);
+      return true;
+    });
+    answers.Then(Password("pw", &laterAsked));
+    answers.Then(CloseWhenFinished());
+    HandOver(Road::kFirstStart, c.first, first);
+    ASSERT_TRUE(Settled(answers));
+    EXPECT_TRUE(firstAsked);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(laterAsked);
+    EXPECT_TRUE(QFile::exists(laterTarget));
+    EXPECT_FALSE(m_app->MainFrame()->HasPendingHandOver());
   }
 }
 

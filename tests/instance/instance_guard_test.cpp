@@ -186,12 +186,28 @@ TEST_F(GuardTest, AHandOverOverTheLimitIsNotSentAtAll) {
       list.push_back("/" + QByteArray::number(i).rightJustified(99, 'p'));
     return list;
   };
-  for (const int count : {600, 700}) {
-    SCOPED_TRACE(count);
+  // One path that makes the message exactly as long as the limit, or one byte longer.
+  auto ofLength = [](qsizetype length) {
+    const qsizetype bare = app::EncodeForwardMessage({HandOverOperation::kWipe, {"/"}}).size();
+    return std::vector<QByteArray>{"/" + QByteArray(length - bare, 'p')};
+  };
+  struct Case {
+    const char* name;
+    std::vector<QByteArray> paths;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"600 paths", paths(600), true},
+      {"700 paths", paths(700), false},
+      {"exactly the limit", ofLength(app::kMaxForwardMessage), true},
+      {"one byte over the limit", ofLength(app::kMaxForwardMessage + 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     received.clear();
-    const HandOver handOver{HandOverOperation::kWipe, paths(count)};
-    const bool fits = app::EncodeForwardMessage(handOver).size() <= app::kMaxForwardMessage;
-    ASSERT_EQ(fits, count == 600);
+    const HandOver handOver{HandOverOperation::kWipe, c.paths};
+    const bool fits = c.fits;
+    ASSERT_EQ(app::EncodeForwardMessage(handOver).size() <= app::kMaxForwardMessage, fits);
     std::atomic<int> result{-1};
     std::thread second([&] {
       CInstanceChecker guard(QStringLiteral("guard"), Folder());

@@ -16,6 +16,7 @@
 #include "operations/password_dlg.h"
 #include "operations/wipe_question.h"
 #include "platform/error.h"
+#include "platform/secret.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace operations;
@@ -192,7 +193,7 @@ TEST_F(DialogsTest, ErrorDialogShowsCodeTextAndFunctionAndClosesOnEscape) {
   };
   for (const auto& [code, instruction] : codes) {
     TaskDialog small;
-    SetupErrorDialog(small, MakeFailureReport(code, "CreateFile"));
+    SetupErrorDialog(small, MakeFailureReport(code, FailureSite::CreateTarget));
     EXPECT_EQ(small.ElementText(TDE_MAIN_INSTRUCTION), instruction);
     EXPECT_FALSE(small.ElementText(TDE_CONTENT).contains("password")) << instruction;
   }
@@ -362,6 +363,50 @@ TEST_F(DialogsTest, WipeQuestionButtonsAndKeys) {
       return true;
     });
     EXPECT_EQ(dialog.DoModal(nullptr), c.result);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What Cleanse overwrote while watched: the first character's address and
+// whether the region was all zeros right after.
+struct WipedRegion {
+  const void* start = nullptr;
+  std::size_t size = 0;
+  bool zero = false;
+};
+std::vector<WipedRegion> g_wiped;
+
+void RecordWipe(const void* buffer, std::size_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  g_wiped.push_back(
+      {buffer, size, std::all_of(bytes, bytes + size, [](auto b) { return b == 0; })});
+}
+
+TEST(PasswordStringTest, ThePasswordsOwnCharactersAreOverwritten) {
+  for (const bool sharedWithAField : {false, true}) {
+    SCOPED_TRACE(sharedWithAField ? "shared with a field" : "its own");
+    QString password = QStringLiteral("correct horse battery staple");
+    password.detach();
+    QString field;
+    if (sharedWithAField) field = password;  // not ours to overwrite
+    const void* own = password.constData();
+    g_wiped.clear();
+    platform::SetCleanseObserver(&RecordWipe);
+    operations::WipeString(&password);
+    platform::SetCleanseObserver(nullptr);
+    EXPECT_TRUE(password.isEmpty());
+    ASSERT_EQ(g_wiped.size(), 1u);
+    EXPECT_GE(g_wiped[0].size, std::size_t{28} * sizeof(QChar));
+    EXPECT_TRUE(g_wiped[0].zero);
+    if (sharedWithAField) {
+      EXPECT_NE(g_wiped[0].start, own) << "a copy of its own, not the one it shared";
+      EXPECT_EQ(field, QStringLiteral("correct horse battery staple"));
+    } else {
+      EXPECT_EQ(g_wiped[0].start, own) << "the characters where they were";
+    }
   }
 }
 

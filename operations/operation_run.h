@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Everything one run of an operation over a list's files holds, in one
+// place: the operation with its thread and key, the record its worker reads,
+// the files taken from the list and how far the run has got, and the lists
+// and progress dialog it works with. The launcher owns the run; the lists
+// hand it paths and are refreshed with what it made.
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/operation.h"
+#include "operations/c_task_dlg.h"
+
+namespace panes {
+class ShellListView;
+}
+
+namespace operations {
+
+class OperationRun {
+ public:
+  explicit OperationRun(std::unique_ptr<Operation> operation) : m_operation(std::move(operation)) {}
+
+  Operation& GetOperation() { return *m_operation; }
+  const Operation& GetOperation() const { return *m_operation; }
+  OperationRecord& Record() { return m_record; }
+
+  // The files, in list order, as they were chosen; the run starts at the first.
+  void TakeFiles(std::vector<QByteArray> files) {
+    m_pending = std::move(files);
+    m_nextItem = 0;
+  }
+  const std::vector<QByteArray>& Files() const { return m_pending; }
+  // Takes the next file that still exists; false when none is left or the
+  // run was cancelled.
+  bool TakeNextFile(QByteArray* path);
+  // Whether a file still waits after the one just taken.
+  bool AnotherFileLeft() const;
+  // The file taken last and those after it that still exist.
+  std::vector<QByteArray> ExistingPendingFiles() const;
+  // Forgets the files; nothing more is started.
+  void DropFiles() { m_pending.clear(); }
+
+  // The list whose files the run took, whose progress dialog it uses.
+  panes::ShellListView* list = nullptr;
+  // A second list that a wipe takes files from, refreshed with the first.
+  panes::ShellListView* alsoWiped = nullptr;
+  QPointer<CTaskDlg> dialog;
+  WorkerKind worker = WorkerKind::Crypt;
+
+ private:
+  std::unique_ptr<Operation> m_operation;
+  OperationRecord m_record;
+  std::vector<QByteArray> m_pending;
+  std::size_t m_nextItem = 0;  // the next of the files still to be processed
+};
+
+}  // namespace operations

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Numbered texts with printf-style fields (%d, %s, %X, %%), filled in through
+// one typed helper. Each text with fields is declared once below with the
+// types of its arguments: a call with other arguments does not compile, and
+// a test holds every declaration against the fields its text really has.
+#pragma once
+
+#include <QString>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "resources/strings.h"
+
+namespace res {
+
+// What a field takes: 'i' a whole number (%d, %i, %u, %x, %X), 's' a text (%s).
+using FieldKinds = std::string;
+
+// The kinds of a text's fields, in order; nothing when a field is of a form
+// this program does not use.
+std::optional<FieldKinds> FieldKindsOf(const QString& text);
+
+// One argument: a whole number or a text.
+using FieldValue = std::variant<long long, unsigned long long, QString>;
+
+// The text with its fields filled in; nothing when the arguments do not fit
+// the fields (another number of them, or a text for a number).
+std::optional<QString> FillFields(const QString& text, const std::vector<FieldValue>& values);
+
+template <typename T>
+constexpr char FieldKindOf() {
+  if constexpr (std::is_integral_v<T>)
+    return 'i';
+  else
+    return 's';
+}
+
+// A numbered text whose fields take Args, in order.
+template <typename... Args>
+struct Text {
+  unsigned id;
+  static FieldKinds Kinds() { return FieldKinds{FieldKindOf<Args>()...}; }
+};
+
+template <typename T>
+FieldValue ToFieldValue(const T& value) {
+  if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+    return static_cast<long long>(value);
+  else if constexpr (std::is_integral_v<T>)
+    return static_cast<unsigned long long>(value);
+  else
+    return QString(value);
+}
+
+// Fills in the text's fields with exactly the declared argument types.
+template <typename... Args>
+QString Format(Text<Args...> text, const std::type_identity_t<Args>&... args) {
+  const QString pattern = LoadString(text.id);
+  std::optional<QString> filled = FillFields(pattern, {ToFieldValue<Args>(args)...});
+  // A declaration that disagrees with its text is caught by the texts' test;
+  // the text is shown unfilled rather than garbled.
+  return filled ? *filled : pattern;
+}
+
+// Every text with fields: name, number, argument types.
+#define LOCKWREN_TEXTS_WITH_FIELDS(X)                          \
+  X(kPercentComplete, IDS_PERCENT_COMPLETE, int)               \
+  X(kWipingPass, IDS_WIPING_PASS, int, int)                    \
+  X(kFunctionFailed, IDS_FUNCTION_FAILED, QString)             \
+  X(kErrorCode, IDS_ERROR_CODE, std::uint32_t)                 \
+  X(kErrnoCode, IDS_ERRNO_CODE, int, QString)                  \
+  X(kErrnoCodeUnnamed, IDS_ERRNO_CODE_UNNAMED, int)            \
+  X(kWipeOneFile, IDS_WIPE_ONE_FILE, QString)                  \
+  X(kWipeFiles, IDS_WIPE_FILES, int)                           \
+  X(kWipeOverwriteOne, IDS_WIPE_OVERWRITE_ONE, QString)        \
+  X(kWipeOverwriteMany, IDS_WIPE_OVERWRITE_MANY, QString)      \
+  X(kWipeNTimes, IDS_WIPE_N_TIMES, int)                        \
+  X(kCopyOnWriteSome, IDS_COPY_ON_WRITE_SOME, QString)         \
+  X(kAndMoreFiles, IDS_AND_MORE_FILES, int)                    \
+  X(kFolderUnreadable, IDS_FOLDER_UNREADABLE, QString)         \
+  X(kUnknownType, IDS_UNKNOWN_TYPE, QString)                   \
+  X(kPropertiesTitle, IDS_PROPERTIES_TITLE, QString)           \
+  X(kSizeInBytes, IDS_SIZE_IN_BYTES, QString)                  \
+  X(kPropertiesUnreadable, IDS_PROPERTIES_UNREADABLE, QString) \
+  X(kLeftOutMany, IDS_LEFT_OUT_MANY, int)                      \
+  X(kHashOneFile, IDS_HASH_ONE_FILE, int)
+
+namespace text {
+#define LOCKWREN_DECLARE_TEXT(name, id, ...) inline constexpr Text<__VA_ARGS__> name{id};
+LOCKWREN_TEXTS_WITH_FIELDS(LOCKWREN_DECLARE_TEXT)
+#undef LOCKWREN_DECLARE_TEXT
+}  // namespace text
+
+// What each declaration says, for the test that holds it against its text.
+struct TextDeclaration {
+  const char* name;
+  unsigned id;
+  FieldKinds kinds;
+};
+std::vector<TextDeclaration> TextsWithFields();
+
+}  // namespace res
