@@ -54,17 +54,16 @@ CAboutDlg::CAboutDlg(const panes::PaneServices* services, QWidget* parent) : QDi
   auto* texts = new QGridLayout;
   texts->setVerticalSpacing(3);
   texts->addWidget(new QLabel(res::LoadString(res::AFX_IDS_APP_TITLE), this), 0, 0, 1, 2);
-  texts->addWidget(new QLabel(QStringLiteral("Version 15.1.5 (64-bit)"), this), 1, 0, 1, 2);
-  texts->addWidget(new QLabel(QStringLiteral("Copyright \u00A9 2025 Hollowmere"), this), 2, 0, 1,
-                   2);
+  texts->addWidget(new QLabel(tr("Version %1 (64-bit)").arg(QLatin1String(LOCKWREN_VERSION)), this),
+                   1, 0, 1, 2);
+  texts->addWidget(new QLabel(tr("Copyright \u00A9 2025 Hollowmere"), this), 2, 0, 1, 2);
   // Lockwren is free software; the line a closed program would spend on its
   // reserved rights names the licence instead.
-  texts->addWidget(new QLabel(QStringLiteral("Licence: GNU GPL version 3 or later"), this), 3, 0, 1,
-                   2);
-  texts->addWidget(new QLabel(QStringLiteral("Website:"), this), 4, 0);
+  texts->addWidget(new QLabel(tr("Licence: GNU GPL version 3 or later"), this), 3, 0, 1, 2);
+  texts->addWidget(new QLabel(tr("Website:"), this), 4, 0);
   m_website = MakeLink(res::WebsiteAddress(), WebsiteUrl(), services, this);
   texts->addWidget(m_website, 4, 1);
-  texts->addWidget(new QLabel(QStringLiteral("Email:"), this), 5, 0);
+  texts->addWidget(new QLabel(tr("Email:"), this), 5, 0);
   m_email = MakeLink(res::SupportEmail(), EmailUrl(), services, this);
   texts->addWidget(m_email, 5, 1);
   texts->setColumnStretch(1, 1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bars.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
@@ -158,7 +159,7 @@ void CStatusBar::Show() {
 }
 
 QString FormatClock(const QDateTime& when) {
-  if (!when.isValid()) return QStringLiteral("Invalid DateTime");
+  if (!when.isValid()) return QCoreApplication::translate("app::CStatusBar", "Invalid DateTime");
   const QLocale locale;
   QString timeFormat = locale.timeFormat(QLocale::LongFormat);
   // The long format may name the time zone; the clock shows none.

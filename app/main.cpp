@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/lockwren_app.h"
+#include "app/translations.h"
 #include "platform/termination.h"
 
 int main(int argc, char** argv) {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   QApplication application(toolkitArgc, toolkitArgv.data());
   // The installed desktop file's name: window systems match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("example.hollowmere.lockwren"));
+  app::InstallTranslations();
   app::CLockwrenApp lockwren;
   if (!lockwren.InitInstance(app::HandOverOf(commandLine, QFile::encodeName(QDir::currentPath()))))
     return lockwren.ExitCode();

@@ -108,13 +108,13 @@ panes::Layout NextLayout(panes::Layout current) {
 void FindElement(int id, QString* text, int* image) {
   auto visit = [&](const res::RibbonElement& e) {
     if (e.id == id) {
-      *text = QString::fromUtf8(e.text);
+      *text = res::RibbonText(e.text);
       *image = e.image;
       return true;
     }
     for (const res::RibbonElement& m : e.menu)
       if (m.id == id) {
-        *text = QString::fromUtf8(m.text);
+        *text = res::RibbonText(m.text);
         *image = m.image;
         return true;
       }

@@ -120,7 +120,7 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
 
   m_homeTab = new QToolButton(tabRow);
   m_homeTab->setObjectName(QStringLiteral("RibbonTab"));
-  m_homeTab->setText(QString::fromLatin1(def.categoryName));
+  m_homeTab->setText(res::RibbonText(def.categoryName));
   m_homeTab->setToolTip(tr("Double-click to minimise or restore the ribbon"));
   m_homeTab->installEventFilter(this);
   tabLayout->addWidget(m_homeTab);
@@ -156,7 +156,7 @@ Ribbon::Ribbon(const ActionLookup& actionOf, QWidget* parent)
         icon = m_actionOf(element.id)->icon();
     if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_FileDialogListView);
     const int index = m_panelArea->PanelCount();
-    m_panelArea->AddPanel(frame, QString::fromUtf8(panel.name), icon, panel.foldOrder);
+    m_panelArea->AddPanel(frame, res::RibbonText(panel.name), icon, panel.foldOrder);
     AddKeyTip(2, QString::fromLatin1(panel.keyTip), m_panelArea->CollapsedButton(index),
               [this, index] { m_panelArea->ShowPopup(index); });
   }
@@ -244,9 +244,10 @@ QFrame* Ribbon::BuildPanel(const res::RibbonPanel& panel) {
   }
   if (column) column->addStretch(1);
 
-  auto* caption = new QLabel(QString::fromUtf8(panel.name), frame);
+  auto* caption = new QLabel(res::RibbonText(panel.name), frame);
   caption->setObjectName(QStringLiteral("RibbonPanelCaption"));
   caption->setAlignment(Qt::AlignHCenter);
+  caption->setContentsMargins(0, 2, 0, 0);  // room for the marks over capitals (Ö, É)
   layout->addWidget(caption);
   m_captions << caption;
   return frame;
@@ -271,7 +272,7 @@ QWidget* Ribbon::BuildElement(const res::RibbonElement& element, QWidget* parent
   switch (element.kind) {
     case ElementKind::CheckBox: {
       QAction* action = m_actionOf(element.id);
-      auto* box = new QCheckBox(QString::fromUtf8(element.text), parent);
+      auto* box = new QCheckBox(res::RibbonText(element.text), parent);
       box->setToolTip(ToolTipOf(element.id));
       box->setAccessibleDescription(PlainToolTipOf(element.id));
       box->setStatusTip(action->statusTip());

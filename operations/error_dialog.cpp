@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "operations/system_texts.h"
 #include "operations/task_dialog.h"
 #include "platform/error.h"
 #include "resources/text_format.h"
@@ -23,7 +24,7 @@ QString ErrorCodeText(const std::error_code& code) {
 }
 
 QString ErrorContent(const FailureReport& report) {
-  QString text = QString::fromLocal8Bit(report.text);
+  QString text = ShownSystemText(report);
   if (report.code == platform::StatusError(platform::kStatusAuthTagMismatch)) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += res::LoadString(res::IDS_WRONG_PASSWORD_OR_DAMAGED);

@@ -19,6 +19,7 @@
 
 #include "engine/operation.h"
 #include "engine/password_estimate.h"
+#include "operations/duration_words.h"
 #include "operations/task_dialog.h"
 #include "platform/caps_lock.h"
 #include "platform/password_strength.h"
@@ -233,15 +234,14 @@ void CPasswordDlg::UpdateStrength() {
   m_meter->setStyleSheet(
       QStringLiteral("QProgressBar::chunk { background: %1; }").arg(QLatin1String(grade.color)));
   m_strengthWord->setText(res::LoadString(grade.word));
-  m_guessTime->setText(res::LoadString(res::IDS_GUESS_TIME)
-                           .arg(QString::fromStdString(password_estimate::DurationInWords(seconds)))
-                           .arg(nFormat));
+  m_guessTime->setText(
+      res::LoadString(res::IDS_GUESS_TIME).arg(DurationWords(seconds)).arg(nFormat));
   QString warning;
   if (password_estimate::IsWeak(guesses, nFormat, kdfCost)) {
     // In format 1, what format 2 would make of the same password.
     const bool weakInFormat2 = password_estimate::IsWeak(guesses, 2, kdfCost);
-    const QString inFormat2 = QString::fromStdString(password_estimate::DurationInWords(
-        password_estimate::SecondsToGuessLog10(guesses, 2, kdfCost)));
+    const QString inFormat2 =
+        DurationWords(password_estimate::SecondsToGuessLog10(guesses, 2, kdfCost));
     warning = nFormat == 2    ? res::LoadString(res::IDS_WEAK_IN_FORMAT_2)
               : weakInFormat2 ? res::LoadString(res::IDS_WEAK_IN_BOTH_FORMATS).arg(inFormat2)
                               : res::LoadString(res::IDS_WEAK_IN_FORMAT_1).arg(inFormat2);

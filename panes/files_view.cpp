@@ -153,7 +153,7 @@ std::unique_ptr<QMenu> FileView::CreateContextMenu() {
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(QString::fromUtf8(item.text));
+    QAction* action = menu->addAction(res::MenuText(item.text));
     action->setData(item.id);
     CmdUI ui;
     ui.enabled = false;

@@ -6,8 +6,13 @@
 
 namespace res {
 
-// The text with this number, or an empty string when there is none.
+// The text with this number in the user's language, or an empty string when
+// there is none.
 QString LoadString(unsigned id);
+// The English text with this number, as the catalogues know it.
+QString SourceString(unsigned id);
+// The catalogues' context of the numbered texts.
+inline constexpr char kStringsContext[] = "Strings";
 
 // The two halves of a command's prompt: what the status bar shows and the
 // title of its tooltip.

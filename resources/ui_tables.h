@@ -16,6 +16,8 @@ struct MenuItem {
 
 // Popup menu 119, the file context menu, titled "File".
 const std::vector<MenuItem>& FileContextMenu();
+// A text of that menu in the user's language.
+QString MenuText(const char* text);
 
 struct Accelerator {
   int id;
@@ -66,6 +68,9 @@ struct RibbonDefinition {
 };
 
 const RibbonDefinition& Ribbon();
+// A text of the ribbon (its tab, a panel's name, an element's text) in the
+// user's language; key tips stay as they are.
+QString RibbonText(const char* text);
 
 // Image n of the "Home" category (0 Up ... 15 Wipe), drawn small or large.
 QIcon HomeImage(int n);

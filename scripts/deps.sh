@@ -7,12 +7,12 @@ set -euo pipefail
 LOCKWREN_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libssl-dev libargon2-dev libzxcvbn-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev qt6-l10n-tools
   shared-mime-info desktop-file-utils xdg-utils fonts-dejavu-core scdoc
 )
 LOCKWREN_TEST_PACKAGES=(
   python3 python3-cryptography python3-argon2 python3-gi clang clang-format libclang-rt-14-dev git
-  xvfb xauth libfile-mimeinfo-perl appstream man-db
+  xvfb xauth libfile-mimeinfo-perl appstream man-db qt6-translations-l10n
   python3-pyatspi at-spi2-core dbus-x11 openbox
 )
 # Building the Debian package, and trying it as a user would: a menu, the

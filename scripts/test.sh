@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test:
-#   1. the layer, format and licence-line checks;
+#   1. the layer, format and licence-line checks, and the translation catalogues;
 #   2. all suites in a normal build, warnings in production code as errors, and a short
 #      round of crash trials (tests/faults/crash_trials.py);
 #   3. all suites but the process, install and window-stall tests under AddressSanitizer and UBSan;
@@ -29,6 +29,8 @@ for source in $(git ls-files '*.cpp' '*.h' '*.py' '*.sh' '*.cmake' 'CMakeLists.t
 done
 [ "$missing_licence" = 0 ] && echo "licence: every source names its licence"
 [ "$missing_licence" = 0 ]
+# Every catalogue holds every text of the window, translated, and nothing else.
+python3 scripts/translations.py check
 
 echo "== Build and run all tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOCKWREN_WERROR=ON >/dev/null
