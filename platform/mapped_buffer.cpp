@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/secret.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ std::uint8_t* MappedBuffer::Use(std::size_t size) {
 
 void MappedBuffer::Wipe() {
   // A memset the compiler may not drop, at memory speed.
-  if (m_data && m_used > 0) explicit_bzero(m_data, m_used);
+  if (m_data && m_used > 0) CleanseFast(m_data, m_used);
   m_used = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -32,6 +33,15 @@ std::size_t RoundToPages(std::size_t size) {
 void Cleanse(void* buffer, std::size_t size) {
   if (!buffer || size == 0) return;
   OPENSSL_cleanse(buffer, size);
+  if (const CleanseObserver observer = g_cleanseObserver.load(std::memory_order_acquire))
+    observer(buffer, size);
+}
+
+void CleanseFast(void* buffer, std::size_t size) {
+  if (!buffer || size == 0) return;
+  // A plain memset the compiler may not drop; OPENSSL_cleanse stores a
+  // byte at a time, which shows on a batch of files.
+  explicit_bzero(buffer, size);
   if (const CleanseObserver observer = g_cleanseObserver.load(std::memory_order_acquire))
     observer(buffer, size);
 }

@@ -14,8 +14,10 @@ namespace platform {
 
 // Overwrites memory that held a secret, in a way the compiler keeps.
 void Cleanse(void* buffer, std::size_t size);
+// The same at memory speed, for large buffers wiped after every file.
+void CleanseFast(void* buffer, std::size_t size);
 
-// For tests: called by Cleanse, on the cleansing thread, right after it
+// For tests: called by Cleanse and CleanseFast, on the cleansing thread, right after it
 // has overwritten buffer; nullptr: nobody watches.
 using CleanseObserver = void (*)(const void* buffer, std::size_t size);
 void SetCleanseObserver(CleanseObserver observer);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/secret.h"
 
 namespace platform {
 namespace {
@@ -270,9 +271,7 @@ void FileStream::Stop() {
 void FileStream::WipeSlots() {
   m_lastWipe = 0;
   for (Slot& slot : m_slots) {
-    // A plain memset the compiler may not drop; at memory speed, unlike a
-    // loop of single stores, which shows on a batch of files.
-    if (slot.secret > 0) explicit_bzero(slot.data, slot.secret);
+    if (slot.secret > 0) CleanseFast(slot.data, slot.secret);
     m_lastWipe += slot.secret;
     slot.secret = 0;
   }

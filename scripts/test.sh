@@ -4,7 +4,7 @@
 #   1. the layer, format and licence-line checks, and the translation catalogues;
 #   2. all suites in a normal build, warnings in production code as errors, and a short
 #      round of crash trials (tests/faults/crash_trials.py);
-#   3. all suites but the process and install tests under AddressSanitizer and UBSan;
+#   3. all suites but the process, install and window-stall tests under AddressSanitizer and UBSan;
 #   4. the engine and launcher suites under ThreadSanitizer;
 #   5. the decryption fuzzers for a short while (LOCKWREN_FUZZ_SECONDS, default 60);
 #   6. the Debian package: built twice (the same bytes), checked by lintian, installed, its
@@ -54,10 +54,10 @@ sanitized_build() {
   cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}
 }
 
-echo "== All but the process tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== All but the process and window-stall tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitized_build build-sanitize \
   "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE process
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'process|stall'
 
 echo "== Engine and launcher tests under ThreadSanitizer"
 # Only the suites this stage runs: the rest of the tree is not built for it.

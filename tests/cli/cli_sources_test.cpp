@@ -266,7 +266,7 @@ TEST_F(CliSourcesTest, FilesAreCheckedBeforeThePassword) {
   Result result = RunCli({"encrypt", "-s", P("one"), P("missing"), P("three")});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("missing") +
-                            ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n");
+                            ": No such file or directory (Error Code 2 ENOENT, open)\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"one", "three"}));
 
   fs::create_directory(P("folder"));
@@ -278,15 +278,15 @@ TEST_F(CliSourcesTest, FilesAreCheckedBeforeThePassword) {
                                           P("a.b"), P("a_b"),     P("three")};
   const std::string expected =
       "lockwren-cli: " + P("missing") +
-      ": No such file or directory (Error Code 2 ENOENT, CreateFile)\n"
+      ": No such file or directory (Error Code 2 ENOENT, open)\n"
       "lockwren-cli: " +
       P("folder") + ": is a folder; use -r to take the files in it\n" +
       "lockwren-cli: " + P("taken") +
       ": taken.lwx already exists; rename or remove it first (Error Code 17 EEXIST, "
-      "CreateFile)\n"
+      "open)\n"
       "lockwren-cli: " +
       P("a_b") + ": a_b.lwx is written for " + P("a.b") +
-      " earlier in this run (Error Code 17 EEXIST, CreateFile)\n";
+      " earlier in this run (Error Code 17 EEXIST, open)\n";
   const std::vector<std::string> before = Entries();
   result = RunCli(With(With({"encrypt", "-s"}, kCheapFormat2), files));
   EXPECT_EQ(result.status, 1);
@@ -313,7 +313,7 @@ TEST_F(CliSourcesTest, FilesAreCheckedBeforeThePassword) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "lockwren-cli: -: taken.lwx already exists; rename or remove it first (Error Code 17 "
-            "EEXIST, CreateFile)\n");
+            "EEXIST, open)\n");
   EXPECT_EQ(ReadFile(P("taken.lwx")), "already here");
 }
 
@@ -329,11 +329,11 @@ TEST_F(CliSourcesTest, DecryptAndWipeRefuseBeforeStarting) {
   Result result = RunCli({"decrypt", "-s", P("good.lwx"), P("short.lwx"), P("other.lwx")});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "lockwren-cli: " + P("short.lwx") +
-                            ": is not a Lockwren file (Error Code 22 EINVAL, CreateFileMapping)\n"
+                            ": is not a Lockwren file (Error Code 22 EINVAL, statx)\n"
                             "lockwren-cli: " +
                             P("other.lwx") +
                             ": other already exists; rename or remove it first (Error Code 17 "
-                            "EEXIST, CreateFile)\n");
+                            "EEXIST, open)\n");
   EXPECT_FALSE(fs::exists(P("good")));
 
   WriteFile(P("wipe-me"), "secret");
@@ -344,10 +344,10 @@ TEST_F(CliSourcesTest, DecryptAndWipeRefuseBeforeStarting) {
   EXPECT_EQ(result.err,
             "lockwren-cli: " + P("linked") +
                 ": has 2 hard links; refused, since wiping it would not remove the data (Error "
-                "Code 31 EMLINK, CreateFile)\n"
+                "Code 31 EMLINK, lstat)\n"
                 "lockwren-cli: " +
                 P("gone") +
-                ": No such file or directory (Error Code 2 ENOENT, SetFileAttributes)\n");
+                ": No such file or directory (Error Code 2 ENOENT, lstat)\n");
   EXPECT_EQ(ReadFile(P("wipe-me")), "secret") << "nothing was wiped";
 }
 
