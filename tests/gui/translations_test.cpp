@@ -131,23 +131,25 @@ TEST_F(TranslatedWindowTest, StatusWordsOfAFailureAreTranslated) {
         kStatusFileChangedWhileDecrypting, kStatusFileChangedWhileHashing,
         kStatusFileChangedWhileVerifying, kStatusKdfCostRefused, kStatusUnknownFormat,
         kStatusDamagedFile, kStatusFormat1NotStreamed}) {
-    const FailureReport report = MakeFailureReport(StatusError(status), "ReadFile");
+    const FailureReport report = MakeFailureReport(StatusError(status), FailureSite::ReadEncrypted);
     ASSERT_FALSE(report.text.empty()) << std::hex << status;
     const QString shown = operations::ShownSystemText(report);
     EXPECT_FALSE(shown.isEmpty()) << std::hex << status;
     EXPECT_NE(shown, QString::fromStdString(report.text)) << "left in English: " << report.text;
   }
   // What follows the status's words stays; the error dialog adds its own words.
-  FailureReport damaged = MakeFailureReport(StatusError(kStatusDamagedFile), "ReadFile");
+  FailureReport damaged =
+      MakeFailureReport(StatusError(kStatusDamagedFile), FailureSite::ReadEncrypted);
   damaged.text += "\n/tmp/x.lwx";
   EXPECT_EQ(operations::ShownSystemText(damaged),
             "Die Datei ist beschädigt oder unvollständig\n/tmp/x.lwx");
-  const FailureReport wrong = MakeFailureReport(StatusError(kStatusAuthTagMismatch), "Decrypt");
+  const FailureReport wrong =
+      MakeFailureReport(StatusError(kStatusAuthTagMismatch), FailureSite::Decrypt);
   EXPECT_TRUE(operations::ErrorContent(wrong).endsWith(
       "Das Passwort ist falsch, oder die Datei ist beschädigt."))
       << operations::ErrorContent(wrong).toStdString();
   // An errno report's text is the C library's and passes unchanged.
-  const FailureReport missing = MakeFailureReport(ErrnoError(ENOENT), "CreateFile");
+  const FailureReport missing = MakeFailureReport(ErrnoError(ENOENT), FailureSite::OpenSource);
   EXPECT_EQ(operations::ShownSystemText(missing), QString::fromLocal8Bit(missing.text));
 }
 
