@@ -346,8 +346,7 @@ TEST_F(CliSourcesTest, DecryptAndWipeRefuseBeforeStarting) {
                 ": has 2 hard links; refused, since wiping it would not remove the data (Error "
                 "Code 31 EMLINK, lstat)\n"
                 "lockwren-cli: " +
-                P("gone") +
-                ": No such file or directory (Error Code 2 ENOENT, lstat)\n");
+                P("gone") + ": No such file or directory (Error Code 2 ENOENT, lstat)\n");
   EXPECT_EQ(ReadFile(P("wipe-me")), "secret") << "nothing was wiped";
 }
 
