@@ -5,10 +5,10 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
-#include <QThreadPool>
 #include <atomic>
 #include <mutex>
 
+#include "panes/background_work.h"
 #include "platform/folders.h"
 
 namespace panes {
@@ -135,7 +135,7 @@ std::shared_ptr<FolderLoad> FolderLoad::Start(const QByteArray& path, const List
   state->sink(first);
 
   // The rest on another thread. It owns the cursor from here on.
-  QThreadPool::globalInstance()->start([state] {
+  RunInBackground([state] {
     std::size_t seen = CountOf(state->all);
     bool gathering = false;  // entries are no longer handed on batch by batch
     for (;;) {

@@ -3,11 +3,11 @@
 
 #include <QFile>
 #include <QFileSystemWatcher>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <mutex>
 
+#include "panes/background_work.h"
 #include "panes/folder_load.h"
 
 namespace panes {
@@ -131,7 +131,7 @@ void FolderWatch::StartReading() {
   const ListFilter filter = m_filter;
   const Admission admission = m_admission;
   std::shared_ptr<Shared> shared = m_shared;
-  QThreadPool::globalInstance()->start([shared, generation, folder, filter, admission] {
+  RunInBackground([shared, generation, folder, filter, admission] {
     QElapsedTimer clock;
     clock.start();
     std::vector<FolderEntry> found;

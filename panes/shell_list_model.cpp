@@ -12,12 +12,12 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QThreadPool>
 #include <algorithm>
 #include <mutex>
 #include <numeric>
 
 #include "engine/file_names.h"
+#include "panes/background_work.h"
 #include "panes/palette_colors.h"
 #include "panes/path_bytes.h"
 #include "panes/shell_list_view.h"
@@ -148,8 +148,7 @@ namespace {
 // Freeing a million entries takes a while: done where the window does not wait.
 void DisposeLater(std::shared_ptr<std::vector<ListEntry>> entries) {
   if (!entries || entries->size() < 10000) return;
-  QThreadPool::globalInstance()->start(
-      [entries = std::move(entries)]() mutable { entries.reset(); });
+  RunInBackground([entries = std::move(entries)]() mutable { entries.reset(); });
 }
 
 }  // namespace
@@ -465,7 +464,7 @@ void ShellListModel::SortBy(const QList<SortKey>& keys) {
       const quint64 generation = m_generation;
       m_sortingGeneration = generation;
       std::shared_ptr<SortGuard> guard = m_sortGuard;
-      QThreadPool::globalInstance()->start([guard, snapshot, keys, generation]() mutable {
+      RunInBackground([guard, snapshot, keys, generation]() mutable {
         auto order = std::make_shared<std::vector<int>>(SortedOrder(*snapshot, keys));
         // The entries in their new order are made here too: the window only
         // takes them over.
