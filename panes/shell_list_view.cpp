@@ -259,20 +259,25 @@ int ShellListView::DisplayFolderIn(const std::vector<ShellListView*>& lists,
   // files only if it shows them).
   std::vector<QList<SortKey>> keys;
   for (ShellListView* list : lists) keys.push_back(list->m_model->SortKeys());
-  auto load = std::make_shared<std::shared_ptr<FolderLoad>>();
-  *load = FolderLoad::Start(path, filter, admissions, keys, lists.front(),
-                            [targets, load, keys](FolderLoad::Delivery& delivery) {
-                              for (std::size_t i = 0; i < targets.size(); ++i) {
-                                ShellListView* list = targets[i];
-                                // A list that has moved on to another reading takes no more of this
-                                // one.
-                                if (!list || (*load && list->m_pLoad != *load)) continue;
-                                list->ReceiveEntries(delivery, i, keys[i]);
-                              }
-                              if (delivery.done) load->reset();
-                            });
+  // The lists hold the reading; the deliveries only look at it, so that a
+  // reading no list wants any more is dropped (and stopped), not kept alive
+  // by its own callback.
+  auto load = std::make_shared<std::weak_ptr<FolderLoad>>();
+  const std::shared_ptr<FolderLoad> started =
+      FolderLoad::Start(path, filter, admissions, keys, lists.front(),
+                        [targets, load, keys](FolderLoad::Delivery& delivery) {
+                          const std::shared_ptr<FolderLoad> current = load->lock();
+                          for (std::size_t i = 0; i < targets.size(); ++i) {
+                            ShellListView* list = targets[i];
+                            // A list that has moved on to another reading takes no more of this
+                            // one.
+                            if (!list || (current && list->m_pLoad != current)) continue;
+                            list->ReceiveEntries(delivery, i, keys[i]);
+                          }
+                        });
+  *load = started;
   for (ShellListView* list : lists)
-    if (list->m_bLoading) list->m_pLoad = *load;
+    if (list->m_bLoading) list->m_pLoad = started;
   int result = 0;
   for (ShellListView* list : lists) {
     if (!list->m_bLoading) result = result ? result : list->m_nReadError;
