@@ -976,6 +976,11 @@ TEST_F(CliMountTest, RecursiveCommandsDoNotEnterMounts) {
 // system's programs bound in read-only): a wipe that went ahead could reach
 // nothing but the canary.
 TEST_F(CliTest, RecursiveRefusesTheRootFolder) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime needs /proc, which the throw-away root lacks;
+  // the plain build runs this test.
+  GTEST_SKIP() << "needs /proc inside the throw-away root under AddressSanitizer";
+#endif
   if (const std::string why = WhyNoNamespaces(); !why.empty()) GTEST_SKIP() << why;
   fs::create_directories(P("root"));
   WriteFile(P("root/canary.txt"), "canary");
