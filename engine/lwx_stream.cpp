@@ -27,7 +27,7 @@ void SetNonce(AuthenticatedCipherModeInfo& info, const std::uint8_t* prefix, std
 }  // namespace
 
 std::error_code KeyFromPassword(std::u16string_view password, platform::SecretBuffer* key,
-                                FailureSite* function) {
+                                FailureSite* site) {
   // Little-endian whatever the machine: the key must not depend on it.
   platform::SecretBuffer bytes(2 * password.size());
   for (std::size_t i = 0; i < password.size(); ++i) {
@@ -37,14 +37,14 @@ std::error_code KeyFromPassword(std::u16string_view password, platform::SecretBu
   platform::Sha256Hash hash;
   *key = platform::SecretBuffer(platform::kSha256DigestLength);
   std::error_code status = hash.Create();
-  *function = FailureSite::CreateHash;
+  *site = FailureSite::CreateHash;
   if (!status) {
     status = hash.HashData(bytes.data(), bytes.size());
-    *function = FailureSite::HashData;
+    *site = FailureSite::HashData;
   }
   if (!status) {
     status = hash.FinishHash(key->data(), key->size());
-    *function = FailureSite::FinishHash;
+    *site = FailureSite::FinishHash;
   }
   if (status) key->Release();
   return status;

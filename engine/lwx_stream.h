@@ -52,9 +52,9 @@ using NoncePrefix = std::array<std::uint8_t, kNoncePrefixLength>;
 using Trailer = std::array<std::uint8_t, kMultiBlockTrailer>;
 
 // The key of a password: SHA-256 of its UTF-16 code units, little-endian.
-// On failure *function names the hash call that failed.
+// On failure *site names the hash call that failed.
 std::error_code KeyFromPassword(std::u16string_view password, platform::SecretBuffer* key,
-                                FailureSite* function);
+                                FailureSite* site);
 
 // The sizes of one file, from either end.
 struct Layout {

@@ -25,14 +25,7 @@ quint64 EntryPrint(const ListEntry& entry) {
 std::vector<ListEntry> AdmitEntries(const std::vector<FolderEntry>& entries, Admission admit) {
   std::vector<ListEntry> admitted;
   for (const FolderEntry& e : entries) {
-    if (!admit(e)) continue;
-    ListEntry item;
-    item.name = e.name;
-    item.display = e.display;
-    item.size = e.size;
-    item.modifiedMs = e.modifiedMs;
-    item.inode = e.inode;
-    admitted.push_back(std::move(item));
+    if (admit(e)) admitted.push_back(ListedFields(e));
   }
   return admitted;
 }
@@ -67,14 +60,7 @@ void ReadPart(platform::FolderCursor& cursor, const ListFilter& filter,
   const auto visit = [&](const platform::FolderEntryInfo& info) {
     const FolderEntry entry = MakeEntry(info);
     for (std::size_t i = 0; i < admissions.size(); ++i) {
-      if (!admissions[i](entry)) continue;
-      ListEntry item;
-      item.name = entry.name;
-      item.display = entry.display;
-      item.size = entry.size;
-      item.modifiedMs = entry.modifiedMs;
-      item.inode = entry.inode;
-      (*batches)[i].push_back(std::move(item));
+      if (admissions[i](entry)) (*batches)[i].push_back(ListedFields(entry));
     }
   };
   constexpr std::size_t kStep = 256;

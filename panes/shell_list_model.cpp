@@ -470,17 +470,9 @@ void ShellListModel::SortBy(const QList<SortKey>& keys) {
         // takes them over.
         auto sorted = std::make_shared<std::vector<ListEntry>>();
         sorted->reserve(order->size());
-        for (int from : *order) {
-          // Field by field: the window thread may note a type slot meanwhile.
-          const ListEntry& e = (*snapshot)[static_cast<std::size_t>(from)];
-          ListEntry copy;
-          copy.name = e.name;
-          copy.display = e.display;
-          copy.size = e.size;
-          copy.modifiedMs = e.modifiedMs;
-          copy.inode = e.inode;
-          sorted->push_back(std::move(copy));
-        }
+        // Without the type slot, which the window thread may note meanwhile.
+        for (int from : *order)
+          sorted->push_back(ListedFields((*snapshot)[static_cast<std::size_t>(from)]));
         snapshot.reset();
         std::lock_guard lock(guard->mutex);
         if (!guard->owner) return;

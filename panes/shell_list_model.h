@@ -26,6 +26,14 @@ struct ListEntry {
   mutable int typeSlot = -1;
 };
 
+// An entry with what a reading of the folder gives (from a FolderEntry, or a
+// ListEntry read on another thread): never the type slot, which only the
+// window thread works out.
+template <typename Read>
+ListEntry ListedFields(const Read& read) {
+  return ListEntry{read.name, read.display, read.size, read.modifiedMs, read.inode};
+}
+
 // The name as the lists show it: UTF-8 decoded, and control characters
 // (a line break in a name, say) written as visible escapes such as "\n".
 QString DisplayName(const QByteArray& name);

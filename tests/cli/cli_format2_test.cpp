@@ -25,84 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using clitest::Argv;
+using clitest::Exchange;
+using clitest::ExitStatusOf;
+using clitest::kCheapFormat2;
+using clitest::kPassword;
 using clitest::RandomText;
 using clitest::ReadFile;
-
-const std::string kPassword = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich";
-// The cheapest cost, so that every process derives in an instant.
-const std::vector<std::string> kFormat2 = {"--format=2", "--kdf-memory=1", "--kdf-passes=1"};
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-int ExitStatusOf(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Feeds input to one descriptor while reading two others to their end, so
-// that neither side blocks on a full pipe.
-void Exchange(int in, const std::string& input, int out, std::string* outText, int err,
-              std::string* errText) {
-  std::size_t written = 0;
-  if (input.empty()) close(in), in = -1;
-  while (out >= 0 || err >= 0) {
-    std::vector<pollfd> fds;
-    if (in >= 0) fds.push_back({in, POLLOUT, 0});
-    if (out >= 0) fds.push_back({out, POLLIN, 0});
-    if (err >= 0) fds.push_back({err, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), 1000) < 0) break;
-    for (const pollfd& fd : fds) {
-      if (!fd.revents) continue;
-      if (fd.fd == in) {
-        const ssize_t n =
-            write(in, input.data() + written, std::min<std::size_t>(65536, input.size() - written));
-        if (n > 0) written += static_cast<std::size_t>(n);
-        if (n <= 0 || written == input.size()) close(in), in = -1;
-        continue;
-      }
-      char buffer[65536];
-      const ssize_t n = read(fd.fd, buffer, sizeof buffer);
-      std::string* text = fd.fd == out ? outText : errText;
-      if (n > 0) {
-        text->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        close(fd.fd);
-        (fd.fd == out ? out : err) = -1;
-      }
-    }
-  }
-  if (in >= 0) close(in);
-}
-
-// Runs the tool with pipes for its three streams and no terminal.
-Result RunCli(std::vector<std::string> arguments, const std::string& input = "") {
-  arguments.insert(arguments.begin(), LOCKWREN_CLI);
-  int in[2], out[2], err[2];
-  if (pipe(in) || pipe(out) || pipe(err)) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    setsid();
-    auto argv = Argv(arguments);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  signal(SIGPIPE, SIG_IGN);
-  Result result;
-  Exchange(in[1], input, out[0], &result.out, err[0], &result.err);
-  result.status = ExitStatusOf(pid);
-  return result;
-}
+using clitest::Result;
+using clitest::RunCli;
+using clitest::With;
 
 // Runs the tool with a terminal, on which the password is typed (twice when
 // encrypting), and data on a pipe as standard input. What the terminal shows
@@ -159,12 +90,6 @@ void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::vector<std::string> With(std::vector<std::string> first,
-                              const std::vector<std::string>& then) {
-  first.insert(first.end(), then.begin(), then.end());
-  return first;
-}
-
 class CliFormat2Test : public clitest::ScratchFolderTest {
  protected:
   CliFormat2Test() : ScratchFolderTest("lockwren-cli-format2-test") {}
@@ -173,7 +98,7 @@ class CliFormat2Test : public clitest::ScratchFolderTest {
   void Encrypt2(const std::string& name, const std::string& text) {
     WriteFile(P(name), text);
     const Result result =
-        RunCli(With({"encrypt", "-s", "-q"}, With(kFormat2, {P(name)})), kPassword + "\n");
+        RunCli(With({"encrypt", "-s", "-q"}, With(kCheapFormat2, {P(name)})), kPassword + "\n");
     ASSERT_EQ(result.status, 0) << result.err;
     fs::remove(P(name));
   }
@@ -217,7 +142,7 @@ TEST_F(CliFormat2Test, NamesTimesAndModesComeBackExactly) {
 // One Argon2id for the run, also with two files in flight on two lanes: every
 // file has the run's salt, and a nonce (so keys) of its own.
 TEST_F(CliFormat2Test, OneRunSharesOneSaltAndEachFileHasItsOwnNonce) {
-  std::vector<std::string> arguments = With({"encrypt", "-s", "-q"}, kFormat2);
+  std::vector<std::string> arguments = With({"encrypt", "-s", "-q"}, kCheapFormat2);
   for (const char* name : {"a", "b", "c", "d", "e"}) {
     WriteFile(P(name), RandomText(100000, static_cast<unsigned>(name[0])));
     arguments.push_back(P(name));
@@ -279,7 +204,7 @@ TEST_F(CliFormat2Test, DecryptingToStandardOutput) {
 TEST_F(CliFormat2Test, EncryptingStandardInputWithThePasswordOnTheTerminal) {
   const std::string text = RandomText(5 * 65536 + 3);
   Result result =
-      RunWithTerminal(With({"encrypt"}, With(kFormat2, {"-o", P("in.lwx"), "-"})), text, true);
+      RunWithTerminal(With({"encrypt"}, With(kCheapFormat2, {"-o", P("in.lwx"), "-"})), text, true);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(Entries(), (std::vector<std::string>{"in.lwx"}));
   struct stat info {};
@@ -404,7 +329,7 @@ TEST_F(CliFormat2Test, AWeakPasswordIsToldAboutUnlessQuiet) {
   EXPECT_NE(result.err.find(" in format 1; format 2 would make that "), std::string::npos);
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
   fs::remove(P("a.lwx"));
-  result = RunCli(With({"encrypt", "-s"}, With(kFormat2, {P("a")})), "password1\n");
+  result = RunCli(With({"encrypt", "-s"}, With(kCheapFormat2, {P("a")})), "password1\n");
   EXPECT_NE(result.err.find(" in format 2\n"), std::string::npos) << result.err;
   fs::remove(P("a.lwx"));
   result = RunCli({"encrypt", "-s", "-q", P("a")}, "password1\n");

@@ -25,99 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using clitest::Argv;
+using clitest::ExitStatusOf;
+using clitest::kCheapFormat2;
+using clitest::kPassword;
 using clitest::RandomText;
 using clitest::ReadFile;
-
-const std::string kPassword = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich";
-const std::vector<std::string> kCheapFormat2 = {"--format=2", "--kdf-memory=1", "--kdf-passes=1"};
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-int ExitStatusOf(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Writes what it can of input to in, reads out and err to their ends; no
-// side waits on a full pipe.
-void Exchange(int in, const std::string& input, int out, std::string* outText, int err,
-              std::string* errText) {
-  std::size_t written = 0;
-  if (input.empty()) close(in), in = -1;
-  while (out >= 0 || err >= 0) {
-    std::vector<pollfd> fds;
-    if (in >= 0) fds.push_back({in, POLLOUT, 0});
-    if (out >= 0) fds.push_back({out, POLLIN, 0});
-    if (err >= 0) fds.push_back({err, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), 1000) < 0) break;
-    for (const pollfd& fd : fds) {
-      if (!fd.revents) continue;
-      if (fd.fd == in) {
-        const ssize_t n =
-            write(in, input.data() + written, std::min<std::size_t>(65536, input.size() - written));
-        if (n > 0) written += static_cast<std::size_t>(n);
-        if (n <= 0 || written == input.size()) close(in), in = -1;
-        continue;
-      }
-      char buffer[65536];
-      const ssize_t n = read(fd.fd, buffer, sizeof buffer);
-      if (n > 0) {
-        (fd.fd == out ? outText : errText)->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        close(fd.fd);
-        (fd.fd == out ? out : err) = -1;
-      }
-    }
-  }
-  if (in >= 0) close(in);
-}
-
-// Runs the tool without a terminal: input on standard input and, when
-// given, fd3 written to descriptor 3 (all of it before the run starts, as
-// a here-string would).
-Result RunCli(std::vector<std::string> arguments, const std::string& input = "",
-              const std::optional<std::string>& fd3 = std::nullopt) {
-  arguments.insert(arguments.begin(), LOCKWREN_CLI);
-  int in[2], out[2], err[2], three[2] = {-1, -1};
-  if (pipe(in) || pipe(out) || pipe(err)) return {};
-  if (fd3 && pipe(three)) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    if (fd3) dup2(three[0], 3);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], three[0], three[1]})
-      if (fd > 3) close(fd);
-    setsid();
-    auto argv = Argv(arguments);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  if (fd3) {
-    close(three[0]);
-    (void)!write(three[1], fd3->data(), fd3->size());  // a password fits in the pipe
-    close(three[1]);
-  }
-  signal(SIGPIPE, SIG_IGN);
-  Result result;
-  Exchange(in[1], input, out[0], &result.out, err[0], &result.err);
-  result.status = ExitStatusOf(pid);
-  return result;
-}
-
-std::vector<std::string> With(std::vector<std::string> first,
-                              const std::vector<std::string>& then) {
-  first.insert(first.end(), then.begin(), then.end());
-  return first;
-}
+using clitest::Result;
+using clitest::RunCli;
+using clitest::With;
 
 void WriteFile(const fs::path& path, const std::string& content, unsigned mode = 0644) {
   std::ofstream(path, std::ios::binary) << content;
