@@ -31,8 +31,8 @@ platform::AesGcmKey& FuzzKey() {
   static platform::AesGcmKey key;
   static const bool ready = [] {
     platform::SecretBuffer bytes;
-    const char* function = nullptr;
-    return !lwx::KeyFromPassword(u"fuzz", &bytes, &function) && !key.Generate(bytes.bytes());
+    FailureSite site{};
+    return !lwx::KeyFromPassword(u"fuzz", &bytes, &site) && !key.Generate(bytes.bytes());
   }();
   Check(ready, "no key");
   return key;
