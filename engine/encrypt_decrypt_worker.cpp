@@ -115,7 +115,7 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
     const std::int64_t targetSize = Encrypting()
                                         ? static_cast<std::int64_t>(m_layout.EncryptedSize())
                                         : static_cast<std::int64_t>(m_layout.plainSize);
-    if (const auto error = m_files.hTargetFile.Reserve(targetSize))
+    if (const auto error = m_files.newTarget.Reserve(targetSize))
       return WorkerOutcome::Failed(error, FailureSite::ReserveTarget);
   }
   if (!Encrypting()) return ReadTrailer();
@@ -124,7 +124,7 @@ std::optional<WorkerOutcome> CryptJob::Prepare() {
 
 std::optional<WorkerOutcome> CryptJob::CreateTarget() {
   // Less the umask, as a copy made by cp.
-  if (const auto error = m_files.hTargetFile.Create(m_record.strTarget, m_sourceIdentity.mode))
+  if (const auto error = m_files.newTarget.Create(m_record.strTarget, m_sourceIdentity.mode))
     return WorkerOutcome::Failed(error, FailureSite::CreateTarget);
   return std::nullopt;
 }
@@ -170,7 +170,7 @@ std::optional<WorkerOutcome> CryptJob::RunPass(bool write, ProgressReporter& pro
       Encrypting() ? platform::PlainText::Read : platform::PlainText::Consumed;
   if (const auto error =
           m_files.stream.Start(m_files.hSourceFile, plainSize,
-                               write ? &m_files.hTargetFile.file() : nullptr, trailerRoom, plain))
+                               write ? &m_files.newTarget.file() : nullptr, trailerRoom, plain))
     return WorkerOutcome::Failed(error, FailureSite::StartStream);
   if (Encrypting())
     m_sealer.emplace(m_key, m_layout, m_prefix);
@@ -211,7 +211,7 @@ std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
 std::optional<WorkerOutcome> CryptJob::Finish() {
   // The data goes to the disk while an earlier file of the run may still be
   // finishing; only the name waits for its turn.
-  if (const auto error = m_files.hTargetFile.Sync())
+  if (const auto error = m_files.newTarget.Sync())
     return WorkerOutcome::Failed(error, FailureSite::SyncTarget);
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
     return WorkerOutcome::Cancelled(false);
@@ -219,7 +219,7 @@ std::optional<WorkerOutcome> CryptJob::Finish() {
   // published once the user has asked to stop.
   if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
   platform::NewFile::PublishStep step{};
-  if (const auto error = m_files.hTargetFile.Publish(&step)) {
+  if (const auto error = m_files.newTarget.Publish(&step)) {
     // A file that took the name meanwhile is never replaced.
     return WorkerOutcome::Failed(error, PublishFailureSite(step, error));
   }
@@ -234,7 +234,7 @@ WorkerOutcome CryptJob::Run() {
   if (auto failed = Prepare()) return *failed;
 
   // No plain byte where others may read it before every tag has matched.
-  const bool verifyFirst = m_mode == CryptMode::Decrypt && m_files.hTargetFile.HasHiddenName();
+  const bool verifyFirst = m_mode == CryptMode::Decrypt && m_files.newTarget.HasHiddenName();
   const std::int64_t passes = verifyFirst ? 2 : 1;
   ProgressReporter progress(m_record.events, WorkerKind::Crypt, passes * m_sourceSize);
   if (verifyFirst) {

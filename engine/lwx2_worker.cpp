@@ -177,10 +177,10 @@ std::optional<WorkerOutcome> Format2Job::OpenTarget(const std::string& path, uns
       return WorkerOutcome::Failed(error, FailureSite::DuplicateStandardStream);
     return std::nullopt;
   }
-  if (const auto error = m_files.hTargetFile.Create(path, mode))
+  if (const auto error = m_files.newTarget.Create(path, mode))
     return WorkerOutcome::Failed(error, FailureSite::CreateTarget);
   if (size >= 0) {
-    if (const auto error = m_files.hTargetFile.Reserve(size))
+    if (const auto error = m_files.newTarget.Reserve(size))
       return WorkerOutcome::Failed(error, FailureSite::ReserveTarget);
   }
   return std::nullopt;
@@ -190,7 +190,7 @@ std::optional<WorkerOutcome> Format2Job::WriteOut(const std::uint8_t* data, std:
                                                   std::int64_t offset) {
   const std::error_code error =
       ToStream() ? platform::WriteFully(m_stdout, data, size, m_operation.CancelFlag())
-                 : platform::WriteAt(m_files.hTargetFile.file(), data, size, offset);
+                 : platform::WriteAt(m_files.newTarget.file(), data, size, offset);
   if (error) return WorkerOutcome::Failed(error, FailureSite::WriteTarget);
   return std::nullopt;
 }
@@ -465,16 +465,16 @@ std::optional<WorkerOutcome> Format2Job::Finish() {
   if (m_mode == Mode::Verify || ToStream()) return std::nullopt;
   if (m_mode == Mode::Decrypt) {
     if (const auto error =
-            platform::SetModifiedTime(m_files.hTargetFile.file(), m_metadata.modifiedNs))
+            platform::SetModifiedTime(m_files.newTarget.file(), m_metadata.modifiedNs))
       return WorkerOutcome::Failed(error, FailureSite::SetTargetTime);
   }
-  if (const auto error = m_files.hTargetFile.Sync())
+  if (const auto error = m_files.newTarget.Sync())
     return WorkerOutcome::Failed(error, FailureSite::SyncTarget);
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
     return WorkerOutcome::Cancelled(false);
   if (m_operation.IsCancelled()) return WorkerOutcome::Cancelled(true);
   platform::NewFile::PublishStep step{};
-  if (const auto error = m_files.hTargetFile.Publish(&step)) {
+  if (const auto error = m_files.newTarget.Publish(&step)) {
     return WorkerOutcome::Failed(error, PublishFailureSite(step, error));
   }
   return std::nullopt;

@@ -8,7 +8,7 @@ FileFailure ReleaseWorkerFiles(WorkerFilesSlots& files) {
   FileFailure failure;
   if (const std::error_code error = files.hSourceFile.Close())
     failure = {error, FailureSite::Close};
-  files.hTargetFile.Abandon();
+  files.newTarget.Abandon();
   if (const std::error_code error = files.hWipeFile.Close(); error && !failure.code)
     failure = {error, FailureSite::Close};
   return failure;

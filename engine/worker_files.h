@@ -20,7 +20,7 @@ struct WorkerFilesSlots {
   ChunkCrew crew;
   platform::FileDescriptor hSourceFile;
   // The file being created; released unpublished, it leaves nothing behind.
-  platform::NewFile hTargetFile;
+  platform::NewFile newTarget;
   platform::FileDescriptor hWipeFile;  // the file being overwritten
 };
 
