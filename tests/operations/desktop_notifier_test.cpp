@@ -39,9 +39,9 @@ class FakeNotificationService : public QObject {
   std::vector<Received> received;
 
  public slots:
-  uint Notify(const QString& appName, uint replacesId, const QString& icon,
-              const QString& summary, const QString& body, const QStringList& actions,
-              const QVariantMap& hints, int timeout) {
+  uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
+              const QString& body, const QStringList& actions, const QVariantMap& hints,
+              int timeout) {
     Q_UNUSED(replacesId);
     received.push_back({appName, icon, summary, body, actions, hints, timeout});
     return static_cast<uint>(received.size());
@@ -62,9 +62,7 @@ TEST(DesktopNotifierOnTheSessionBus, HandsTheNoticeToTheNotificationService) {
     int urgency;
   };
   const Case cases[] = {
-      {{"Encryption finished", "10 files were encrypted.", false},
-       "10 files were encrypted.",
-       1},
+      {{"Encryption finished", "10 files were encrypted.", false}, "10 files were encrypted.", 1},
       {{"Decryption failed", "<b>&.lwx: wrong\n2 of 4 files were decrypted", true},
        "&lt;b&gt;&amp;.lwx: wrong\n2 of 4 files were decrypted",
        2},

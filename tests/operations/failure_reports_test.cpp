@@ -42,8 +42,9 @@ struct ShownError {
   QString instruction, content, details;
 };
 
+// Public, so that the cases of a table can prepare their files.
 class FailureReportsTest : public guitest::GuiTest {
- protected:
+ public:
   void SetUp() override {
     GuiTest::SetUp();
     m_files = new panes::CShellListCtrlFiles(&m_window);
@@ -205,14 +206,13 @@ TEST_F(FailureReportsTest, TheErrorDialogNamesTheFileAndWhatBecameOfTheBatch) {
        {"d"}},
       {"NameTooLongInTen",
        [longName](FailureReportsTest& t) {
-         for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "f.txt", "g.txt", "h.txt",
-                                  "i.txt", "j.txt"})
+         for (const char* name :
+              {"a.txt", "b.txt", "c.txt", "d.txt", "f.txt", "g.txt", "h.txt", "i.txt", "j.txt"})
            t.m_folder.File(name, 500);
          t.m_folder.File(longName, 500);
        },
        false,
-       {"a.txt", "b.txt", "c.txt", "d.txt", longName, "f.txt", "g.txt", "h.txt", "i.txt",
-        "j.txt"},
+       {"a.txt", "b.txt", "c.txt", "d.txt", longName, "f.txt", "g.txt", "h.txt", "i.txt", "j.txt"},
        "encrypt",
        "Error Code 36 (ENAMETOOLONG)",
        longName + ": File name too long\n\n4 of 10 files were encrypted; " + longName +
@@ -251,30 +251,29 @@ TEST_F(FailureReportsTest, TheErrorDialogNamesTheFileAndWhatBecameOfTheBatch) {
        true,
        {"short.lwx"},
        "decrypt",
-       "",
+       "Error Code 22 (EINVAL)",
        "short.lwx is not a Lockwren file.",
-       "",
+       "Function 'CreateFileMapping( )' failed.",
        {}},
       {"HardLinkedWipe",
        [](FailureReportsTest& t) {
          t.m_folder.File("linked", 100);
-         ASSERT_EQ(::link(t.PathOf("linked").constData(), t.PathOf("other-name").constData()),
-                   0);
+         ASSERT_EQ(::link(t.PathOf("linked").constData(), t.PathOf("other-name").constData()), 0);
        },
        false,
        {"linked"},
        "wipe",
-       "",
+       "Error Code 31 (EMLINK)",
        "linked has 2 hard links; refused, since wiping it would not remove the data.",
-       "",
+       "Function 'CreateFile( )' failed.",
        {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.prepare(*this);
     Show();
-    panes::ShellListView* list = c.fromEncryptedList ? static_cast<panes::ShellListView*>(m_encrypted)
-                                                     : m_files;
+    panes::ShellListView* list =
+        c.fromEncryptedList ? static_cast<panes::ShellListView*>(m_encrypted) : m_files;
     list->Refresh();
     Select(list, c.selected);
     optest::ModalAnswers answers;
@@ -289,9 +288,9 @@ TEST_F(FailureReportsTest, TheErrorDialogNamesTheFileAndWhatBecameOfTheBatch) {
     if (operation == "decrypt") list->DecryptSelection();
     if (operation == "wipe") list->WipeSelection();
     QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
-    if (!c.instruction.isEmpty()) EXPECT_EQ(shown.instruction, c.instruction);
-    EXPECT_EQ(shown.content, c.content);
-    if (!c.details.isEmpty()) EXPECT_EQ(shown.details, c.details);
+    EXPECT_EQ(shown.instruction.toStdString(), c.instruction.toStdString());
+    EXPECT_EQ(shown.content.toStdString(), c.content.toStdString());
+    EXPECT_EQ(shown.details.toStdString(), c.details.toStdString());
     for (const QByteArray& name : c.untouched) EXPECT_FALSE(Exists(name)) << name.constData();
     // The next case starts from an empty folder.
     for (const QString& name : QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden))
@@ -314,7 +313,8 @@ TEST(BatchOutcomeText, SaysHowManyWereDoneAndHowManyNotStarted) {
       {OPERATION_HASH, 2, 1, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(BatchOutcomeText(c.operation, c.total, c.done, "x"), c.text)
+    EXPECT_EQ(BatchOutcomeText(c.operation, c.total, c.done, "x").toStdString(),
+              c.text.toStdString())
         << c.operation << " " << c.total << " " << c.done;
 }
 
