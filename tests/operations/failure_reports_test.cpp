@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 
@@ -22,6 +24,7 @@
 #include "operations/wipe_question.h"
 #include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
+#include "platform/error.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace operations;
@@ -295,6 +298,49 @@ TEST_F(FailureReportsTest, TheErrorDialogNamesTheFileAndWhatBecameOfTheBatch) {
     // The next case starts from an empty folder.
     for (const QString& name : QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden))
       QFile::remove(m_folder.Path() + "/" + name);
+  }
+}
+
+// Failures the lists cannot lead to (they show no links; a full disk is
+// hard to come by), as files handed over from outside meet them: the
+// report as the engine makes it, and the dialog's content.
+TEST_F(FailureReportsTest, ReasonsForFailuresTheListsDoNotOffer) {
+  m_folder.File("plain", 100);
+  const std::string link = m_folder.Symlink("link", "plain").toStdString();
+  const std::string plain = PathOf("plain").toStdString();
+  struct Case {
+    const char* name;
+    FailedFile file;
+    FailureReport report;
+    QString content;
+  };
+  const Case cases[] = {
+      {"SymbolicLink",
+       {OPERATION_ENCRYPT, link, link + ".lwx"},
+       MakeFailureReport(platform::ErrnoError(ELOOP), FailureSite::OpenSource),
+       "link is a symbolic link; links are not followed."},
+      {"TooLarge",
+       {OPERATION_ENCRYPT, plain, plain + ".lwx"},
+       MakeFailureReport(platform::ErrnoError(EFBIG), FailureSite::SourceTooLarge),
+       "plain is too large: format 1 holds files of up to 64 GiB."},
+      {"WipeCouldNotWrite",
+       {OPERATION_WIPE, plain, {}},
+       MakeFailureReport(platform::ErrnoError(ENOSPC), FailureSite::Overwrite),
+       "plain: No space left on device; the file was kept, not deleted."},
+      {"TagOnAFileWithoutTheExtension",
+       {OPERATION_DECRYPT, plain, plain + ".out"},
+       MakeFailureReport(platform::StatusError(platform::kStatusAuthTagMismatch),
+                         FailureSite::Decrypt),
+       "plain is not a Lockwren file, or the password is wrong."},
+      {"OtherFailure",
+       {OPERATION_DECRYPT, plain + ".lwx", plain},
+       MakeFailureReport(platform::ErrnoError(EACCES), FailureSite::OpenSource),
+       "plain.lwx: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FailureContext context{c.file, {}};
+    EXPECT_EQ(ErrorContent(c.report, &context).toStdString(), c.content.toStdString());
   }
 }
 
