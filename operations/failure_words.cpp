@@ -45,6 +45,13 @@ QString ShownFileName(const std::string& path) {
   return panes::DisplayName(panes::NameOfPath(panes::Bytes(path)));
 }
 
+QString ShortFileName(const std::string& path) {
+  constexpr qsizetype kHead = 24, kTail = 15;
+  const QString name = ShownFileName(path);
+  if (name.size() <= kHead + kTail + 1) return name;
+  return name.left(kHead) + QChar(0x2026) + name.right(kTail);
+}
+
 QString FailedFileText(const FailedFile& file, const FailureReport& report) {
   using namespace res::text;
   const PlainReasonParts reason = ClassifyFailure(file.operation, file.source, file.target, report);

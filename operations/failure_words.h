@@ -22,6 +22,9 @@ struct FailedFile {
 // A file's name as the window shows it: the last element of its path, with
 // control characters escaped.
 QString ShownFileName(const std::string& path);
+// The same, shortened in the middle to about 40 characters for a name that
+// is mentioned in passing; the end, with the extension, stays.
+QString ShortFileName(const std::string& path);
 
 // One sentence that names the file and says what went wrong: the plain
 // reason where the system's text would mislead ("notes_txt.lwx already

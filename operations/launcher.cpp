@@ -317,7 +317,7 @@ void GuiOperationLauncher::Failure(const std::vector<FailureReport>& failures) {
   // files before and after it.
   const FailedFile file = CurrentFile();
   const QString outcome = BatchOutcomeText(file.operation, m_run->FileCount(), m_run->FilesDone(),
-                                           ShownFileName(file.source));
+                                           ShortFileName(file.source));
   if (!failures.empty())
     NotifyIfAway(FailedNotice(file.operation, FailedFileText(file, failures.back()), outcome));
   // The run stays busy until the user has seen why it stopped: a hand-over

@@ -218,8 +218,9 @@ TEST_F(FailureReportsTest, TheErrorDialogNamesTheFileAndWhatBecameOfTheBatch) {
        {"a.txt", "b.txt", "c.txt", "d.txt", longName, "f.txt", "g.txt", "h.txt", "i.txt", "j.txt"},
        "encrypt",
        "Error Code 36 (ENAMETOOLONG)",
-       longName + ": File name too long\n\n4 of 10 files were encrypted; " + longName +
-           " failed; 5 were not started.",
+       longName + ": File name too long\n\n4 of 10 files were encrypted; " +
+           QByteArray(24, 'x').replace(0, 1, "e") + "\u2026" + QByteArray(11, 'x') +
+           ".txt failed; 5 were not started.",
        "Function 'CreateFile( )' failed.",
        {"f_txt.lwx", "j_txt.lwx"}},
       {"LastOfTwo",
