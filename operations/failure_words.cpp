@@ -62,17 +62,18 @@ QString FailedFileText(const FailedFile& file, const FailureReport& report) {
     case ReasonKind::SymbolicLink:
       return res::Format(kReasonSymbolicLink, name);
     case ReasonKind::HardLinks:
-      if (reason.count > 1) return res::Format(kReasonHardLinks, name, reason.count);
-      return res::Format(kReasonOtherHardLinks, name);
+      if (reason.count > 1)
+        return res::Format(kReasonHardLinks, name, static_cast<int>(reason.count));
+      return res::Format(kReasonOtherLinks, name);
     case ReasonKind::NotLockwrenFile:
       return res::Format(kReasonNotLockwren, name);
     case ReasonKind::NotLockwrenOrWrongKey:
-      return res::Format(kReasonNotLockwrenOrPassword, name);
+      return res::Format(kReasonMaybePassword, name);
     case ReasonKind::TooLargeForFormat1:
       return res::Format(kReasonTooLarge, name);
     case ReasonKind::WipeKeptFile: {
       const QString words = WithoutFullStop(ShownSystemText(report));
-      if (words.isEmpty()) return res::Format(kReasonWipeKeptNoText, name);
+      if (words.isEmpty()) return res::Format(kWipeKeptNoText, name);
       return res::Format(kReasonWipeKept, name, words);
     }
     case ReasonKind::None:
@@ -86,10 +87,10 @@ QString BatchOutcomeText(std::int32_t operation, int total, int done, const QStr
   const QString doneClause = DoneClause(operation, total, done);
   if (doneClause.isEmpty()) return {};
   const int notStarted = total - done - 1;
-  if (notStarted == 0) return res::Format(res::text::kBatchStoppedLast, doneClause, failedName);
+  if (notStarted == 0) return res::Format(res::text::kBatchStopLast, doneClause, failedName);
   const QString rest = notStarted == 1 ? res::LoadString(res::IDS_BATCH_ONE_NOT_STARTED)
                                        : res::Format(res::text::kBatchSomeNotStarted, notStarted);
-  return res::Format(res::text::kBatchStopped, doneClause, failedName, rest);
+  return res::Format(res::text::kBatchStop, doneClause, failedName, rest);
 }
 
 }  // namespace operations

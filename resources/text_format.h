@@ -68,55 +68,55 @@ QString Format(Text<Args...> text, const std::type_identity_t<Args>&... args) {
 }
 
 // Every text with fields: name, number, argument types.
-#define LOCKWREN_TEXTS_WITH_FIELDS(X)                                           \
-  X(kPercentComplete, IDS_PERCENT_COMPLETE, int)                                \
-  X(kWipingPass, IDS_WIPING_PASS, int, int)                                     \
-  X(kFunctionFailed, IDS_FUNCTION_FAILED, QString)                              \
-  X(kErrorCode, IDS_ERROR_CODE, std::uint32_t)                                  \
-  X(kErrnoCode, IDS_ERRNO_CODE, int, QString)                                   \
-  X(kErrnoCodeUnnamed, IDS_ERRNO_CODE_UNNAMED, int)                             \
-  X(kWipeOneFile, IDS_WIPE_ONE_FILE, QString)                                   \
-  X(kWipeFiles, IDS_WIPE_FILES, int)                                            \
-  X(kWipeOverwriteOne, IDS_WIPE_OVERWRITE_ONE, QString)                         \
-  X(kWipeOverwriteMany, IDS_WIPE_OVERWRITE_MANY, QString)                       \
-  X(kWipeNTimes, IDS_WIPE_N_TIMES, int)                                         \
-  X(kCopyOnWriteSome, IDS_COPY_ON_WRITE_SOME, QString)                          \
-  X(kAndMoreFiles, IDS_AND_MORE_FILES, int)                                     \
-  X(kFolderUnreadable, IDS_FOLDER_UNREADABLE, QString)                          \
-  X(kUnknownType, IDS_UNKNOWN_TYPE, QString)                                    \
-  X(kPropertiesTitle, IDS_PROPERTIES_TITLE, QString)                            \
-  X(kSizeInBytes, IDS_SIZE_IN_BYTES, QString)                                   \
-  X(kPropertiesUnreadable, IDS_PROPERTIES_UNREADABLE, QString)                  \
-  X(kLeftOutMany, IDS_LEFT_OUT_MANY, int)                                       \
-  X(kHashOneFile, IDS_HASH_ONE_FILE, int)                                       \
-  X(kFileFailed, IDS_FILE_FAILED, QString, QString)                             \
-  X(kReasonTargetExists, IDS_REASON_TARGET_EXISTS, QString)                     \
-  X(kReasonSymbolicLink, IDS_REASON_SYMBOLIC_LINK, QString)                     \
-  X(kReasonHardLinks, IDS_REASON_HARD_LINKS, QString, std::uint64_t)            \
-  X(kReasonOtherHardLinks, IDS_REASON_OTHER_HARD_LINKS, QString)                \
-  X(kReasonNotLockwren, IDS_REASON_NOT_LOCKWREN, QString)                       \
-  X(kReasonNotLockwrenOrPassword, IDS_REASON_NOT_LOCKWREN_OR_PASSWORD, QString) \
-  X(kReasonTooLarge, IDS_REASON_TOO_LARGE, QString)                             \
-  X(kReasonWipeKept, IDS_REASON_WIPE_KEPT, QString, QString)                    \
-  X(kReasonWipeKeptNoText, IDS_REASON_WIPE_KEPT_NO_TEXT, QString)               \
-  X(kBatchNoneEncrypted, IDS_BATCH_NONE_ENCRYPTED, int)                         \
-  X(kBatchOneEncrypted, IDS_BATCH_ONE_ENCRYPTED, int)                           \
-  X(kBatchSomeEncrypted, IDS_BATCH_SOME_ENCRYPTED, int, int)                    \
-  X(kBatchNoneDecrypted, IDS_BATCH_NONE_DECRYPTED, int)                         \
-  X(kBatchOneDecrypted, IDS_BATCH_ONE_DECRYPTED, int)                           \
-  X(kBatchSomeDecrypted, IDS_BATCH_SOME_DECRYPTED, int, int)                    \
-  X(kBatchNoneWiped, IDS_BATCH_NONE_WIPED, int)                                 \
-  X(kBatchOneWiped, IDS_BATCH_ONE_WIPED, int)                                   \
-  X(kBatchSomeWiped, IDS_BATCH_SOME_WIPED, int, int)                            \
-  X(kBatchStopped, IDS_BATCH_STOPPED, QString, QString, QString)                \
-  X(kBatchStoppedLast, IDS_BATCH_STOPPED_LAST, QString, QString)                \
-  X(kBatchSomeNotStarted, IDS_BATCH_SOME_NOT_STARTED, int)                      \
-  X(kNoticeOneEncrypted, IDS_NOTICE_ONE_ENCRYPTED, QString)                     \
-  X(kNoticeManyEncrypted, IDS_NOTICE_MANY_ENCRYPTED, int)                       \
-  X(kNoticeOneDecrypted, IDS_NOTICE_ONE_DECRYPTED, QString)                     \
-  X(kNoticeManyDecrypted, IDS_NOTICE_MANY_DECRYPTED, int)                       \
-  X(kNoticeOneWiped, IDS_NOTICE_ONE_WIPED, QString)                             \
-  X(kNoticeManyWiped, IDS_NOTICE_MANY_WIPED, int)                               \
+#define LOCKWREN_TEXTS_WITH_FIELDS(X)                          \
+  X(kPercentComplete, IDS_PERCENT_COMPLETE, int)               \
+  X(kWipingPass, IDS_WIPING_PASS, int, int)                    \
+  X(kFunctionFailed, IDS_FUNCTION_FAILED, QString)             \
+  X(kErrorCode, IDS_ERROR_CODE, std::uint32_t)                 \
+  X(kErrnoCode, IDS_ERRNO_CODE, int, QString)                  \
+  X(kErrnoCodeUnnamed, IDS_ERRNO_CODE_UNNAMED, int)            \
+  X(kWipeOneFile, IDS_WIPE_ONE_FILE, QString)                  \
+  X(kWipeFiles, IDS_WIPE_FILES, int)                           \
+  X(kWipeOverwriteOne, IDS_WIPE_OVERWRITE_ONE, QString)        \
+  X(kWipeOverwriteMany, IDS_WIPE_OVERWRITE_MANY, QString)      \
+  X(kWipeNTimes, IDS_WIPE_N_TIMES, int)                        \
+  X(kCopyOnWriteSome, IDS_COPY_ON_WRITE_SOME, QString)         \
+  X(kAndMoreFiles, IDS_AND_MORE_FILES, int)                    \
+  X(kFolderUnreadable, IDS_FOLDER_UNREADABLE, QString)         \
+  X(kUnknownType, IDS_UNKNOWN_TYPE, QString)                   \
+  X(kPropertiesTitle, IDS_PROPERTIES_TITLE, QString)           \
+  X(kSizeInBytes, IDS_SIZE_IN_BYTES, QString)                  \
+  X(kPropertiesUnreadable, IDS_PROPERTIES_UNREADABLE, QString) \
+  X(kLeftOutMany, IDS_LEFT_OUT_MANY, int)                      \
+  X(kHashOneFile, IDS_HASH_ONE_FILE, int)                      \
+  X(kFileFailed, IDS_FILE_FAILED, QString, QString)            \
+  X(kReasonTargetExists, IDS_REASON_TARGET_EXISTS, QString)    \
+  X(kReasonSymbolicLink, IDS_REASON_SYMBOLIC_LINK, QString)    \
+  X(kReasonHardLinks, IDS_REASON_HARD_LINKS, QString, int)     \
+  X(kReasonOtherLinks, IDS_REASON_OTHER_LINKS, QString)        \
+  X(kReasonNotLockwren, IDS_REASON_NOT_LOCKWREN, QString)      \
+  X(kReasonMaybePassword, IDS_REASON_MAYBE_PASSWORD, QString)  \
+  X(kReasonTooLarge, IDS_REASON_TOO_LARGE, QString)            \
+  X(kReasonWipeKept, IDS_REASON_WIPE_KEPT, QString, QString)   \
+  X(kWipeKeptNoText, IDS_WIPE_KEPT_NO_TEXT, QString)           \
+  X(kBatchNoneEncrypted, IDS_BATCH_NONE_ENCRYPTED, int)        \
+  X(kBatchOneEncrypted, IDS_BATCH_ONE_ENCRYPTED, int)          \
+  X(kBatchSomeEncrypted, IDS_BATCH_SOME_ENCRYPTED, int, int)   \
+  X(kBatchNoneDecrypted, IDS_BATCH_NONE_DECRYPTED, int)        \
+  X(kBatchOneDecrypted, IDS_BATCH_ONE_DECRYPTED, int)          \
+  X(kBatchSomeDecrypted, IDS_BATCH_SOME_DECRYPTED, int, int)   \
+  X(kBatchNoneWiped, IDS_BATCH_NONE_WIPED, int)                \
+  X(kBatchOneWiped, IDS_BATCH_ONE_WIPED, int)                  \
+  X(kBatchSomeWiped, IDS_BATCH_SOME_WIPED, int, int)           \
+  X(kBatchStop, IDS_BATCH_STOP, QString, QString, QString)     \
+  X(kBatchStopLast, IDS_BATCH_STOP_LAST, QString, QString)     \
+  X(kBatchSomeNotStarted, IDS_BATCH_SOME_NOT_STARTED, int)     \
+  X(kNoticeOneEncrypted, IDS_NOTICE_ONE_ENCRYPTED, QString)    \
+  X(kNoticeManyEncrypted, IDS_NOTICE_MANY_ENCRYPTED, int)      \
+  X(kNoticeOneDecrypted, IDS_NOTICE_ONE_DECRYPTED, QString)    \
+  X(kNoticeManyDecrypted, IDS_NOTICE_MANY_DECRYPTED, int)      \
+  X(kNoticeOneWiped, IDS_NOTICE_ONE_WIPED, QString)            \
+  X(kNoticeManyWiped, IDS_NOTICE_MANY_WIPED, int)              \
   X(kNoticeHashCopied, IDS_NOTICE_HASH_COPIED, QString)
 
 namespace text {
