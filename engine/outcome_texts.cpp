@@ -2,6 +2,7 @@
 #include "engine/outcome_texts.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "engine/file_names.h"
 #include "engine/operation.h"
@@ -35,34 +36,62 @@ std::string Sentence(std::string text) {
   return text;
 }
 
+PlainReasonParts Parts(ReasonKind kind, std::string name = {}, std::uint64_t count = 0,
+                       std::string words = {}) {
+  return PlainReasonParts{kind, std::move(name), count, std::move(words)};
+}
+
 }  // namespace
 
-std::string PlainReason(std::int32_t operation, const std::string& source,
-                        const std::string& target, const FailureReport& report) {
+PlainReasonParts ClassifyFailure(std::int32_t operation, const std::string& source,
+                                 const std::string& target, const FailureReport& report) {
   const bool writes = operation == OPERATION_ENCRYPT || operation == OPERATION_DECRYPT;
   if (writes && Is(report, EEXIST) && !target.empty() &&
       (report.site == FailureSite::CreateTarget || report.site == FailureSite::TargetNameTaken))
-    return std::string(platform::NameOf(target)) + " already exists; rename or remove it first";
-  if (Is(report, ELOOP) && IsLink(source)) return "is a symbolic link; not followed";
+    return Parts(ReasonKind::TargetExists, std::string(platform::NameOf(target)));
+  if (Is(report, ELOOP) && IsLink(source)) return Parts(ReasonKind::SymbolicLink);
   if (Is(report, EMLINK)) {
     const std::uint64_t names = platform::HardLinkCount(source);
-    return "has " + (names > 1 ? std::to_string(names) : std::string("other")) +
-           " hard links; refused, since wiping it would not remove the data";
+    return Parts(ReasonKind::HardLinks, {}, names > 1 ? names : 0);
   }
   if (Reads(operation) && (report.site == FailureSite::SourceSizeImpossible ||
                            report.site == FailureSite::SourceTooLarge))
-    return "is not a Lockwren file";
+    return Parts(ReasonKind::NotLockwrenFile);
   if (Reads(operation) && !HasEncryptedExtension(source) && platform::IsStatus(report.code) &&
       platform::CodeNumber(report.code) == platform::kStatusAuthTagMismatch)
-    return "is not a Lockwren file, or the password is wrong";
+    return Parts(ReasonKind::NotLockwrenOrWrongKey);
   if (operation == OPERATION_ENCRYPT && Is(report, EFBIG))
-    return "is too large: format 1 holds files of up to 64 GiB";
+    return Parts(ReasonKind::TooLargeForFormat1);
   // A pass that could not write or sync leaves the file in place.
   if (operation == OPERATION_WIPE &&
       (report.site == FailureSite::Overwrite || report.site == FailureSite::SyncOverwrite ||
-       report.site == FailureSite::GenRandom)) {
-    const std::string words = Sentence(report.text);
-    return (words.empty() ? std::string("Failed") : words) + "; the file was kept, not deleted";
+       report.site == FailureSite::GenRandom))
+    return Parts(ReasonKind::WipeKeptFile, {}, 0, Sentence(report.text));
+  return Parts(ReasonKind::None);
+}
+
+std::string PlainReason(std::int32_t operation, const std::string& source,
+                        const std::string& target, const FailureReport& report) {
+  const PlainReasonParts parts = ClassifyFailure(operation, source, target, report);
+  switch (parts.kind) {
+    case ReasonKind::None:
+      return {};
+    case ReasonKind::TargetExists:
+      return parts.name + " already exists; rename or remove it first";
+    case ReasonKind::SymbolicLink:
+      return "is a symbolic link; not followed";
+    case ReasonKind::HardLinks:
+      return "has " + (parts.count > 1 ? std::to_string(parts.count) : std::string("other")) +
+             " hard links; refused, since wiping it would not remove the data";
+    case ReasonKind::NotLockwrenFile:
+      return "is not a Lockwren file";
+    case ReasonKind::NotLockwrenOrWrongKey:
+      return "is not a Lockwren file, or the password is wrong";
+    case ReasonKind::TooLargeForFormat1:
+      return "is too large: format 1 holds files of up to 64 GiB";
+    case ReasonKind::WipeKeptFile:
+      return (parts.words.empty() ? std::string("Failed") : parts.words) +
+             "; the file was kept, not deleted";
   }
   return {};
 }

@@ -13,10 +13,34 @@
 
 #include "engine/failure.h"
 
+// What is plainly wrong with a failed file, for front ends that put it in
+// words of their own (the window, in the user's language).
+enum class ReasonKind : std::uint8_t {
+  None,                   // the system's text says it well enough
+  TargetExists,           // name: the target's file name
+  SymbolicLink,           // a link named directly; links are not followed
+  HardLinks,              // count: the file's names, 0 when not known
+  NotLockwrenFile,        // decrypting something no writer makes
+  NotLockwrenOrWrongKey,  // a tag that did not match, on a name without .lwx
+  TooLargeForFormat1,     // encrypting more than format 1 holds
+  WipeKeptFile,           // words: the system's text for why the pass failed
+};
+
+struct PlainReasonParts {
+  ReasonKind kind = ReasonKind::None;
+  std::string name;
+  std::uint64_t count = 0;
+  std::string words;
+};
+
+// Sorts a failure into one of the kinds above. operation is an OPERATION_*
+// number; source and target are the worker's. May look at the file system
+// (a link's kind, a file's number of names) as it is now.
+PlainReasonParts ClassifyFailure(std::int32_t operation, const std::string& source,
+                                 const std::string& target, const FailureReport& report);
+
 // The words for a failed file, without a closing full stop; empty when the
-// system's text says it well enough. operation is an OPERATION_* number;
-// source and target are the worker's. May look at the file system (a
-// link's kind, a file's number of names) as it is now.
+// system's text says it well enough.
 std::string PlainReason(std::int32_t operation, const std::string& source,
                         const std::string& target, const FailureReport& report);
 

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "engine/outcome_texts.h"
 #include "operations/system_texts.h"
 #include "operations/task_dialog.h"
 #include "platform/error.h"
@@ -23,19 +24,27 @@ QString ErrorCodeText(const std::error_code& code) {
   return res::Format(res::text::kErrnoCode, code.value(), QString::fromStdString(name));
 }
 
-QString ErrorContent(const FailureReport& report) {
-  QString text = ShownSystemText(report);
-  if (report.code == platform::StatusError(platform::kStatusAuthTagMismatch)) {
+QString ErrorContent(const FailureReport& report, const FailureContext* context) {
+  QString text = context ? FailedFileText(context->file, report) : ShownSystemText(report);
+  // A tag that did not match means one of two things, unless the file's
+  // own sentence has said what it means already.
+  const bool plainReason = context && ClassifyFailure(context->file.operation, context->file.source,
+                                                      context->file.target, report)
+                                              .kind != ReasonKind::None;
+  if (report.code == platform::StatusError(platform::kStatusAuthTagMismatch) && !plainReason) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += res::LoadString(res::IDS_WRONG_PASSWORD_OR_DAMAGED);
   }
+  if (context && !context->batchOutcome.isEmpty())
+    text += QStringLiteral("\n\n") + context->batchOutcome;
   return text;
 }
 
-void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report) {
+void SetupErrorDialog(TaskDialog& dialog, const FailureReport& report,
+                      const FailureContext* context) {
   dialog.SetWindowTitle(res::LoadString(res::AFX_IDS_APP_TITLE));
   dialog.SetMainInstruction(ErrorCodeText(report.code));
-  dialog.SetContent(ErrorContent(report));
+  dialog.SetContent(ErrorContent(report, context));
   dialog.SetExpansionArea(
       res::Format(res::text::kFunctionFailed, QString::fromStdString(report.function)),
       res::LoadString(res::IDS_MORE_INFORMATION), res::LoadString(res::IDS_HIDE_INFORMATION));
@@ -49,6 +58,16 @@ FailurePresenter ErrorDialogPresenter(QWidget* mainWindow) {
   return [owner](const FailureReport& report) {
     TaskDialog dialog(owner);
     SetupErrorDialog(dialog, report);
+    dialog.setObjectName("ErrorTaskDialog");
+    dialog.DoModal(owner);
+  };
+}
+
+FileFailurePresenter FileErrorDialogPresenter(QWidget* mainWindow) {
+  QPointer<QWidget> owner = mainWindow;
+  return [owner](const FailureReport& report, const FailureContext& context) {
+    TaskDialog dialog(owner);
+    SetupErrorDialog(dialog, report, &context);
     dialog.setObjectName("ErrorTaskDialog");
     dialog.DoModal(owner);
   };

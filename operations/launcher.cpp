@@ -7,6 +7,8 @@
 
 #include "engine/file_names.h"
 #include "operations/error_dialog.h"
+#include "operations/failure_words.h"
+#include "operations/outcome_notice.h"
 #include "operations/password_dlg.h"
 #include "operations/wipe_question.h"
 #include "panes/folder_watch.h"
@@ -37,6 +39,8 @@ GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWind
       m_host(std::move(host)),
       m_mainWindow(mainWindow),
       m_presenter(ErrorDialogPresenter(mainWindow)),
+      m_filePresenter(FileErrorDialogPresenter(mainWindow)),
+      m_windowActive([] { return QApplication::activeWindow() != nullptr; }),
       m_events([this](const WorkerEvent& event) { OnEvent(event); }) {}
 
 // The run goes first (a running worker stops at its next block and is
@@ -115,6 +119,7 @@ void GuiOperationLauncher::StartFirstFile(const QByteArray& path, int operation,
   m_host.setInformation(res::LoadString(statusText));
   HoldWatches(m_run->list, true);
   SetBusy(true);
+  m_started.start();
   m_run->GetOperation().ClearCancel();
   StartWorker();
 }
@@ -248,6 +253,9 @@ void GuiOperationLauncher::EndLaunch(panes::ShellListView& list, bool giveFocus)
 
 void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
   if (!m_run || !m_busy) return;  // nothing of a run that has ended is left to show
+  // Taken before a next file's start replaces the record.
+  const FailedFile file = CurrentFile();
+  if (event.kind == WorkerEventKind::Finished) m_run->FileDone();
   switch (event.kind) {
     case WorkerEventKind::Progress:
       return Progress(event.percent);
@@ -276,7 +284,7 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
       break;
   }
   // A file that could not be closed, after a file that went on or ended.
-  ShowFailures(event.failures);
+  ShowFailures(event.failures, file);
 }
 
 void GuiOperationLauncher::Progress(int percent) {
@@ -305,15 +313,37 @@ void GuiOperationLauncher::Failure(const std::vector<FailureReport>& failures) {
   m_run->dialog->SetProgressBarState(PBST_ERROR);
   m_taskbar.SetProgressState(TBPF_ERROR);
   CloseDialog();
+  // The first failure stops the batch; the user learns what became of the
+  // files before and after it.
+  const FailedFile file = CurrentFile();
+  const QString outcome = BatchOutcomeText(file.operation, m_run->FileCount(), m_run->FilesDone(),
+                                           ShortFileName(file.source));
+  if (!failures.empty())
+    NotifyIfAway(FailedNotice(file.operation, FailedFileText(file, failures.back()), outcome));
   // The run stays busy until the user has seen why it stopped: a hand-over
   // waiting for it starts after that, not under the error dialog.
-  ShowFailures(failures);
+  ShowFailures(failures, file, outcome);
   EndChain();
 }
 
-void GuiOperationLauncher::ShowFailures(const std::vector<FailureReport>& failures) {
-  if (!m_presenter) return;
-  for (const FailureReport& report : failures) m_presenter(report);
+void GuiOperationLauncher::ShowFailures(const std::vector<FailureReport>& failures,
+                                        const FailedFile& file, const QString& batchOutcome) {
+  if (!m_filePresenter) return;
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    const bool last = i + 1 == failures.size();
+    m_filePresenter(failures[i], FailureContext{file, last ? batchOutcome : QString()});
+  }
+}
+
+FailedFile GuiOperationLauncher::CurrentFile() const {
+  const OperationRecord& record = m_run->Record();
+  return FailedFile{record.nOperation, record.strSource, record.strTarget};
+}
+
+void GuiOperationLauncher::NotifyIfAway(const DesktopNotice& notice) {
+  if (!m_notifier || !m_started.isValid() || m_started.elapsed() < m_noticeAfterMs) return;
+  if (m_windowActive && m_windowActive()) return;
+  m_notifier->Notify(notice);
 }
 
 void GuiOperationLauncher::CloseDialog() {
@@ -321,6 +351,8 @@ void GuiOperationLauncher::CloseDialog() {
 }
 
 void GuiOperationLauncher::LastFileDone(panes::ShellListView* listToRefresh) {
+  const FailedFile file = CurrentFile();
+  NotifyIfAway(FinishedNotice(file.operation, m_run->FilesDone(), ShownFileName(file.source)));
   if (listToRefresh) listToRefresh->Refresh();
   m_run->dialog->FinishButtons();
   if (m_run->dialog->GetVerificationCheckboxState()) CloseDialog();
@@ -352,6 +384,7 @@ void GuiOperationLauncher::OnCryptFinished() {
 }
 
 void GuiOperationLauncher::OnHashFinished(const std::u16string& digest) {
+  NotifyIfAway(FinishedNotice(OPERATION_HASH, 1, ShownFileName(m_run->Record().strSource)));
   m_run->dialog->FinishButtons();
   m_run->dialog->SetMainInstruction(res::LoadString(res::IDS_HASH_RESULT));
   m_run->dialog->SetContent(

@@ -3,6 +3,7 @@
 // from file to file as the workers report back.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "engine/operation.h"
 #include "operations/c_task_dlg.h"
 #include "operations/copy_on_write.h"
+#include "operations/desktop_notifier.h"
+#include "operations/error_dialog.h"
 #include "operations/operation_run.h"
 #include "operations/qt_clipboard.h"
 #include "operations/taskbar_progress.h"
@@ -72,6 +75,21 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // engine's answer unless replaced.
   void SetCopyOnWriteProbe(CopyOnWriteProbe probe) { m_copyOnWrite = std::move(probe); }
 
+  // An operation that ran this long and ends while no window of Lockwren is
+  // active is told on the desktop.
+  static constexpr int kNoticeAfterMs = 5000;
+  void SetNoticeAfter(int milliseconds) { m_noticeAfterMs = milliseconds; }
+  // Where those notices go: the desktop's notification service unless
+  // replaced; null sends none.
+  void SetNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
+  // Whether the user is in Lockwren now; any of its windows being active
+  // unless replaced.
+  void SetWindowActiveProbe(std::function<bool()> probe) { m_windowActive = std::move(probe); }
+  // Shows the failure of an operation's file; the error dialog unless replaced.
+  void SetFileFailurePresenter(FileFailurePresenter presenter) {
+    m_filePresenter = std::move(presenter);
+  }
+
  private:
   // A fresh run for new files, with a fresh operation; only when no run is busy.
   OperationRun& NewRun(panes::ShellListView& list);
@@ -108,7 +126,14 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // show in the other list.
   void RefreshAfterEarlyStop();
   void LastFileDone(panes::ShellListView* listToRefresh);
-  void ShowFailures(const std::vector<FailureReport>& failures);
+  // The failures of a file; batchOutcome goes with the last of them.
+  void ShowFailures(const std::vector<FailureReport>& failures, const FailedFile& file,
+                    const QString& batchOutcome = {});
+  // The file the run's worker has (or last had).
+  FailedFile CurrentFile() const;
+  // Tells the desktop how the operation ended, if it ran long and the user
+  // is elsewhere.
+  void NotifyIfAway(const DesktopNotice& notice);
   void SetBusy(bool busy);
   // The lists' own watch on their folder waits while the operation runs;
   // the operation refreshes them itself.
@@ -125,6 +150,12 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
   CopyOnWriteProbe m_copyOnWrite = OverwriteMissesOldBlocks;
   bool m_busy = false;
+  FileFailurePresenter m_filePresenter;
+  DesktopNotifier m_desktopNotifier;
+  DesktopNotifier* m_notifier = &m_desktopNotifier;
+  int m_noticeAfterMs = kNoticeAfterMs;
+  std::function<bool()> m_windowActive;
+  QElapsedTimer m_started;                 // since the operation's first file began
   panes::ShellListView* m_held = nullptr;  // the list whose operation holds the watches
   // Declared last, in this order: the run (and its worker) goes first, then
   // the queue its worker posted to.

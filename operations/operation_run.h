@@ -33,6 +33,8 @@ class OperationRun {
   void TakeFiles(std::vector<QByteArray> files) {
     m_pending = std::move(files);
     m_nextItem = 0;
+    m_fileCount = static_cast<int>(m_pending.size());
+    m_filesDone = 0;
   }
   const std::vector<QByteArray>& Files() const { return m_pending; }
   // Takes the next file that still exists; false when none is left or the
@@ -44,6 +46,12 @@ class OperationRun {
   std::vector<QByteArray> ExistingPendingFiles() const;
   // Forgets the files; nothing more is started.
   void DropFiles() { m_pending.clear(); }
+
+  // How many files the run took, and how many of them it has finished: what
+  // the user is told when the run stops or ends. Dropping the files keeps both.
+  int FileCount() const { return m_fileCount; }
+  int FilesDone() const { return m_filesDone; }
+  void FileDone() { ++m_filesDone; }
 
   // The list whose files the run took, whose progress dialog it uses.
   panes::ShellListView* list = nullptr;
@@ -57,6 +65,8 @@ class OperationRun {
   OperationRecord m_record;
   std::vector<QByteArray> m_pending;
   std::size_t m_nextItem = 0;  // the next of the files still to be processed
+  int m_fileCount = 0;
+  int m_filesDone = 0;
 };
 
 }  // namespace operations

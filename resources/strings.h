@@ -124,6 +124,47 @@ constexpr unsigned IDS_SIZE_TB = 525;
 constexpr unsigned IDS_CAPTION_ENCRYPTED_FILES = 526;
 constexpr unsigned IDS_READING_FOLDER = 527;
 constexpr unsigned IDS_HELP_UNAVAILABLE = 528;
+// A failed file, the rest of its batch, and the notice when an operation
+// ends in the background (17250-17299).
+constexpr unsigned IDS_FILE_FAILED = 17250;  // "%s: %s": the file, the system's words
+constexpr unsigned IDS_REASON_TARGET_EXISTS = 17251;
+constexpr unsigned IDS_REASON_SYMBOLIC_LINK = 17252;
+constexpr unsigned IDS_REASON_HARD_LINKS = 17253;
+constexpr unsigned IDS_REASON_OTHER_LINKS = 17254;
+constexpr unsigned IDS_REASON_NOT_LOCKWREN = 17255;
+constexpr unsigned IDS_REASON_MAYBE_PASSWORD = 17256;
+constexpr unsigned IDS_REASON_TOO_LARGE = 17257;
+constexpr unsigned IDS_REASON_WIPE_KEPT = 17258;
+constexpr unsigned IDS_WIPE_KEPT_NO_TEXT = 17259;
+// None, one, several of a batch's files done: encrypted, decrypted, wiped.
+constexpr unsigned IDS_BATCH_NONE_ENCRYPTED = 17260;
+constexpr unsigned IDS_BATCH_ONE_ENCRYPTED = 17261;
+constexpr unsigned IDS_BATCH_SOME_ENCRYPTED = 17262;
+constexpr unsigned IDS_BATCH_NONE_DECRYPTED = 17263;
+constexpr unsigned IDS_BATCH_ONE_DECRYPTED = 17264;
+constexpr unsigned IDS_BATCH_SOME_DECRYPTED = 17265;
+constexpr unsigned IDS_BATCH_NONE_WIPED = 17266;
+constexpr unsigned IDS_BATCH_ONE_WIPED = 17267;
+constexpr unsigned IDS_BATCH_SOME_WIPED = 17268;
+constexpr unsigned IDS_BATCH_STOP = 17269;       // done; the failed file; not started
+constexpr unsigned IDS_BATCH_STOP_LAST = 17270;  // done; the failed file, the last one
+constexpr unsigned IDS_BATCH_ONE_NOT_STARTED = 17271;
+constexpr unsigned IDS_BATCH_SOME_NOT_STARTED = 17272;
+constexpr unsigned IDS_NOTICE_ENCRYPTED = 17273;
+constexpr unsigned IDS_NOTICE_DECRYPTED = 17274;
+constexpr unsigned IDS_NOTICE_WIPED = 17275;
+constexpr unsigned IDS_NOTICE_HASHED = 17276;
+constexpr unsigned IDS_NOTICE_ENCRYPT_FAILED = 17277;
+constexpr unsigned IDS_NOTICE_DECRYPT_FAILED = 17278;
+constexpr unsigned IDS_NOTICE_WIPE_FAILED = 17279;
+constexpr unsigned IDS_NOTICE_HASH_FAILED = 17280;
+constexpr unsigned IDS_NOTICE_ONE_ENCRYPTED = 17281;
+constexpr unsigned IDS_NOTICE_MANY_ENCRYPTED = 17282;
+constexpr unsigned IDS_NOTICE_ONE_DECRYPTED = 17283;
+constexpr unsigned IDS_NOTICE_MANY_DECRYPTED = 17284;
+constexpr unsigned IDS_NOTICE_ONE_WIPED = 17285;
+constexpr unsigned IDS_NOTICE_MANY_WIPED = 17286;
+constexpr unsigned IDS_NOTICE_HASH_COPIED = 17287;
 
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);

@@ -88,7 +88,36 @@ QString Format(Text<Args...> text, const std::type_identity_t<Args>&... args) {
   X(kSizeInBytes, IDS_SIZE_IN_BYTES, QString)                  \
   X(kPropertiesUnreadable, IDS_PROPERTIES_UNREADABLE, QString) \
   X(kLeftOutMany, IDS_LEFT_OUT_MANY, int)                      \
-  X(kHashOneFile, IDS_HASH_ONE_FILE, int)
+  X(kHashOneFile, IDS_HASH_ONE_FILE, int)                      \
+  X(kFileFailed, IDS_FILE_FAILED, QString, QString)            \
+  X(kReasonTargetExists, IDS_REASON_TARGET_EXISTS, QString)    \
+  X(kReasonSymbolicLink, IDS_REASON_SYMBOLIC_LINK, QString)    \
+  X(kReasonHardLinks, IDS_REASON_HARD_LINKS, QString, int)     \
+  X(kReasonOtherLinks, IDS_REASON_OTHER_LINKS, QString)        \
+  X(kReasonNotLockwren, IDS_REASON_NOT_LOCKWREN, QString)      \
+  X(kReasonMaybePassword, IDS_REASON_MAYBE_PASSWORD, QString)  \
+  X(kReasonTooLarge, IDS_REASON_TOO_LARGE, QString)            \
+  X(kReasonWipeKept, IDS_REASON_WIPE_KEPT, QString, QString)   \
+  X(kWipeKeptNoText, IDS_WIPE_KEPT_NO_TEXT, QString)           \
+  X(kBatchNoneEncrypted, IDS_BATCH_NONE_ENCRYPTED, int)        \
+  X(kBatchOneEncrypted, IDS_BATCH_ONE_ENCRYPTED, int)          \
+  X(kBatchSomeEncrypted, IDS_BATCH_SOME_ENCRYPTED, int, int)   \
+  X(kBatchNoneDecrypted, IDS_BATCH_NONE_DECRYPTED, int)        \
+  X(kBatchOneDecrypted, IDS_BATCH_ONE_DECRYPTED, int)          \
+  X(kBatchSomeDecrypted, IDS_BATCH_SOME_DECRYPTED, int, int)   \
+  X(kBatchNoneWiped, IDS_BATCH_NONE_WIPED, int)                \
+  X(kBatchOneWiped, IDS_BATCH_ONE_WIPED, int)                  \
+  X(kBatchSomeWiped, IDS_BATCH_SOME_WIPED, int, int)           \
+  X(kBatchStop, IDS_BATCH_STOP, QString, QString, QString)     \
+  X(kBatchStopLast, IDS_BATCH_STOP_LAST, QString, QString)     \
+  X(kBatchSomeNotStarted, IDS_BATCH_SOME_NOT_STARTED, int)     \
+  X(kNoticeOneEncrypted, IDS_NOTICE_ONE_ENCRYPTED, QString)    \
+  X(kNoticeManyEncrypted, IDS_NOTICE_MANY_ENCRYPTED, int)      \
+  X(kNoticeOneDecrypted, IDS_NOTICE_ONE_DECRYPTED, QString)    \
+  X(kNoticeManyDecrypted, IDS_NOTICE_MANY_DECRYPTED, int)      \
+  X(kNoticeOneWiped, IDS_NOTICE_ONE_WIPED, QString)            \
+  X(kNoticeManyWiped, IDS_NOTICE_MANY_WIPED, int)              \
+  X(kNoticeHashCopied, IDS_NOTICE_HASH_COPIED, QString)
 
 namespace text {
 #define LOCKWREN_DECLARE_TEXT(name, id, ...) inline constexpr Text<__VA_ARGS__> name{id};

@@ -13,7 +13,7 @@ LOCKWREN_BUILD_PACKAGES=(
 LOCKWREN_TEST_PACKAGES=(
   python3 python3-cryptography python3-argon2 python3-gi clang clang-format libclang-rt-14-dev git
   xvfb xauth libfile-mimeinfo-perl appstream man-db qt6-translations-l10n
-  python3-pyatspi at-spi2-core dbus-x11 openbox
+  python3-pyatspi at-spi2-core dbus-x11 openbox dbus-daemon
 )
 # Building the Debian package, and trying it as a user would: a menu, the
 # manuals, completion in each shell, the window; its autopkgtest.

@@ -806,6 +806,158 @@ Ask before wiping</source>
         <translation>Nachfragen, bevor Dateien über die Schaltfläche „Vernichten“ oder ihr Tastenkürzel vernichtet werden.
 Vor dem Vernichten fragen</translation>
     </message>
+    <message>
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message>
+        <source>%s already exists; rename or remove it first.</source>
+        <translation>%s ist bereits vorhanden; benennen Sie die Datei zuerst um oder löschen Sie sie.</translation>
+    </message>
+    <message>
+        <source>%s is a symbolic link; links are not followed.</source>
+        <translation>%s ist eine symbolische Verknüpfung; Verknüpfungen wird nicht gefolgt.</translation>
+    </message>
+    <message>
+        <source>%s has %d hard links; refused, since wiping it would not remove the data.</source>
+        <translation>%s hat %d harte Verknüpfungen; abgelehnt, da das Vernichten die Daten nicht entfernen würde.</translation>
+    </message>
+    <message>
+        <source>%s has other hard links; refused, since wiping it would not remove the data.</source>
+        <translation>%s hat weitere harte Verknüpfungen; abgelehnt, da das Vernichten die Daten nicht entfernen würde.</translation>
+    </message>
+    <message>
+        <source>%s is not a Lockwren file.</source>
+        <translation>%s ist keine Lockwren-Datei.</translation>
+    </message>
+    <message>
+        <source>%s is not a Lockwren file, or the password is wrong.</source>
+        <translation>%s ist keine Lockwren-Datei, oder das Passwort ist falsch.</translation>
+    </message>
+    <message>
+        <source>%s is too large: format 1 holds files of up to 64 GiB.</source>
+        <translation>%s ist zu groß: Format 1 fasst Dateien bis 64 GiB.</translation>
+    </message>
+    <message>
+        <source>%s: %s; the file was kept, not deleted.</source>
+        <translation>%s: %s; die Datei wurde behalten, nicht gelöscht.</translation>
+    </message>
+    <message>
+        <source>%s could not be overwritten; the file was kept, not deleted.</source>
+        <translation>%s konnte nicht überschrieben werden; die Datei wurde behalten, nicht gelöscht.</translation>
+    </message>
+    <message>
+        <source>None of the %d files was encrypted</source>
+        <translation>Keine der %d Dateien wurde verschlüsselt</translation>
+    </message>
+    <message>
+        <source>1 of %d files was encrypted</source>
+        <translation>1 von %d Dateien wurde verschlüsselt</translation>
+    </message>
+    <message>
+        <source>%d of %d files were encrypted</source>
+        <translation>%d von %d Dateien wurden verschlüsselt</translation>
+    </message>
+    <message>
+        <source>None of the %d files was decrypted</source>
+        <translation>Keine der %d Dateien wurde entschlüsselt</translation>
+    </message>
+    <message>
+        <source>1 of %d files was decrypted</source>
+        <translation>1 von %d Dateien wurde entschlüsselt</translation>
+    </message>
+    <message>
+        <source>%d of %d files were decrypted</source>
+        <translation>%d von %d Dateien wurden entschlüsselt</translation>
+    </message>
+    <message>
+        <source>None of the %d files was wiped</source>
+        <translation>Keine der %d Dateien wurde vernichtet</translation>
+    </message>
+    <message>
+        <source>1 of %d files was wiped</source>
+        <translation>1 von %d Dateien wurde vernichtet</translation>
+    </message>
+    <message>
+        <source>%d of %d files were wiped</source>
+        <translation>%d von %d Dateien wurden vernichtet</translation>
+    </message>
+    <message>
+        <source>%s; %s failed; %s.</source>
+        <translation>%s; %s ist fehlgeschlagen; %s.</translation>
+    </message>
+    <message>
+        <source>%s; %s failed.</source>
+        <translation>%s; %s ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>1 was not started</source>
+        <translation>1 wurde nicht begonnen</translation>
+    </message>
+    <message>
+        <source>%d were not started</source>
+        <translation>%d wurden nicht begonnen</translation>
+    </message>
+    <message>
+        <source>Encryption finished</source>
+        <translation>Verschlüsselung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Decryption finished</source>
+        <translation>Entschlüsselung abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Wiping finished</source>
+        <translation>Vernichten abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Hash computed</source>
+        <translation>Hashwert berechnet</translation>
+    </message>
+    <message>
+        <source>Encryption failed</source>
+        <translation>Verschlüsselung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Decryption failed</source>
+        <translation>Entschlüsselung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Wiping failed</source>
+        <translation>Vernichten fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Hashing failed</source>
+        <translation>Berechnung des Hashwerts fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%s was encrypted.</source>
+        <translation>%s wurde verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>%d files were encrypted.</source>
+        <translation>%d Dateien wurden verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>%s was decrypted.</source>
+        <translation>%s wurde entschlüsselt.</translation>
+    </message>
+    <message>
+        <source>%d files were decrypted.</source>
+        <translation>%d Dateien wurden entschlüsselt.</translation>
+    </message>
+    <message>
+        <source>%s was wiped.</source>
+        <translation>%s wurde vernichtet.</translation>
+    </message>
+    <message>
+        <source>%d files were wiped.</source>
+        <translation>%d Dateien wurden vernichtet.</translation>
+    </message>
+    <message>
+        <source>The SHA256 value of %s is copied to the clipboard.</source>
+        <translation>Der SHA256-Hashwert von %s wurde in die Zwischenablage kopiert.</translation>
+    </message>
 </context>
 <context>
     <name>SystemTexts</name>

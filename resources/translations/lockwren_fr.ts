@@ -806,6 +806,158 @@ Ask before wiping</source>
         <translation>Demander avant de détruire des fichiers avec le bouton « Détruire » ou son raccourci.
 Demander avant de détruire</translation>
     </message>
+    <message>
+        <source>%s: %s</source>
+        <translation>%s : %s</translation>
+    </message>
+    <message>
+        <source>%s already exists; rename or remove it first.</source>
+        <translation>%s existe déjà ; renommez-le ou supprimez-le d&apos;abord.</translation>
+    </message>
+    <message>
+        <source>%s is a symbolic link; links are not followed.</source>
+        <translation>%s est un lien symbolique ; les liens ne sont pas suivis.</translation>
+    </message>
+    <message>
+        <source>%s has %d hard links; refused, since wiping it would not remove the data.</source>
+        <translation>%s a %d liens physiques ; refusé, car le détruire ne supprimerait pas les données.</translation>
+    </message>
+    <message>
+        <source>%s has other hard links; refused, since wiping it would not remove the data.</source>
+        <translation>%s a d&apos;autres liens physiques ; refusé, car le détruire ne supprimerait pas les données.</translation>
+    </message>
+    <message>
+        <source>%s is not a Lockwren file.</source>
+        <translation>%s n&apos;est pas un fichier Lockwren.</translation>
+    </message>
+    <message>
+        <source>%s is not a Lockwren file, or the password is wrong.</source>
+        <translation>%s n&apos;est pas un fichier Lockwren, ou le mot de passe est incorrect.</translation>
+    </message>
+    <message>
+        <source>%s is too large: format 1 holds files of up to 64 GiB.</source>
+        <translation>%s est trop volumineux : le format 1 accepte des fichiers jusqu&apos;à 64 Gio.</translation>
+    </message>
+    <message>
+        <source>%s: %s; the file was kept, not deleted.</source>
+        <translation>%s : %s ; le fichier a été conservé, pas supprimé.</translation>
+    </message>
+    <message>
+        <source>%s could not be overwritten; the file was kept, not deleted.</source>
+        <translation>%s n&apos;a pas pu être écrasé ; le fichier a été conservé, pas supprimé.</translation>
+    </message>
+    <message>
+        <source>None of the %d files was encrypted</source>
+        <translation>Aucun des %d fichiers n&apos;a été chiffré</translation>
+    </message>
+    <message>
+        <source>1 of %d files was encrypted</source>
+        <translation>1 fichier sur %d a été chiffré</translation>
+    </message>
+    <message>
+        <source>%d of %d files were encrypted</source>
+        <translation>%d fichiers sur %d ont été chiffrés</translation>
+    </message>
+    <message>
+        <source>None of the %d files was decrypted</source>
+        <translation>Aucun des %d fichiers n&apos;a été déchiffré</translation>
+    </message>
+    <message>
+        <source>1 of %d files was decrypted</source>
+        <translation>1 fichier sur %d a été déchiffré</translation>
+    </message>
+    <message>
+        <source>%d of %d files were decrypted</source>
+        <translation>%d fichiers sur %d ont été déchiffrés</translation>
+    </message>
+    <message>
+        <source>None of the %d files was wiped</source>
+        <translation>Aucun des %d fichiers n&apos;a été détruit</translation>
+    </message>
+    <message>
+        <source>1 of %d files was wiped</source>
+        <translation>1 fichier sur %d a été détruit</translation>
+    </message>
+    <message>
+        <source>%d of %d files were wiped</source>
+        <translation>%d fichiers sur %d ont été détruits</translation>
+    </message>
+    <message>
+        <source>%s; %s failed; %s.</source>
+        <translation>%s ; échec pour %s ; %s.</translation>
+    </message>
+    <message>
+        <source>%s; %s failed.</source>
+        <translation>%s ; échec pour %s.</translation>
+    </message>
+    <message>
+        <source>1 was not started</source>
+        <translation>1 n&apos;a pas été commencé</translation>
+    </message>
+    <message>
+        <source>%d were not started</source>
+        <translation>%d n&apos;ont pas été commencés</translation>
+    </message>
+    <message>
+        <source>Encryption finished</source>
+        <translation>Chiffrement terminé</translation>
+    </message>
+    <message>
+        <source>Decryption finished</source>
+        <translation>Déchiffrement terminé</translation>
+    </message>
+    <message>
+        <source>Wiping finished</source>
+        <translation>Destruction terminée</translation>
+    </message>
+    <message>
+        <source>Hash computed</source>
+        <translation>Empreinte calculée</translation>
+    </message>
+    <message>
+        <source>Encryption failed</source>
+        <translation>Échec du chiffrement</translation>
+    </message>
+    <message>
+        <source>Decryption failed</source>
+        <translation>Échec du déchiffrement</translation>
+    </message>
+    <message>
+        <source>Wiping failed</source>
+        <translation>Échec de la destruction</translation>
+    </message>
+    <message>
+        <source>Hashing failed</source>
+        <translation>Échec du calcul de l&apos;empreinte</translation>
+    </message>
+    <message>
+        <source>%s was encrypted.</source>
+        <translation>%s a été chiffré.</translation>
+    </message>
+    <message>
+        <source>%d files were encrypted.</source>
+        <translation>%d fichiers ont été chiffrés.</translation>
+    </message>
+    <message>
+        <source>%s was decrypted.</source>
+        <translation>%s a été déchiffré.</translation>
+    </message>
+    <message>
+        <source>%d files were decrypted.</source>
+        <translation>%d fichiers ont été déchiffrés.</translation>
+    </message>
+    <message>
+        <source>%s was wiped.</source>
+        <translation>%s a été détruit.</translation>
+    </message>
+    <message>
+        <source>%d files were wiped.</source>
+        <translation>%d fichiers ont été détruits.</translation>
+    </message>
+    <message>
+        <source>The SHA256 value of %s is copied to the clipboard.</source>
+        <translation>L&apos;empreinte SHA256 de %s a été copiée dans le presse-papiers.</translation>
+    </message>
 </context>
 <context>
     <name>SystemTexts</name>

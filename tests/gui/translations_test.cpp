@@ -22,6 +22,7 @@
 #include "app/bars.h"
 #include "app/ribbon.h"
 #include "app/ribbon_panel_area.h"
+#include "engine/operation.h"
 #include "operations/duration_words.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
@@ -151,6 +152,22 @@ TEST_F(TranslatedWindowTest, StatusWordsOfAFailureAreTranslated) {
   // An errno report's text is the C library's and passes unchanged.
   const FailureReport missing = MakeFailureReport(ErrnoError(ENOENT), FailureSite::OpenSource);
   EXPECT_EQ(operations::ShownSystemText(missing), QString::fromLocal8Bit(missing.text));
+}
+
+// A failed file and the rest of its batch, as the error dialog says them.
+TEST_F(TranslatedWindowTest, AFailedFileAndItsBatchAreSaidInGerman) {
+  using namespace platform;
+  const operations::FailureContext exists{
+      {OPERATION_ENCRYPT, "/tmp/notes.txt", "/tmp/notes_txt.lwx"},
+      operations::BatchOutcomeText(OPERATION_ENCRYPT, 10, 4, "notes.txt")};
+  EXPECT_EQ(operations::ErrorContent(
+                MakeFailureReport(ErrnoError(EEXIST), FailureSite::CreateTarget), &exists),
+            "notes_txt.lwx ist bereits vorhanden; benennen Sie die Datei zuerst um oder löschen "
+            "Sie sie.\n\n4 von 10 Dateien wurden verschlüsselt; notes.txt ist fehlgeschlagen; 5 "
+            "wurden nicht begonnen.");
+  EXPECT_EQ(operations::BatchOutcomeText(OPERATION_DECRYPT, 4, 0, "c.lwx"),
+            "Keine der 4 Dateien wurde entschlüsselt; c.lwx ist fehlgeschlagen; 3 wurden nicht "
+            "begonnen.");
 }
 
 TEST_F(TranslatedWindowTest, GuessingTimesAreSaidInGerman) {
