@@ -248,8 +248,9 @@ TEST_F(ListTest, ShowingAFolderRemovesAbandonedPartsAndLeavesHeldOnes) {
     list.SetServices(&m_services);
     list.SetShowHidden(true);
     ASSERT_EQ(list.DisplayFolder(dir.Path()), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(abandoned), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(list.GetItemCount(), others, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(abandoned); }, 10000))
+        << "the abandoned part is still there";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetItemCount() == others; }, 10000));
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(QFile::exists(heldElsewhere));
     EXPECT_TRUE(QFile::exists(heldHere));

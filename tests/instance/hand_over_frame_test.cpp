@@ -524,13 +524,15 @@ TEST_F(HandOverTest, DropsOnAFoldedGroupStartTheOperationPicked) {
   const QByteArray a = dir.File("target/a.txt");
   const QByteArray b = dir.File("target/b_txt.lwx");
   struct Case {
-    const char* pick;      // the menu entry chosen; nullptr: none (Escape)
+    const char* pick;  // the menu entry chosen; nullptr: none (Escape)
+    std::vector<QByteArray> dropped;
     const char* launched;  // nullptr: nothing started
     std::vector<QByteArray> files;
   };
   const std::vector<Case> cases = {
-      {"Encrypt", "encrypt", {a}}, {"Decrypt", "decrypt", {b}}, {"Hash", "hash", {a}},
-      {"Wipe", "wipe", {a, b}},    {nullptr, nullptr, {}},
+      {"Encrypt", {a, b}, "encrypt", {a}}, {"Decrypt", {a, b}, "decrypt", {b}},
+      {"Hash", {b}, "hash", {b}},          {"Wipe", {b, a}, "wipe", {a, b}},
+      {nullptr, {a, b}, nullptr, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pick ? c.pick : "none");
@@ -546,13 +548,16 @@ TEST_F(HandOverTest, DropsOnAFoldedGroupStartTheOperationPicked) {
         folded = area->CollapsedButton(panel);
     ASSERT_TRUE(folded && folded->isVisible()) << "the group is not folded";
 
-    // The question comes after the drop has returned; answer it when it does.
+    // The question comes after the drop has returned; answer it when it
+    // does (it waits in a loop of its own, so the answer comes from a timer).
     QStringList offered;
     bool asked = false;
-    QTimer::singleShot(0, [&] {
-      QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      ASSERT_NE(menu, nullptr);
+      if (!menu) return;
+      answer.stop();
       asked = true;
       for (QAction* action : menu->actions()) {
         offered << QString(action->text()).remove(QLatin1Char('&'));
@@ -560,9 +565,10 @@ TEST_F(HandOverTest, DropsOnAFoldedGroupStartTheOperationPicked) {
       }
       QTest::keyClick(menu, c.pick ? Qt::Key_Return : Qt::Key_Escape);
     });
-    const std::unique_ptr<QMimeData> data = FilesData({a, b});
+    answer.start();
+    const std::unique_ptr<QMimeData> data = FilesData(c.dropped);
     ASSERT_TRUE(DropOn(frame.get(), folded, *data));
-    QTRY_VERIFY(asked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000)) << "no question";
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(offered, (QStringList{"Encrypt", "Hash", "Decrypt", "Wipe"}));
