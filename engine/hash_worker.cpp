@@ -5,6 +5,7 @@
 #include "engine/hash_worker.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <functional>
@@ -34,8 +35,9 @@ std::u16string DigestToText(const std::uint8_t* digest, std::size_t size) {
 
 namespace {
 
-// How much the reading to a file's end takes at a time.
+// How much the reading to a file's end takes at a time, and at first.
 constexpr std::size_t kToEndChunk = std::size_t{64} << 10;
+constexpr std::size_t kToEndProbe = 512;
 
 // Gives the next bytes of a source in order: *got == 0 only at its end.
 using ReadNext =
@@ -45,21 +47,35 @@ using ReadNext =
 // Empty when it got there (or was cancelled on the way).
 std::optional<WorkerOutcome> HashToEnd(const ReadNext& read, Operation& operation,
                                        ProgressReporter& progress, std::int64_t* done) {
-  // The bytes are the user's: wiped once hashed, as the stream wipes its ring.
-  std::vector<std::uint8_t> buffer(kToEndChunk);
+  // Most files end where their size said: one small read tells, and only
+  // a file that goes on gets a buffer of its size. The bytes are the
+  // user's: wiped once hashed, as the stream wipes its ring.
+  std::array<std::uint8_t, kToEndProbe> probe{};
+  std::vector<std::uint8_t> buffer;
   struct Wipe {
-    std::vector<std::uint8_t>& bytes;
-    ~Wipe() { platform::Cleanse(bytes.data(), bytes.size()); }
-  } wipe{buffer};
+    std::array<std::uint8_t, kToEndProbe>& probe;
+    std::vector<std::uint8_t>& buffer;
+    ~Wipe() {
+      platform::Cleanse(probe.data(), probe.size());
+      if (!buffer.empty()) platform::Cleanse(buffer.data(), buffer.size());
+    }
+  } wipe{probe, buffer};
+  std::uint8_t* data = probe.data();
+  std::size_t room = probe.size();
   while (!operation.IsCancelled()) {
     std::size_t got = 0;
-    if (const auto error = read(buffer.data(), buffer.size(), &got))
+    if (const auto error = read(data, room, &got))
       return WorkerOutcome::Failed(error, FailureSite::ReadSource);
     if (got == 0) break;
     *done += static_cast<std::int64_t>(got);
     progress.Update(*done);
-    if (const auto status = operation.Context().hHash.HashData(buffer.data(), got))
+    if (const auto status = operation.Context().hHash.HashData(data, got))
       return WorkerOutcome::Failed(status, FailureSite::HashData, true);
+    if (buffer.empty()) {
+      buffer.resize(kToEndChunk);
+      data = buffer.data();
+      room = buffer.size();
+    }
   }
   return std::nullopt;
 }
