@@ -10,11 +10,12 @@
 
 namespace app {
 
-FileDrops::FileDrops(QWidget* window, std::function<HandOverOperation(const QPoint&)> operationAt,
+FileDrops::FileDrops(QWidget* window, OperationsAt operationsAt, Choose choose,
                      std::function<void(const HandOver&)> dropped)
     : QObject(window),
       m_window(window),
-      m_operationAt(std::move(operationAt)),
+      m_operationsAt(std::move(operationsAt)),
+      m_choose(std::move(choose)),
       m_dropped(std::move(dropped)) {
   window->setAcceptDrops(true);
   window->installEventFilter(this);
@@ -48,12 +49,18 @@ bool FileDrops::eventFilter(QObject* watched, QEvent* event) {
         drop->ignore();
         return true;
       }
-      handOver.operation = m_operationAt(drop->position().toPoint());
+      const QPoint at = drop->position().toPoint();
+      const std::vector<HandOverOperation> operations = m_operationsAt(at);
+      if (operations.size() == 1) handOver.operation = operations.front();
       drop->setDropAction(Qt::CopyAction);
       drop->accept();
       // The program the files came from waits until the drop returns: the
-      // dialogs come after it.
-      QTimer::singleShot(0, this, [this, handOver] { m_dropped(handOver); });
+      // dialogs come after it, and so does the question which operation a
+      // drop on a folded group of buttons starts.
+      QTimer::singleShot(0, this, [this, handOver, operations, at]() mutable {
+        if (operations.size() > 1) handOver.operation = m_choose(operations, at);
+        m_dropped(handOver);
+      });
       return true;
     }
     default:

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <functional>
+#include <vector>
 
 #include "app/command_line.h"
 
@@ -17,10 +18,15 @@ namespace app {
 class FileDrops : public QObject {
   Q_OBJECT
  public:
-  // operationAt: the operation whose button is at a point of the window.
-  // dropped: called after the drop has returned to the program the files
-  // came from, which waits until then.
-  FileDrops(QWidget* window, std::function<HandOverOperation(const QPoint&)> operationAt,
+  // operationsAt: the operations a drop at a point of the window can
+  // start: none, the one whose button is there, or those of a folded group
+  // of buttons. choose: asks which of several the user wants (kShow for
+  // none of them). dropped: called after the drop has returned to the
+  // program the files came from, which waits until then.
+  using OperationsAt = std::function<std::vector<HandOverOperation>(const QPoint&)>;
+  using Choose =
+      std::function<HandOverOperation(const std::vector<HandOverOperation>&, const QPoint&)>;
+  FileDrops(QWidget* window, OperationsAt operationsAt, Choose choose,
             std::function<void(const HandOver&)> dropped);
 
  protected:
@@ -28,7 +34,8 @@ class FileDrops : public QObject {
 
  private:
   QWidget* m_window;
-  std::function<HandOverOperation(const QPoint&)> m_operationAt;
+  OperationsAt m_operationsAt;
+  Choose m_choose;
   std::function<void(const HandOver&)> m_dropped;
 };
 

@@ -208,7 +208,10 @@ CMainFrame::CMainFrame(const QByteArray& commandLine, panes::CommandTarget* appl
   window.start = [this](HandOverOperation operation) { StartHandedOverOperation(operation); };
   m_handOvers = new HandOverQueue(std::move(window), this);
   new FileDrops(
-      this, [this](const QPoint& pos) { return DropOperationAt(pos); },
+      this, [this](const QPoint& pos) { return DropOperationsAt(pos); },
+      [this](const std::vector<HandOverOperation>& operations, const QPoint& pos) {
+        return ChooseDropOperation(operations, pos);
+      },
       [this](const HandOver& handOver) { OnHandOver(handOver); });
 
   CreateNavigationBar();
@@ -710,17 +713,49 @@ void CMainFrame::StartHandedOverOperation(HandOverOperation operation) {
   }
 }
 
-HandOverOperation CMainFrame::DropOperationAt(const QPoint& pos) const {
-  constexpr std::pair<int, HandOverOperation> kButtons[] = {
-      {ID_FILE_ENCRYPT, HandOverOperation::kEncrypt},
-      {ID_FILE_DECRYPT, HandOverOperation::kDecrypt},
-      {ID_FILE_HASH, HandOverOperation::kHash},
-      {ID_FILE_WIPE, HandOverOperation::kWipe},
-  };
-  for (const QWidget* under = childAt(pos); under && under != this; under = under->parentWidget())
-    for (const auto& [id, operation] : kButtons)
-      if (under == static_cast<const QWidget*>(m_ribbon->ButtonOf(id))) return operation;
-  return HandOverOperation::kShow;
+namespace {
+
+constexpr std::pair<int, HandOverOperation> kDropButtons[] = {
+    {ID_FILE_ENCRYPT, HandOverOperation::kEncrypt},
+    {ID_FILE_DECRYPT, HandOverOperation::kDecrypt},
+    {ID_FILE_HASH, HandOverOperation::kHash},
+    {ID_FILE_WIPE, HandOverOperation::kWipe},
+};
+
+}  // namespace
+
+std::vector<HandOverOperation> CMainFrame::DropOperationsAt(const QPoint& pos) const {
+  const RibbonPanelArea* area = m_ribbon->PanelArea();
+  for (const QWidget* under = childAt(pos); under && under != this; under = under->parentWidget()) {
+    for (const auto& [id, operation] : kDropButtons)
+      if (under == static_cast<const QWidget*>(m_ribbon->ButtonOf(id))) return {operation};
+    // A folded group: the operations of the buttons it holds, in their order.
+    for (int panel = 0; panel < area->PanelCount(); ++panel) {
+      if (!area->IsCollapsed(panel) || under != area->CollapsedButton(panel)) continue;
+      std::vector<HandOverOperation> operations;
+      for (const QToolButton* button : area->Panel(panel)->findChildren<QToolButton*>())
+        for (const auto& [id, operation] : kDropButtons)
+          if (button == m_ribbon->ButtonOf(id)) operations.push_back(operation);
+      return operations;
+    }
+  }
+  return {};
+}
+
+HandOverOperation CMainFrame::ChooseDropOperation(const std::vector<HandOverOperation>& operations,
+                                                  const QPoint& pos) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("DropOperationMenu"));
+  std::vector<std::pair<QAction*, HandOverOperation>> choices;
+  for (const HandOverOperation operation : operations)
+    for (const auto& [id, buttonOperation] : kDropButtons)
+      if (buttonOperation == operation)
+        if (const QAction* command = ActionOf(id))
+          choices.emplace_back(menu.addAction(command->icon(), command->text()), operation);
+  const QAction* chosen = menu.exec(mapToGlobal(pos));
+  for (const auto& [action, operation] : choices)
+    if (action == chosen) return operation;
+  return HandOverOperation::kShow;  // the files are shown and selected, nothing more
 }
 
 void CMainFrame::SetInformation(const QString& text) { m_statusBar->SetInformation(text); }

@@ -101,9 +101,13 @@ class CMainFrame : public QMainWindow, public panes::CommandTarget {
   // Delivers the hand-over that waits longest, if nothing holds it back.
   void DeliverPendingHandOver();
   bool HasPendingHandOver() const;
-  // The operation a drop at this point of the window starts: the one whose
-  // ribbon button is there, else none.
-  HandOverOperation DropOperationAt(const QPoint& pos) const;
+  // The operations a drop at this point of the window can start: the one
+  // whose ribbon button is there, those of a folded group there, else none.
+  std::vector<HandOverOperation> DropOperationsAt(const QPoint& pos) const;
+  // Asks which of the operations of a folded group dropped files go to, in
+  // a menu at the point of the drop; kShow when the user picks none.
+  HandOverOperation ChooseDropOperation(const std::vector<HandOverOperation>& operations,
+                                        const QPoint& pos);
   // Called when an operation has ended: a close that waited for it goes ahead.
   void OnOperationEnded();
   // Restores the window if it is minimised and brings it, or the dialog

@@ -65,7 +65,7 @@ class Checker {
  private:
   std::optional<Refusal> CheckSource(const std::string& path, bool* format2) {
     if (m_options.command == CliCommand::Wipe) return CheckWipe(path);
-    if (m_options.ReadsStdin()) return std::nullopt;
+    if (m_options.IsStdin(path)) return std::nullopt;
     // Made by an earlier file of the run: it is there in its turn.
     if (m_targets.contains(path)) return std::nullopt;
     platform::FileDescriptor file;

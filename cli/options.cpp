@@ -95,7 +95,9 @@ constexpr std::array<CommandInfo, 5> kCommands = {{
      "Prints the SHA-256 of each FILE: 64 upper-case hex digits, two spaces and\n"
      "the path. A path that holds a newline or a backslash is escaped as\n"
      "sha256sum escapes it (a leading backslash, then \\n and \\\\), so that\n"
-     "'sha256sum -c' reads every line back.\n"},
+     "'sha256sum -c' reads every line back. Each FILE is read to its end, also one\n"
+     "whose size says otherwise (those under /proc and /sys). A FILE - is\n"
+     "standard input, as sha256sum takes it (a file named - is ./-).\n"},
     {CliCommand::Wipe, "wipe", "[-p N] [-r] [-k] [-q] FILE...",
      "overwrites each FILE (0x00, 0xFF, random), then truncates and deletes it",
      "Overwrites each FILE in place in N passes (0x00, then 0xFF, then random\n"
@@ -228,10 +230,14 @@ bool CheckStreams(CliOptions* options, std::string* error) {
     *error = "--kdf-memory and --kdf-passes set format 2's cost; add --format=2";
     return false;
   }
-  // Hashing and wiping take "-" for a file of that name, as they always have.
-  const bool stdinNamed =
-      TakesPassword(options->command) &&
+  // Wiping takes "-" for a file of that name, as it always has.
+  const bool dashNamed =
       std::find(options->files.begin(), options->files.end(), "-") != options->files.end();
+  const bool stdinNamed = TakesPassword(options->command) && dashNamed;
+  if (options->command == CliCommand::Hash && dashNamed && options->recursive) {
+    *error = "- (standard input) is no folder to walk: hash it without -r";
+    return false;
+  }
   if (options->hasOutput && (options->files.size() != 1 || options->recursive)) {
     *error = "-o takes exactly one FILE, without -r";
     return false;

@@ -45,6 +45,11 @@ struct CliOptions {
            (command == CliCommand::Encrypt || command == CliCommand::Decrypt ||
             command == CliCommand::Verify);
   }
+  // Whether a FILE of the command line stands for standard input: the one
+  // FILE "-" above, or any "-" that hash is given, as sha256sum takes it.
+  bool IsStdin(const std::string& file) const {
+    return file == "-" && (ReadsStdin() || command == CliCommand::Hash);
+  }
   bool WritesStdout() const { return hasOutput && output == "-"; }
 };
 

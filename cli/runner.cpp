@@ -100,7 +100,8 @@ ExitStatus CliRunner::Prepare() {
 void CliRunner::RemoveLeftoverParts() const {
   std::set<std::string> folders(m_work.folders.begin(), m_work.folders.end());
   for (const WorkItem& item : m_work.items)
-    if (item.kind == WorkItem::Kind::File) folders.emplace(platform::FolderOf(item.path));
+    if (item.kind == WorkItem::Kind::File && !m_options.IsStdin(item.path))
+      folders.emplace(platform::FolderOf(item.path));
   for (const std::string& folder : folders)
     if (!folder.empty()) platform::RemoveAbandonedParts(folder);
 }
@@ -256,7 +257,7 @@ void CliRunner::StartFile(std::size_t item, FileLane& lane, bool itsTurn) {
   job.operation = m_operationCode;
   job.path = m_work.items[item].path;
   job.index = m_ordinal[item];
-  job.sourceIsStdin = m_options.ReadsStdin();
+  job.sourceIsStdin = m_options.IsStdin(job.path);
   job.targetIsStdout = m_options.WritesStdout();
   job.targetNamedByUser = m_options.hasOutput;
   switch (m_options.command) {

@@ -20,6 +20,10 @@ class Walker {
   Walker(const CliOptions& options, WorkList* list) : m_options(options), m_list(*list) {}
 
   void TakeArgument(const std::string& path) {
+    if (m_options.IsStdin(path)) {
+      AddFile(path);  // read as it comes, never looked up by name
+      return;
+    }
     platform::EntryKind kind = platform::EntryKind::Regular;
     bool linksToFolder = false;
     // "link/" would be what the link points to: a named link is a link.

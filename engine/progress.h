@@ -2,6 +2,7 @@
 // Progress as whole percentages, posted only when the percentage changes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/worker_messages.h"
@@ -16,7 +17,9 @@ class ProgressReporter {
   void Update(std::int64_t done) {
     constexpr std::int64_t kWhole = 100;
     // Nothing to do is all done: an empty file.
-    const auto percent = m_total > 0 ? static_cast<int>(done * kWhole / m_total) : int{kWhole};
+    // A file can hold more than its size said (those under /proc say 0).
+    const auto percent =
+        m_total > 0 ? static_cast<int>(std::min(done * kWhole / m_total, kWhole)) : int{kWhole};
     if (percent == m_lastPercent) return;
     m_lastPercent = percent;
     m_sink->Post(WorkerEvent::Progress(m_worker, percent));

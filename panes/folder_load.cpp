@@ -7,9 +7,12 @@
 #include <QObject>
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "panes/background_work.h"
 #include "platform/folders.h"
+#include "platform/new_file.h"
 
 namespace panes {
 
@@ -42,19 +45,24 @@ struct FolderLoad::State {
   std::vector<std::vector<ListEntry>> all;  // every entry read, while it may be needed
   ListFilter filter;
   std::unique_ptr<platform::FolderCursor> cursor;
+  std::string path;
+  std::vector<std::string> parts;  // unfinished parts met in the folder
 };
 
 namespace {
 
 // Reads from the cursor until it ends, max entries have been looked at or
 // the clock passes ms; the entries go to each admission's batch.
+// The names of unfinished parts met on the way go to parts.
 void ReadPart(platform::FolderCursor& cursor, const ListFilter& filter,
               const std::vector<Admission>& admissions, int maxEntries, qint64 ms,
-              std::vector<std::vector<ListEntry>>* batches, const std::atomic<bool>* cancelled) {
+              std::vector<std::vector<ListEntry>>* batches, std::vector<std::string>* parts,
+              const std::atomic<bool>* cancelled) {
   batches->assign(admissions.size(), {});
   QElapsedTimer clock;
   clock.start();
-  const auto want = [&filter](const char* name, std::optional<EntryKind> kind) {
+  const auto want = [&filter, parts](const char* name, std::optional<EntryKind> kind) {
+    if (name[0] == '.' && platform::IsHiddenPartName(name)) parts->emplace_back(name);
     return MayList(filter, name, kind);
   };
   const auto visit = [&](const platform::FolderEntryInfo& info) {
@@ -82,6 +90,13 @@ void KeepCopies(std::vector<std::vector<ListEntry>>* all,
     (*all)[i].insert((*all)[i].end(), batches[i].begin(), batches[i].end());
 }
 
+// What a killed Lockwren left in the folder goes; a part that a running
+// one (this window's own operations among them) holds locked stays. Never
+// on the window thread: each part is opened and locked to find out.
+void RemoveAbandoned(const std::string& path, const std::vector<std::string>& parts) {
+  if (!parts.empty()) platform::RemoveAbandonedParts(path, parts);
+}
+
 std::size_t CountOf(const std::vector<std::vector<ListEntry>>& batches) {
   std::size_t count = 0;
   for (const auto& batch : batches) count += batch.size();
@@ -103,16 +118,20 @@ std::shared_ptr<FolderLoad> FolderLoad::Start(const QByteArray& path, const List
   state->keys.resize(state->admissions.size());
   state->filter = filter;
   state->cursor = std::make_unique<platform::FolderCursor>(path.constData());
+  state->path = path.toStdString();
   load->m_state = state;
 
   Delivery first;
   ReadPart(*state->cursor, filter, state->admissions, kFirstPartEntries, kFirstPartMs,
-           &first.batches, nullptr);
+           &first.batches, &state->parts, nullptr);
   first.seen = static_cast<std::int64_t>(CountOf(first.batches));
   if (state->cursor->AtEnd()) {
     first.done = true;
     first.error = state->cursor->error().value();
     state->cursor.reset();
+    if (!state->parts.empty())
+      RunInBackground(
+          [path = state->path, parts = std::move(state->parts)] { RemoveAbandoned(path, parts); });
     state->sink(first);
     return load;
   }
@@ -127,8 +146,9 @@ std::shared_ptr<FolderLoad> FolderLoad::Start(const QByteArray& path, const List
     for (;;) {
       auto delivery = std::make_shared<Delivery>();
       ReadPart(*state->cursor, state->filter, state->admissions, 1 << 30, kBatchMs,
-               &delivery->batches, &state->cancelled);
+               &delivery->batches, &state->parts, &state->cancelled);
       if (state->cancelled) return;
+      if (state->cursor->AtEnd()) RemoveAbandoned(state->path, std::exchange(state->parts, {}));
       seen += CountOf(delivery->batches);
       delivery->seen = static_cast<std::int64_t>(seen);
       delivery->done = state->cursor->AtEnd();

@@ -239,6 +239,25 @@ std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t siz
   return {};
 }
 
+std::error_code ReadUpTo(const FileDescriptor& file, void* buffer, std::size_t size,
+                         std::int64_t offset, std::size_t* got) {
+  auto* bytes = static_cast<char*>(buffer);
+  *got = 0;
+  while (*got < size) {
+    std::size_t chunk = size - *got;
+    if (const int injected = InjectedFault(FaultSite::Read, &chunk)) return ErrnoError(injected);
+    const ssize_t read_now = pread(file.get(), bytes + *got, chunk, offset);
+    if (read_now < 0) {
+      if (errno == EINTR || (errno == EAGAIN && ClearedNonBlocking(file.get()))) continue;
+      return LastError();
+    }
+    if (read_now == 0) break;
+    *got += static_cast<std::size_t>(read_now);
+    offset += read_now;
+  }
+  return {};
+}
+
 std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::size_t size,
                         std::int64_t offset) {
   const auto* bytes = static_cast<const char*>(buffer);

@@ -107,6 +107,11 @@ std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t siz
                        std::int64_t offset);
 std::error_code WriteAt(const FileDescriptor& file, const void* buffer, std::size_t size,
                         std::int64_t offset);
+// Reads up to size bytes at offset; *got < size only where the file ends.
+// For files whose size tells nothing of their contents (those under /proc
+// and /sys), and for reading past the size a file had when it was looked at.
+std::error_code ReadUpTo(const FileDescriptor& file, void* buffer, std::size_t size,
+                         std::int64_t offset, std::size_t* got);
 
 // Sets when the file's contents last changed (nanoseconds since the
 // epoch); the time of its last access stays.

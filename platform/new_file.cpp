@@ -67,24 +67,42 @@ bool IsHiddenPartName(std::string_view name) {
   return true;
 }
 
+namespace {
+
+// Removes one hidden part of the open folder dir, if nobody holds it locked.
+bool RemoveIfAbandoned(int dir, const char* name) {
+  if (!IsHiddenPartName(name)) return false;
+  const FileDescriptor part(
+      openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!part.IsOpen() || !LockExclusively(part.get(), false)) return false;  // in use
+  struct stat open {
+  }, named{};
+  if (fstat(part.get(), &open) != 0 || !S_ISREG(open.st_mode) ||
+      fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(open, named))
+    return false;
+  return unlinkat(dir, name, 0) == 0;
+}
+
+}  // namespace
+
 int RemoveAbandonedParts(const std::string& folder) {
   DIR* listing = opendir(folder.c_str());
   if (!listing) return 0;
   const int dir = dirfd(listing);
   int removed = 0;
-  while (const dirent* entry = readdir(listing)) {
-    if (!IsHiddenPartName(entry->d_name)) continue;
-    const FileDescriptor part(
-        openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!part.IsOpen() || !LockExclusively(part.get(), false)) continue;  // in use
-    struct stat open {
-    }, named{};
-    if (fstat(part.get(), &open) != 0 || !S_ISREG(open.st_mode) ||
-        fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(open, named))
-      continue;
-    if (unlinkat(dir, entry->d_name, 0) == 0) ++removed;
-  }
+  while (const dirent* entry = readdir(listing))
+    if (RemoveIfAbandoned(dir, entry->d_name)) ++removed;
   closedir(listing);
+  return removed;
+}
+
+int RemoveAbandonedParts(const std::string& folder, const std::vector<std::string>& names) {
+  const FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.IsOpen()) return 0;
+  int removed = 0;
+  for (const std::string& name : names)
+    if (name.find('/') == std::string::npos && RemoveIfAbandoned(dir.get(), name.c_str()))
+      ++removed;
   return removed;
 }
 

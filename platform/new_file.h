@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/termination.h"
@@ -87,6 +88,9 @@ bool IsHiddenPartName(std::string_view name);
 // Removes the hidden partial files in folder that no process holds locked
 // any more: what a killed run left behind. Returns how many went.
 int RemoveAbandonedParts(const std::string& folder);
+// The same for the given names of folder only, for a caller that has read
+// the folder already; names of other kinds are left alone.
+int RemoveAbandonedParts(const std::string& folder, const std::vector<std::string>& names);
 
 // The permission bits a process's new files lose (its umask).
 unsigned ProcessUmask();

@@ -313,6 +313,55 @@ TEST_F(CliTest, HashLinesReadBackBySha256sum) {
   EXPECT_NE(std::system((check + " 2>/dev/null >/dev/null").c_str()), 0);
 }
 
+// Files whose size says nothing of their contents (0 under /proc, a page
+// under /sys) are hashed to their end: sha256sum reads the lines back.
+TEST_F(CliTest, HashReadsFilesToTheirEndWhateverTheirSizeSays) {
+  std::vector<std::string> arguments = {"hash"};
+  for (const char* path : {"/proc/version", "/sys/devices/system/cpu/online"})
+    if (fs::exists(path)) arguments.push_back(path);
+  const Result result = RunCli(arguments);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.find("E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"),
+            std::string::npos)
+      << "not the digest of nothing";
+  WriteFile(m_folder / "SUMS", result.out);
+  const std::string check =
+      "sha256sum --check --strict --quiet '" + (m_folder / "SUMS").string() + "'";
+  EXPECT_EQ(std::system(check.c_str()), 0) << result.out;
+}
+
+// "hash -" reads standard input through a pipe, as "sha256sum -" does, and
+// names it "-"; sha256sum --check reads that line back against the same bytes.
+TEST_F(CliTest, HashOfStandardInput) {
+  for (const std::string& input : {RandomText(300000), std::string("one line\n"), std::string()}) {
+    SCOPED_TRACE(input.size());
+    const Result result = RunCli({"hash", "-"}, input);
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.out.size(), 64u + 4u) << result.out;
+    EXPECT_EQ(result.out.substr(64), "  -\n");
+    WriteFile(P("input"), input);
+    WriteFile(P("SUMS"), result.out);
+    const std::string check =
+        "sha256sum --check --strict --quiet '" + P("SUMS") + "' < '" + P("input") + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0) << result.out;
+  }
+  // Among named files, in its place; "./-" is a file of that name.
+  WriteFile(P("a"), "abc");
+  WriteFile(P("-"), "abc");
+  const std::string abc = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+  const fs::path before = fs::current_path();
+  fs::current_path(m_folder);
+  const Result mixed = RunCli({"hash", P("a"), "-", "./-"}, "abc");
+  fs::current_path(before);
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(mixed.out, abc + "  " + P("a") + "\n" + abc + "  -\n" + abc + "  ./-\n");
+  // No folder to walk.
+  const Result refused = RunCli({"hash", "-r", "-"});
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("- (standard input) is no folder to walk"), std::string::npos)
+      << refused.err;
+}
+
 TEST_F(CliTest, KeepGoingRunsEveryFileAndCountsTheFailures) {
   WriteFile(P("one"), "1");
   WriteFile(P("three"), "3");

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <openssl/sha.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/hash_worker.h"
 #include "engine_test_support.h"
 
@@ -82,6 +87,31 @@ TEST_F(HashTest, CancelLeavesTheClipboardAlone) {
                                   {WorkerKind::Hash, WorkerEventKind::Cancelled, 0}}));
   EXPECT_FALSE(Context().hHash.IsOpen());
   EXPECT_EQ(m_clipboard.text, u"earlier");
+}
+
+// Files under /proc and /sys hold other than their size says: /proc's say
+// 0, /sys's a whole page. What is hashed is what reading them gives, to
+// their end, as sha256sum reads them.
+TEST_F(HashTest, FilesWhoseSizeSaysNothingAreReadToTheirEnd) {
+  for (const char* path :
+       {"/proc/version", "/proc/self/mountinfo", "/sys/devices/system/cpu/online",
+        "/sys/kernel/mm/transparent_hugepage/enabled"}) {
+    SCOPED_TRACE(path);
+    if (!std::filesystem::exists(path)) continue;
+    std::ifstream in(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(content.empty());
+    ASSERT_NE(std::filesystem::file_size(path), content.size()) << "size tells the truth here";
+    std::uint8_t digest[32];
+    SHA256(reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), digest);
+    m_target.messages.clear();
+    m_target.hashText.clear();
+    ASSERT_TRUE(OpenForHashing());
+    Hash(path);
+    EXPECT_EQ(m_target.hashText, DigestToText(digest, 32));
+    EXPECT_TRUE(m_reports.empty()) << m_reports.front().linuxCall;
+    EXPECT_EQ(m_target.Milestones().back().kind, WorkerEventKind::Finished);
+  }
 }
 
 TEST(DigestToTextTest, UpperCaseHexInByteOrder) {

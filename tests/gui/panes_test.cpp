@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file lists, the folder tree and the views that host the lists.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,14 +14,17 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeView>
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <fstream>
 #include <set>
 
 #include "engine/lwx2_keys.h"
 #include "panes/files_view.h"
+#include "panes/folder_load.h"
 #include "panes/folder_watch.h"
 #include "panes/properties_dlg.h"
 #include "panes/shell_execute.h"
@@ -184,6 +190,74 @@ TEST_F(ListTest, UnreadableFolderListsEmptyAndReportsNothing) {
   EXPECT_TRUE(list.HasFolder());
   EXPECT_TRUE(m_failures.empty());
   ::chmod(locked.constData(), 0755);
+}
+
+// Holds a file locked, as a running Lockwren holds the part it writes, from
+// another process until the object goes.
+class LockHolder {
+ public:
+  explicit LockHolder(const QByteArray& path) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+      const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &held, 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char held = 'n';
+    m_held = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool Held() const { return m_held; }
+
+ private:
+  pid_t m_pid = -1;
+  bool m_held = false;
+};
+
+// Showing a folder removes what a killed Lockwren left there (a hidden part
+// nobody holds locked), off the window thread, in a small folder and in
+// one read in batches; parts held by another process or by this one (the
+// window's own operation) stay. No list ever shows a part.
+TEST_F(ListTest, ShowingAFolderRemovesAbandonedPartsAndLeavesHeldOnes) {
+  for (const int others : {3, 3 * panes::FolderLoad::kFirstPartEntries}) {
+    SCOPED_TRACE(others);
+    ScratchFolder dir;
+    for (int i = 0; i < others; ++i) dir.File("f" + QByteArray::number(i));
+    const QByteArray abandoned = dir.File(".lockwren-123.part", 10);
+    const QByteArray heldElsewhere = dir.File(".lockwren-456.part", 10);
+    const QByteArray heldHere = dir.File(".lockwren-789.part", 10);
+    const QByteArray notOurs = dir.File(".lockwren-x.part", 10);
+    const LockHolder elsewhere(heldElsewhere);
+    ASSERT_TRUE(elsewhere.Held());
+    const int here = ::open(heldHere.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(here, 0);
+    ASSERT_EQ(::flock(here, LOCK_EX), 0);
+
+    CShellListCtrlFiles list;
+    list.SetServices(&m_services);
+    list.SetShowHidden(true);
+    ASSERT_EQ(list.DisplayFolder(dir.Path()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(abandoned); }, 10000))
+        << "the abandoned part is still there";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.GetItemCount() == others; }, 10000));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(QFile::exists(heldElsewhere));
+    EXPECT_TRUE(QFile::exists(heldHere));
+    EXPECT_TRUE(QFile::exists(notOurs)) << "a name of the user's own";
+    for (const std::string& name : Names(list)) EXPECT_EQ(name[0], 'f') << name;
+    ::close(here);
+  }
 }
 
 TEST_F(ListTest, DetailsAndListSortByNameWhileIconLayoutsKeepTheFolderOrder) {

@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
@@ -17,6 +19,7 @@
 #include "app/lockwren_app.h"
 #include "app/main_frame.h"
 #include "app/ribbon.h"
+#include "app/ribbon_panel_area.h"
 #include "panes/shell_tree_ctrl.h"
 #include "panes/uri_list.h"
 #include "resources/commands.h"
@@ -505,6 +508,83 @@ TEST_F(HandOverTest, DropsOnEachTarget) {
       }
     } else {
       EXPECT_TRUE(m_launches.empty());
+    }
+  }
+}
+
+// In a narrow window the operations' group is folded into one button: a
+// drop there asks which of its operations to start, and starts the one
+// picked, as a drop on that operation's own button does; picking none only
+// shows and selects the files.
+TEST_F(HandOverTest, DropsOnAFoldedGroupStartTheOperationPicked) {
+  ScratchFolder dir;
+  const QByteArray start = dir.Folder("start");
+  dir.File("start/s.txt");
+  const QByteArray target = dir.Folder("target");
+  const QByteArray a = dir.File("target/a.txt");
+  const QByteArray b = dir.File("target/b_txt.lwx");
+  struct Case {
+    const char* pick;  // the menu entry chosen; nullptr: none (Escape)
+    std::vector<QByteArray> dropped;
+    const char* launched;  // nullptr: nothing started
+    std::vector<QByteArray> files;
+  };
+  const std::vector<Case> cases = {
+      {"Encrypt", {a, b}, "encrypt", {a}}, {"Decrypt", {a, b}, "decrypt", {b}},
+      {"Hash", {b}, "hash", {b}},          {"Wipe", {b, a}, "wipe", {a, b}},
+      {nullptr, {a, b}, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pick ? c.pick : "none");
+    m_launches.clear();
+    auto frame = Start(start + "/s.txt");
+    frame->resize(frame->minimumSizeHint().width(), 700);  // every group folded
+    QApplication::processEvents();
+    app::RibbonPanelArea* area = frame->GetRibbon()->PanelArea();
+    QToolButton* encrypt = frame->GetRibbon()->ButtonOf(cmd::ID_FILE_ENCRYPT);
+    QToolButton* folded = nullptr;
+    for (int panel = 0; panel < area->PanelCount(); ++panel)
+      if (area->Panel(panel)->isAncestorOf(encrypt) && area->IsCollapsed(panel))
+        folded = area->CollapsedButton(panel);
+    ASSERT_TRUE(folded && folded->isVisible()) << "the group is not folded";
+
+    // The question comes after the drop has returned; answer it when it
+    // does (it waits in a loop of its own, so the answer comes from a timer).
+    QStringList offered;
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      answer.stop();
+      asked = true;
+      for (QAction* action : menu->actions()) {
+        offered << QString(action->text()).remove(QLatin1Char('&'));
+        if (c.pick && offered.back() == QLatin1String(c.pick)) menu->setActiveAction(action);
+      }
+      QTest::keyClick(menu, c.pick ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    answer.start();
+    const std::unique_ptr<QMimeData> data = FilesData(c.dropped);
+    ASSERT_TRUE(DropOn(frame.get(), folded, *data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000)) << "no question";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offered, (QStringList{"Encrypt", "Hash", "Decrypt", "Wipe"}));
+    EXPECT_EQ(frame->FilesList()->CurrentFolder(), target);
+    if (c.launched) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !m_launches.empty(); }, 5000));
+      ASSERT_EQ(m_launches.size(), 1u);
+      EXPECT_EQ(m_launches[0].operation, c.launched);
+      EXPECT_EQ(m_launches[0].paths, c.files);
+    } else {
+      QTest::qWait(50);
+      EXPECT_TRUE(m_launches.empty());
+      std::vector<QByteArray> selected = frame->FilesList()->GetSelectedPaths();
+      for (const QByteArray& path : frame->EncryptedList()->GetSelectedPaths())
+        selected.push_back(path);
+      EXPECT_EQ(selected, (std::vector<QByteArray>{a, b}));
     }
   }
 }
