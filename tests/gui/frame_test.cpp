@@ -38,6 +38,7 @@
 #include "platform/error.h"
 #include "resources/commands.h"
 #include "settings/profile.h"
+#include "tests/gui/eventually.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -579,7 +580,7 @@ TEST_F(FrameTest, ClosingWhileFilesAreRemovedStopsThemFirstAndClosesAfterwards) 
   EXPECT_TRUE(launcher.cancelled) << "the operation is asked to stop";
   launcher.busy = false;
   frame->OnOperationEnded();
-  QTRY_VERIFY(!frame->isVisible());
+  ASSERT_EVENTUALLY(!frame->isVisible(), 5000);
   UseLauncher(nullptr);
 }
 
@@ -630,7 +631,7 @@ TEST_F(FrameTest, WipeModesCanBeChosenWithNothingSelectedFromTheArrowAndTheKeyTi
     menu->close();
   });
   QTest::mouseClick(wipe, Qt::LeftButton, Qt::NoModifier, wipe->ArrowRect().center());
-  QTRY_VERIFY(!menu->isVisible());
+  ASSERT_EVENTUALLY(!menu->isVisible(), 5000);
   EXPECT_EQ(frame->WipingPasses(), 1);
   EXPECT_EQ(Stored("Workspace/Options/WipingPasses").toInt(), 1);
   EXPECT_TRUE(m_launches.empty()) << "nothing selected: only the mode changes";
@@ -641,7 +642,7 @@ TEST_F(FrameTest, WipeModesCanBeChosenWithNothingSelectedFromTheArrowAndTheKeyTi
   ASSERT_TRUE(ribbon->VisibleKeyTips().contains("W"));
   QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_2); });
   ribbon->KeyTipTyped("w");
-  QTRY_VERIFY(!menu->isVisible());
+  ASSERT_EVENTUALLY(!menu->isVisible(), 5000);
   EXPECT_EQ(frame->WipingPasses(), 2);
   EXPECT_TRUE(m_launches.empty());
 }
@@ -779,7 +780,7 @@ TEST_F(FrameTest, AClickOnASiblingBelowAnOpenBranchSelectsThatSibling) {
   const QPoint onName(rect.left() + 10, rect.center().y());
   ASSERT_TRUE(tree->viewport()->rect().contains(onName));
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, onName);
-  QTRY_VERIFY(!d05->isExpanded());
+  ASSERT_EVENTUALLY(!d05->isExpanded(), 5000);
   const QByteArray d06 = dir.Path() + "/d06";
   EXPECT_EQ(tree->SelectedPath(), d06);
   EXPECT_EQ(panes::CShellTreeCtrl::PathOf(tree->currentItem()), d06);
@@ -846,8 +847,8 @@ TEST_F(FrameTest, DetailsNeverNeedAHorizontalScrollBar) {
       EXPECT_LE(total, view->viewport()->width()) << width;
       EXPECT_EQ(view->header()->offset(), 0) << width;
       // Scroll bars come and go a moment after their range changes.
-      QTRY_VERIFY2(!view->horizontalScrollBar()->isVisible(),
-                   QByteArray::number(width).constData());
+      ASSERT_EVENTUALLY(!view->horizontalScrollBar()->isVisible(), 5000)
+          << QByteArray::number(width).constData();
     }
     EXPECT_TRUE(frame->FilesList()->DetailsView()->verticalScrollBar()->isVisible()) << width;
   }
@@ -962,7 +963,7 @@ TEST_F(FrameTest, RibbonGroupsCollapseInsteadOfOverlapping) {
   frame->OnHandOver({app::HandOverOperation::kShow, {dir.Path() + "/a.txt"}});
   frame->SetActivePane(0);
   QTest::mouseClick(area->CollapsedButton(select), Qt::LeftButton);
-  QTRY_VERIFY(area->Popup(select)->isVisible());
+  ASSERT_EVENTUALLY(area->Popup(select)->isVisible(), 5000);
   EXPECT_TRUE(area->Panel(select)->isVisible());
   QTest::mouseClick(ribbon->ButtonOf(ID_SELECT_ALL), Qt::LeftButton);
   EXPECT_EQ(frame->FilesList()->GetSelectedCount(), 2);
@@ -1015,8 +1016,8 @@ TEST_F(FrameTest, AFolderThatCannotBeReadIsNamedInTheStatusBar) {
   // Removed by another program while it is shown.
   QFile::remove(gone + "/x.txt");
   QDir().rmdir(QString::fromUtf8(gone));
-  QTRY_COMPARE(frame->GetStatusBar()->PaneText(),
-               QString("This folder cannot be read: No such file or directory"));
+  ASSERT_EVENTUALLY_EQ(frame->GetStatusBar()->PaneText(),
+                       QString("This folder cannot be read: No such file or directory"), 5000);
   EXPECT_EQ(frame->FilesList()->GetItemCount(), 0);
   ASSERT_TRUE(frame->ExecuteCommand(ID_VIEW_FOLDERUP));
   EXPECT_EQ(frame->GetStatusBar()->PaneText(), "Ready");

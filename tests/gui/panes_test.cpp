@@ -33,6 +33,7 @@
 #include "panes/uri_list.h"
 #include "platform/error.h"
 #include "resources/commands.h"
+#include "tests/gui/eventually.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -733,8 +734,8 @@ TEST_F(ListTest, ListsFollowChangesMadeOutsideKeepingSelectionAndScroll) {
   dir.File("f000-new");
   QFile::remove(dir.Path() + "/f010");
   QFile::rename(dir.Path() + "/f020", dir.Path() + "/renamed");
-  QTRY_VERIFY(list->FindItemPrefix("renamed") >= 0);
-  QTRY_VERIFY(list->FindItemPrefix("f000-new") >= 0);
+  ASSERT_EVENTUALLY(list->FindItemPrefix("renamed") >= 0, 5000);
+  ASSERT_EVENTUALLY(list->FindItemPrefix("f000-new") >= 0, 5000);
   EXPECT_LT(list->FindItemPrefix("f010"), 0);
   EXPECT_LT(list->FindItemPrefix("f020"), 0);
   EXPECT_EQ(list->GetItemCount(), 200);
@@ -750,7 +751,7 @@ TEST_F(ListTest, ListsFollowChangesMadeOutsideKeepingSelectionAndScroll) {
       dir.File("g" + QByteArray::number(batch * 50 + i).rightJustified(4, '0'));
     QTest::qWait(20);
   }
-  QTRY_COMPARE_WITH_TIMEOUT(list->GetItemCount(), 1200, 10000);
+  ASSERT_EVENTUALLY_EQ(list->GetItemCount(), 1200, 10000);
   EXPECT_LT(updates - before, 20) << "changes are gathered";
   EXPECT_EQ(list->GetSelectedPaths(), std::vector<QByteArray>{dir.Path() + "/f150"});
   EXPECT_TRUE(m_failures.empty());
@@ -780,11 +781,13 @@ TEST_F(ListTest, PropertiesWithoutAFileManagerShowOurOwnDialog) {
   view.List()->SetSelected(0, true);
   view.OnCmdMsg(ID_OPEN_PROPERTIES, nullptr);
   panes::CPropertiesDlg* dialog = nullptr;
-  QTRY_VERIFY((dialog = view.findChild<panes::CPropertiesDlg*>()) != nullptr || [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if ((dialog = qobject_cast<panes::CPropertiesDlg*>(w))) return true;
-    return false;
-  }());
+  ASSERT_EVENTUALLY((dialog = view.findChild<panes::CPropertiesDlg*>()) != nullptr ||
+                        [&] {
+                          for (QWidget* w : QApplication::topLevelWidgets())
+                            if ((dialog = qobject_cast<panes::CPropertiesDlg*>(w))) return true;
+                          return false;
+                        }(),
+                    5000);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(m_failures.empty()) << "no error: a dialog instead";
   EXPECT_EQ(dialog->windowTitle(), "notes.dat Properties");
@@ -837,7 +840,7 @@ TEST_F(ListTest, OpenFailuresOfTheDesktopAreReported) {
       QTest::qWait(500);
       EXPECT_TRUE(m_failures.empty());
     } else {
-      QTRY_COMPARE(m_failures.size(), std::size_t{1});
+      ASSERT_EVENTUALLY_EQ(m_failures.size(), std::size_t{1}, 5000);
       EXPECT_EQ(m_failures[0].code, platform::ErrnoError(c.error));
       EXPECT_EQ(m_failures[0].function, "ShellExecuteEx");
       EXPECT_TRUE(QString::fromStdString(m_failures[0].text).endsWith(c.why)) << m_failures[0].text;
@@ -847,7 +850,7 @@ TEST_F(ListTest, OpenFailuresOfTheDesktopAreReported) {
   qputenv("PATH", QFile::encodeName(bin.path() + "/none"));
   m_failures.clear();
   panes::ShellExecuteVerb(&m_services, nullptr, "open", panes::FileUrl(file));
-  QTRY_COMPARE(m_failures.size(), std::size_t{1});
+  ASSERT_EVENTUALLY_EQ(m_failures.size(), std::size_t{1}, 5000);
   EXPECT_EQ(m_failures[0].code, platform::ErrnoError(ENOENT));
   qputenv("PATH", oldPath);
 }

@@ -23,6 +23,7 @@
 #include "panes/shell_tree_ctrl.h"
 #include "panes/uri_list.h"
 #include "resources/commands.h"
+#include "tests/gui/eventually.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(HandOverTest, ShowsTheFirstFilesFolderAndSelectsTheGivenFilesOfIt) {
       const int before = frame->FilesList()->GetItemCount();
       const QByteArray made = c.folder + "/made-meanwhile.txt";
       QFile(QString::fromUtf8(made)).open(QIODevice::WriteOnly);
-      QTRY_VERIFY_WITH_TIMEOUT(frame->FilesList()->GetItemCount() == before + 1, 10000);
+      ASSERT_EVENTUALLY(frame->FilesList()->GetItemCount() == before + 1, 10000);
       EXPECT_EQ(frame->GetStatusBar()->PaneText(), c.status);
       QFile::remove(QString::fromUtf8(made));
     }

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/gui/eventually.h"
+
 using namespace operations;
 
 namespace {
@@ -69,7 +71,7 @@ TEST(DesktopNotifierOnTheSessionBus, HandsTheNoticeToTheNotificationService) {
   };
   DesktopNotifier notifier;
   for (const Case& c : cases) EXPECT_TRUE(notifier.Notify(c.notice));
-  QTRY_COMPARE_WITH_TIMEOUT(service.received.size(), std::size(cases), 5000);
+  ASSERT_EVENTUALLY_EQ(service.received.size(), std::size(cases), 5000);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     const Received& got = service.received[i];

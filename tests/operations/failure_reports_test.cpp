@@ -25,6 +25,7 @@
 #include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
 #include "platform/error.h"
+#include "tests/gui/eventually.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace operations;
@@ -80,7 +81,7 @@ class FailureReportsTest : public guitest::GuiTest {
   }
 
   void TearDown() override {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+    ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
     UseLauncher(nullptr);
     m_launcher.reset();
     GuiTest::TearDown();
@@ -291,7 +292,7 @@ TEST_F(FailureReportsTest, TheErrorDialogNamesTheFileAndWhatBecameOfTheBatch) {
     if (operation == "encrypt") list->EncryptSelection();
     if (operation == "decrypt") list->DecryptSelection();
     if (operation == "wipe") list->WipeSelection();
-    QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
+    ASSERT_EVENTUALLY(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
     EXPECT_EQ(shown.instruction.toStdString(), c.instruction.toStdString());
     EXPECT_EQ(shown.content.toStdString(), c.content.toStdString());
     EXPECT_EQ(shown.details.toStdString(), c.details.toStdString());
@@ -396,7 +397,7 @@ TEST_F(FailureReportsTest, ANoticeTellsTheEndOfALongOperationWhenTheWindowIsNotA
   answers.Then(TypePassword("pw"));
   answers.Then(ReadError(&shown));
   m_encrypted->DecryptSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
   ASSERT_EQ(m_notifier.notices.size(), 1u);
   EXPECT_EQ(m_notifier.notices[0].title, "Decryption failed");
   EXPECT_EQ(m_notifier.notices[0].body,

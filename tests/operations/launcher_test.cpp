@@ -22,6 +22,7 @@
 #include "operations/wipe_question.h"
 #include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
+#include "tests/gui/eventually.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace operations;
@@ -59,7 +60,7 @@ class LauncherTest : public guitest::GuiTest {
   }
 
   void TearDown() override {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+    ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
     UseLauncher(nullptr);
     m_launcher.reset();
     GuiTest::TearDown();
@@ -239,7 +240,7 @@ TEST_F(LauncherTest, CancelInTheMiddleLeavesNoPartialFileAndTheSourceIntact) {
   answers.Then(TypePassword("pw"));
   answers.Then(CancelWhen([](CTaskDlg&, int value) { return value >= 20; }));
   m_files->EncryptSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("big_bin.lwx"));
   EXPECT_EQ(QDir(m_folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bin"});
   EXPECT_EQ(QFileInfo(big).size(), 8 << 20);
@@ -263,7 +264,7 @@ TEST_F(LauncherTest, WrongPasswordShowsTheErrorDialogAndLeavesNoPlainFile) {
   answers.Then(TypePassword("wrong"));
   answers.Then(ReadError(&error));
   m_encrypted->DecryptSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 10000);
+  ASSERT_EVENTUALLY(answers.AllAnswered(), 10000);
   EXPECT_EQ(error, "Error Code C000A002");
   EXPECT_EQ(m_launcher->TaskDlgOf(*m_encrypted).ProgressBarState(), PBST_ERROR);
   EXPECT_FALSE(Exists("secret.txt"));
@@ -290,7 +291,7 @@ TEST_F(LauncherTest, DecryptingOntoAnExistingNameStopsThereAndLeavesTheRest) {
   answers.Then(TypePassword("pw"));
   answers.Then(ReadError(&error));
   m_encrypted->DecryptSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered(), 10000);
+  ASSERT_EVENTUALLY(answers.AllAnswered(), 10000);
   EXPECT_EQ(error, "Error Code 17 (EEXIST)");
   EXPECT_TRUE(Exists("a"));
   QFile kept(m_folder.Path() + "/b");
@@ -351,7 +352,7 @@ TEST_F(LauncherTest, WipeModeZeroRemovesFilesWithoutADialogAndBlocksOtherOperati
   m_files->WipeSelection();
   const bool busyAfterLaunch = m_launcher->IsBusy();
   m_files->EncryptSelection();  // refused while the chain runs: no password dialog
-  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
   EXPECT_TRUE(busyAfterLaunch);
   EXPECT_EQ(answers.DialogsSeen(), 1) << "the question, and no progress or password dialog";
   for (const char* name : {"x1", "x2", "x3"}) EXPECT_FALSE(Exists(name)) << name;
@@ -369,7 +370,7 @@ TEST_F(LauncherTest, ACancelStopsRemovingFilesAfterTheCurrentOne) {
   m_files->WipeSelection();
   // The first file's worker waits for this thread to take its final message.
   m_launcher->CancelOperation();
-  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("y1"));
   EXPECT_TRUE(Exists("y2") && Exists("y3"));
 }
@@ -385,7 +386,7 @@ TEST_F(LauncherTest, OnlyTheFilesSelectedAtTheStartAreRemoved) {
   // While the files go, the user sorts the other way round and selects another file.
   m_files->HeaderClicked(0, false);
   Select(m_files, {"e"});
-  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("a") || Exists("b"));
   EXPECT_TRUE(Exists("c") && Exists("d") && Exists("e"));
 }
@@ -475,7 +476,7 @@ TEST_F(LauncherTest, DoNotAskAgainHoldsOnlyWithWipeAndNeverForHandedOverWipes) {
   // Ticked, then Wipe: stored, wiped.
   answers.Then(tickThen(kWipeButton));
   m_files->WipeSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("a"));
   EXPECT_EQ(Stored("Workspace/Options/ConfirmWipe").toInt(), 0);
   EXPECT_EQ(answers.DialogsSeen(), 2);
@@ -484,7 +485,7 @@ TEST_F(LauncherTest, DoNotAskAgainHoldsOnlyWithWipeAndNeverForHandedOverWipes) {
   m_files->Refresh();
   Select(m_files, {"b"});
   m_files->WipeSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("b"));
   EXPECT_EQ(answers.DialogsSeen(), 2);
 
@@ -575,7 +576,7 @@ TEST_F(LauncherTest, AnOperationThatStopsEarlyShowsTheFilesItMade) {
   answers.Then(TypePassword("pw"));
   answers.Then(ReadError(&error));
   m_encrypted->DecryptSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(answers.AllAnswered() && !m_launcher->IsBusy(), 10000);
   EXPECT_EQ(error, "Error Code 17 (EEXIST)");
   EXPECT_EQ(guitest::Names(*m_files), (std::vector<std::string>{"a", "b", "c"}));
 
@@ -591,7 +592,7 @@ TEST_F(LauncherTest, AnOperationThatStopsEarlyShowsTheFilesItMade) {
     return dialog.ElementText(TDE_CONTENT) == "c" && value >= 10;
   }));
   m_files->EncryptSelection();
-  QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
+  ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
   EXPECT_FALSE(Exists("c.lwx"));
   EXPECT_EQ(guitest::Names(*m_encrypted),
             (std::vector<std::string>{"a.lwx", "b.lwx", "d.lwx", "e.lwx"}));
