@@ -2,15 +2,24 @@
 #include "operations/c_task_dlg.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QStyle>
+#include <algorithm>
 
 #include "engine/operation.h"
 #include "panes/path_bytes.h"
+#include "panes/shell_list_model.h"
 #include "resources/strings.h"
 #include "resources/text_format.h"
 #include "settings/profile.h"
 
 namespace operations {
+namespace {
+
+// A file being written to the disk is not complete yet.
+constexpr int kLastPercentBeforeDisk = 99;
+
+}  // namespace
 
 QString DisplayPath(const QByteArray& path) { return QFile::decodeName(path); }
 
@@ -25,6 +34,9 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
   SetContent(DisplayName(path));
   m_path = DisplayPath(path);
   m_strCopyOnWrite.clear();
+  m_strOperationNote.clear();
+  m_bCancelKeepsOpen = false;
+  SetProgressNote(QString());
   SetExpansionArea(m_path, res::LoadString(res::IDS_MORE_DETAILS),
                    res::LoadString(res::IDS_FEWER_DETAILS));
   SetExpanded(false);
@@ -83,9 +95,50 @@ void CTaskDlg::SetCopyOnWriteWarning(const QString& warning) {
   ShowDetails();
 }
 
+void CTaskDlg::SetOperationNote(const QString& note) {
+  m_strOperationNote = note;
+  ShowDetails();
+  if (!note.isEmpty()) SetExpanded(true);
+}
+
 void CTaskDlg::ShowDetails() {
-  SetExpandedInformation(
-      m_strCopyOnWrite.isEmpty() ? m_path : m_path + QStringLiteral("\n\n") + m_strCopyOnWrite);
+  QString details = m_path;
+  for (const QString* more : {&m_strOperationNote, &m_strCopyOnWrite})
+    if (!more->isEmpty()) details += QStringLiteral("\n\n") + *more;
+  SetExpandedInformation(details);
+}
+
+void CTaskDlg::ShowJob(const job_progress::JobProgress& job, double elapsed, bool finished) {
+  QStringList parts;
+  if (job.FileCount() > 1)
+    parts << res::Format(res::text::kJobFileOf, static_cast<int>(job.FileNumber()),
+                         static_cast<int>(job.FileCount()));
+  parts << res::Format(res::text::kJobBytesOf, panes::FormatHumanSize(job.BytesDone()),
+                       panes::FormatHumanSize(job.TotalBytes()));
+  const double left = finished ? -1 : job.SecondsLeft(elapsed);
+  if (left >= 0)
+    parts << res::Format(res::text::kJobTimeLeft,
+                         QString::fromStdString(job_progress::FormatDuration(left)));
+  SetProgressNote(parts.join(QStringLiteral(" \u00b7 ")));
+}
+
+void CTaskDlg::ShowWriting() {
+  SetProgressBarPosition(std::min(ProgressBarPosition(), kLastPercentBeforeDisk));
+  SetFooterText(res::LoadString(res::IDS_WRITING_TO_DISK));
+}
+
+void CTaskDlg::ShowCancelling() {
+  EnableButton(IDCANCEL, false);
+  SetFooterText(res::LoadString(res::IDS_CANCELLING));
+}
+
+void CTaskDlg::ShowDone(const QString& summary) { SetMainInstruction(summary); }
+
+bool CTaskDlg::OnButtonClicked(int id) {
+  if (id != IDCANCEL || !m_bCancelKeepsOpen) return true;
+  ShowCancelling();
+  emit CancelRequested();
+  return false;
 }
 
 void CTaskDlg::FinishButtons() {

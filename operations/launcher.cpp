@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "engine/file_names.h"
 #include "operations/error_dialog.h"
@@ -13,6 +15,7 @@
 #include "panes/shell_list_ctrls.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "resources/text_format.h"
 
 namespace operations {
@@ -26,6 +29,13 @@ bool IsPlainList(const panes::ShellListView* list) {
   return qobject_cast<const panes::CShellListCtrlFiles*>(list) != nullptr;
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A new file is complete only once it is on the disk.
+constexpr int kLastPercentBeforeDisk = 99;
+
 std::u16string_view Utf16Of(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
@@ -37,6 +47,7 @@ GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWind
       m_host(std::move(host)),
       m_mainWindow(mainWindow),
       m_presenter(ErrorDialogPresenter(mainWindow)),
+      m_clock(SteadySeconds),
       m_events([this](const WorkerEvent& event) { OnEvent(event); }) {}
 
 // The run goes first (a running worker stops at its next block and is
@@ -68,6 +79,9 @@ CTaskDlg& GuiOperationLauncher::TaskDlgOf(panes::ShellListView& list) {
     dialog = new CTaskDlg(list.window());
     dialog->setObjectName("ProgressTaskDialog");
     connect(&list, &QObject::destroyed, this, [this, key = &list] { m_dialogs.erase(key); });
+    connect(dialog.data(), &CTaskDlg::CancelRequested, this, [this] {
+      if (m_run && m_busy) m_run->GetOperation().Cancel();
+    });
   }
   return *dialog;
 }
@@ -111,6 +125,7 @@ void GuiOperationLauncher::StartFirstFile(const QByteArray& path, int operation,
                                           unsigned statusText, WorkerKind worker) {
   m_run->worker = worker;
   m_run->dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
+  BeginJob(operation);
   if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(path);
   m_host.setInformation(res::LoadString(statusText));
   HoldWatches(m_run->list, true);
@@ -254,14 +269,22 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
     case WorkerEventKind::Pass:
       m_run->dialog->SetMainInstruction(
           res::Format(res::text::kWipingPass, event.pass, m_run->GetOperation().WipingPasses()));
+      m_run->pass = event.pass;
+      m_run->job.StartPass(event.pass, m_run->GetOperation().WipingPasses());
       // A pass starts from nothing; the last one's full bar is not this one's.
       return Progress(0);
+    case WorkerEventKind::Writing:
+      return OnWriting();
+    case WorkerEventKind::Written:
+      return OnWritten();
     case WorkerEventKind::Failed:
       return Failure(event.failures);
     case WorkerEventKind::Cancelled:
       Cancelled();
       break;
     case WorkerEventKind::Finished:
+      ++m_run->filesDone;
+      m_run->job.FinishFile();
       switch (event.worker) {
         case WorkerKind::Crypt:
           OnCryptFinished();
@@ -280,8 +303,127 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
 }
 
 void GuiOperationLauncher::Progress(int percent) {
+  m_run->percent = percent;
+  m_run->job.SetPercent(percent);
+  const std::int32_t operation = m_run->Record().nOperation;
+  const bool writesFile = operation == OPERATION_ENCRYPT || operation == OPERATION_DECRYPT;
+  if (writesFile) percent = std::min(percent, kLastPercentBeforeDisk);
   m_run->dialog->SetProgress(percent);
   m_taskbar.SetProgressValue(percent);
+  ShowJob();
+}
+
+void GuiOperationLauncher::BeginJob(int operation) {
+  OperationRun& run = *m_run;
+  std::vector<std::int64_t> sizes;
+  sizes.reserve(run.Files().size());
+  for (const QByteArray& file : run.Files())
+    sizes.push_back(platform::FileSizeAt(file.toStdString()));
+  run.job = job_progress::JobProgress(std::move(sizes));
+  run.job.StartFile(run.CurrentIndex());
+  run.startedAt = m_clock();
+  run.filesDone = 0;
+  run.pass = run.percent = 0;
+  run.dialog->SetCancelKeepsOpen(run.worker == WorkerKind::Wipe);
+  ShowJob();
+
+  // Format 1 keeps no names: said once, before the first file.
+  if (operation != OPERATION_ENCRYPT || run.GetOperation().Context().writeFormat != 1) return;
+  std::size_t changing = 0;
+  std::string first, comesBackAs;
+  for (const QByteArray& file : run.Files()) {
+    const std::string path = file.toStdString();
+    const std::string after = NameAfterRoundTrip(path);
+    if (after == platform::NameOf(path)) continue;
+    if (changing++ == 0) {
+      first = platform::NameOf(path);
+      comesBackAs = after;
+    }
+  }
+  if (changing == 0) return;
+  const QString name = QFile::decodeName(QByteArray::fromStdString(first));
+  const QString back = QFile::decodeName(QByteArray::fromStdString(comesBackAs));
+  QString note;
+  if (changing == 1)
+    note = res::Format(res::text::kNameBackOne, name, back);
+  else if (changing == 2)
+    note = res::Format(res::text::kNameBackTwo, name, back);
+  else
+    note = res::Format(res::text::kNameBackMany, name, back, static_cast<int>(changing - 1));
+  run.dialog->SetOperationNote(note);
+}
+
+void GuiOperationLauncher::ShowJob(bool finished) {
+  m_run->dialog->ShowJob(m_run->job, m_clock() - m_run->startedAt, finished);
+}
+
+void GuiOperationLauncher::OnWriting() { m_run->dialog->ShowWriting(); }
+
+void GuiOperationLauncher::OnWritten() {
+  m_run->job.FinishFile();
+  // The last file is on the disk under its name: nothing is left to cancel.
+  if (m_run->Record().bLastFile) m_run->dialog->EnableButton(IDCANCEL, false);
+  m_run->dialog->SetProgress(100);
+  m_taskbar.SetProgressValue(100);
+  ShowJob();
+}
+
+void GuiOperationLauncher::ShowWhatWasDone() {
+  const auto count = static_cast<int>(m_run->filesDone);
+  QString done;
+  switch (m_run->Record().nOperation) {
+    case OPERATION_ENCRYPT:
+      done = count == 1 ? res::LoadString(res::IDS_ENCRYPTED_ONE)
+                        : res::Format(res::text::kEncryptedMany, count);
+      break;
+    case OPERATION_DECRYPT:
+      done = count == 1 ? res::LoadString(res::IDS_DECRYPTED_ONE)
+                        : res::Format(res::text::kDecryptedMany, count);
+      break;
+    case OPERATION_WIPE:
+      done = count == 1 ? res::LoadString(res::IDS_WIPED_ONE)
+                        : res::Format(res::text::kWipedMany, count);
+      break;
+    default:
+      return;
+  }
+  ShowJob(true);
+  if (!m_run->GetOperation().IsCancelled() || m_run->Record().nOperation != OPERATION_WIPE)
+    return m_run->dialog->ShowDone(done);
+  // Stopped between two files: the one before went all the way.
+  const auto untouched = static_cast<int>(m_run->FilesNotStarted());
+  m_run->dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
+  QString content = done;
+  if (untouched > 0)
+    content +=
+        QLatin1Char('\n') + (untouched == 1 ? res::LoadString(res::IDS_NOT_TOUCHED_ONE)
+                                            : res::Format(res::text::kNotTouchedMany, untouched));
+  m_run->dialog->SetContent(content);
+  m_run->dialog->SetFooterText(QString());
+}
+
+void GuiOperationLauncher::ShowWipeCancelled() {
+  OperationRun& run = *m_run;
+  const int passes = run.GetOperation().WipingPasses();
+  const QString fate = run.pass > 0
+                           ? res::Format(res::text::kWipeCancelledAt, run.pass, passes, run.percent)
+                           : res::LoadString(res::IDS_WIPE_CANCELLED_UNTOUCHED);
+  QString content =
+      DisplayName(QByteArray::fromStdString(run.Record().strSource)) + QLatin1Char('\n') + fate;
+  if (run.filesDone > 0)
+    content +=
+        QLatin1Char('\n') +
+        (run.filesDone == 1 ? res::LoadString(res::IDS_WIPED_ONE)
+                            : res::Format(res::text::kWipedMany, static_cast<int>(run.filesDone)));
+  const auto untouched = static_cast<int>(run.FilesNotStarted());
+  if (untouched > 0)
+    content +=
+        QLatin1Char('\n') + (untouched == 1 ? res::LoadString(res::IDS_NOT_TOUCHED_ONE)
+                                            : res::Format(res::text::kNotTouchedMany, untouched));
+  run.dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
+  run.dialog->SetContent(content);
+  run.dialog->SetFooterText(QString());
+  run.dialog->FinishButtons();
 }
 
 void GuiOperationLauncher::RefreshAfterEarlyStop() {
@@ -322,6 +464,7 @@ void GuiOperationLauncher::CloseDialog() {
 
 void GuiOperationLauncher::LastFileDone(panes::ShellListView* listToRefresh) {
   if (listToRefresh) listToRefresh->Refresh();
+  ShowWhatWasDone();
   m_run->dialog->FinishButtons();
   if (m_run->dialog->GetVerificationCheckboxState()) CloseDialog();
   EndChain();
@@ -332,6 +475,9 @@ bool GuiOperationLauncher::StartNextFile() {
   if (!m_run->TakeNextFile(&path)) return false;
   FillRecord(path, m_run->worker == WorkerKind::Crypt);
   m_run->dialog->SetupNextFile(path);
+  m_run->job.StartFile(m_run->CurrentIndex());
+  m_run->pass = m_run->percent = 0;
+  ShowJob();
   if (m_run->worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(path);
   StartWorker();
   return true;
@@ -340,8 +486,12 @@ bool GuiOperationLauncher::StartNextFile() {
 void GuiOperationLauncher::Cancelled() {
   RefreshAfterEarlyStop();
   m_taskbar.SetProgressState(TBPF_NOPROGRESS);
-  // The cancelled file of a wipe is gone all the same; the dialog stays until closed.
-  if (m_run->worker != WorkerKind::Wipe) CloseDialog();
+  // The cancelled file of a wipe is gone all the same; the dialog stays
+  // until closed, and says how far the wipe got.
+  if (m_run->worker == WorkerKind::Wipe)
+    ShowWipeCancelled();
+  else
+    CloseDialog();
   EndChain();
 }
 

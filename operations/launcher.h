@@ -71,6 +71,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // What tells whether overwriting a file can reach its old blocks; the
   // engine's answer unless replaced.
   void SetCopyOnWriteProbe(CopyOnWriteProbe probe) { m_copyOnWrite = std::move(probe); }
+  // Seconds on a steady clock, which the time left is reckoned by; the
+  // system's unless replaced.
+  void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
  private:
   // A fresh run for new files, with a fresh operation; only when no run is busy.
@@ -93,6 +96,16 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // Waits in the progress dialog and acts on how it ended.
   void RunDialog(bool closesCipher);
   void EndLaunch(panes::ShellListView& list, bool giveFocus);
+
+  // The whole run in the progress dialog: its files and bytes, its time
+  // left, a new file's trip to the disk, and what the run did in the end.
+  void BeginJob(int operation);
+  void ShowJob(bool finished = false);
+  void OnWriting();
+  void OnWritten();
+  // What a finished run did ("3 files encrypted"), or how a stopped wipe ended.
+  void ShowWhatWasDone();
+  void ShowWipeCancelled();
 
   void OnEvent(const WorkerEvent& event);
   void OnCryptFinished();
@@ -124,6 +137,7 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   std::map<panes::ShellListView*, QPointer<CTaskDlg>> m_dialogs;
   int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
   CopyOnWriteProbe m_copyOnWrite = OverwriteMissesOldBlocks;
+  std::function<double()> m_clock;
   bool m_busy = false;
   panes::ShellListView* m_held = nullptr;  // the list whose operation holds the watches
   // Declared last, in this order: the run (and its worker) goes first, then

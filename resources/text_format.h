@@ -88,7 +88,18 @@ QString Format(Text<Args...> text, const std::type_identity_t<Args>&... args) {
   X(kSizeInBytes, IDS_SIZE_IN_BYTES, QString)                  \
   X(kPropertiesUnreadable, IDS_PROPERTIES_UNREADABLE, QString) \
   X(kLeftOutMany, IDS_LEFT_OUT_MANY, int)                      \
-  X(kHashOneFile, IDS_HASH_ONE_FILE, int)
+  X(kHashOneFile, IDS_HASH_ONE_FILE, int)                      \
+  X(kJobFileOf, IDS_JOB_FILE_OF, int, int)                     \
+  X(kJobBytesOf, IDS_JOB_BYTES_OF, QString, QString)           \
+  X(kJobTimeLeft, IDS_JOB_TIME_LEFT, QString)                  \
+  X(kEncryptedMany, IDS_ENCRYPTED_MANY, int)                   \
+  X(kDecryptedMany, IDS_DECRYPTED_MANY, int)                   \
+  X(kWipedMany, IDS_WIPED_MANY, int)                           \
+  X(kWipeCancelledAt, IDS_WIPE_CANCELLED_AT, int, int, int)    \
+  X(kNotTouchedMany, IDS_NOT_TOUCHED_MANY, int)                \
+  X(kNameBackOne, IDS_NAME_BACK_ONE, QString, QString)         \
+  X(kNameBackTwo, IDS_NAME_BACK_TWO, QString, QString)         \
+  X(kNameBackMany, IDS_NAME_BACK_MANY, QString, QString, int)
 
 namespace text {
 #define LOCKWREN_DECLARE_TEXT(name, id, ...) inline constexpr Text<__VA_ARGS__> name{id};
