@@ -36,6 +36,7 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
   m_strCopyOnWrite.clear();
   m_strOperationNote.clear();
   m_bCancelKeepsOpen = false;
+  m_bCancelling = false;
   SetProgressNote(QString());
   SetExpansionArea(m_path, res::LoadString(res::IDS_MORE_DETAILS),
                    res::LoadString(res::IDS_FEWER_DETAILS));
@@ -87,7 +88,7 @@ void CTaskDlg::SetupNextFile(const QByteArray& path) {
 
 void CTaskDlg::SetProgress(int percent) {
   SetProgressBarPosition(percent);
-  SetFooterText(res::Format(res::text::kPercentComplete, percent));
+  if (!m_bCancelling) SetFooterText(res::Format(res::text::kPercentComplete, percent));
 }
 
 void CTaskDlg::SetCopyOnWriteWarning(const QString& warning) {
@@ -128,11 +129,15 @@ void CTaskDlg::ShowWriting() {
 }
 
 void CTaskDlg::ShowCancelling() {
+  m_bCancelling = true;
   EnableButton(IDCANCEL, false);
   SetFooterText(res::LoadString(res::IDS_CANCELLING));
 }
 
-void CTaskDlg::ShowDone(const QString& summary) { SetMainInstruction(summary); }
+void CTaskDlg::ShowDone(const QString& summary) {
+  m_bCancelling = false;
+  SetMainInstruction(summary);
+}
 
 bool CTaskDlg::OnButtonClicked(int id) {
   if (id != IDCANCEL || !m_bCancelKeepsOpen) return true;

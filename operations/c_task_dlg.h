@@ -61,6 +61,7 @@ class CTaskDlg : public TaskDialog {
   QString m_strCopyOnWrite;
   QString m_strOperationNote;
   bool m_bCancelKeepsOpen = false;
+  bool m_bCancelling = false;  // the footer says so until the file is done with
 };
 
 // The name part of a path, and the path, as the user should read them.
