@@ -10,12 +10,12 @@
 #include "engine/file_names.h"
 #include "operations/error_dialog.h"
 #include "operations/password_dlg.h"
+#include "operations/run_texts.h"
 #include "operations/wipe_question.h"
 #include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "resources/text_format.h"
 
 namespace operations {
@@ -326,31 +326,9 @@ void GuiOperationLauncher::BeginJob(int operation) {
   run.pass = run.percent = 0;
   run.dialog->SetCancelKeepsOpen(run.worker == WorkerKind::Wipe);
   ShowJob();
-
   // Format 1 keeps no names: said once, before the first file.
-  if (operation != OPERATION_ENCRYPT || run.GetOperation().Context().writeFormat != 1) return;
-  std::size_t changing = 0;
-  std::string first, comesBackAs;
-  for (const QByteArray& file : run.Files()) {
-    const std::string path = file.toStdString();
-    const std::string after = NameAfterRoundTrip(path);
-    if (after == platform::NameOf(path)) continue;
-    if (changing++ == 0) {
-      first = platform::NameOf(path);
-      comesBackAs = after;
-    }
-  }
-  if (changing == 0) return;
-  const QString name = QFile::decodeName(QByteArray::fromStdString(first));
-  const QString back = QFile::decodeName(QByteArray::fromStdString(comesBackAs));
-  QString note;
-  if (changing == 1)
-    note = res::Format(res::text::kNameBackOne, name, back);
-  else if (changing == 2)
-    note = res::Format(res::text::kNameBackTwo, name, back);
-  else
-    note = res::Format(res::text::kNameBackMany, name, back, static_cast<int>(changing - 1));
-  run.dialog->SetOperationNote(note);
+  if (operation == OPERATION_ENCRYPT && run.GetOperation().Context().writeFormat == 1)
+    run.dialog->SetOperationNote(NameChangeNote(run.Files()));
 }
 
 void GuiOperationLauncher::ShowJob(bool finished) {
@@ -369,59 +347,23 @@ void GuiOperationLauncher::OnWritten() {
 }
 
 void GuiOperationLauncher::ShowWhatWasDone() {
-  const auto count = static_cast<int>(m_run->filesDone);
-  QString done;
-  switch (m_run->Record().nOperation) {
-    case OPERATION_ENCRYPT:
-      done = count == 1 ? res::LoadString(res::IDS_ENCRYPTED_ONE)
-                        : res::Format(res::text::kEncryptedMany, count);
-      break;
-    case OPERATION_DECRYPT:
-      done = count == 1 ? res::LoadString(res::IDS_DECRYPTED_ONE)
-                        : res::Format(res::text::kDecryptedMany, count);
-      break;
-    case OPERATION_WIPE:
-      done = count == 1 ? res::LoadString(res::IDS_WIPED_ONE)
-                        : res::Format(res::text::kWipedMany, count);
-      break;
-    default:
-      return;
-  }
   ShowJob(true);
-  if (!m_run->GetOperation().IsCancelled() || m_run->Record().nOperation != OPERATION_WIPE)
-    return m_run->dialog->ShowDone(done);
+  const std::int32_t operation = m_run->Record().nOperation;
+  if (operation != OPERATION_WIPE || !m_run->GetOperation().IsCancelled())
+    return m_run->dialog->ShowDone(WhatWasDone(operation, m_run->filesDone));
   // Stopped between two files: the one before went all the way.
-  const auto untouched = static_cast<int>(m_run->FilesNotStarted());
   m_run->dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
-  QString content = done;
-  if (untouched > 0)
-    content +=
-        QLatin1Char('\n') + (untouched == 1 ? res::LoadString(res::IDS_NOT_TOUCHED_ONE)
-                                            : res::Format(res::text::kNotTouchedMany, untouched));
-  m_run->dialog->SetContent(content);
+  m_run->dialog->SetContent(
+      WipeCancelledText({}, 0, 0, 0, m_run->filesDone, m_run->FilesNotStarted()));
   m_run->dialog->SetFooterText(QString());
 }
 
 void GuiOperationLauncher::ShowWipeCancelled() {
   OperationRun& run = *m_run;
-  const int passes = run.GetOperation().WipingPasses();
-  const QString fate = run.pass > 0
-                           ? res::Format(res::text::kWipeCancelledAt, run.pass, passes, run.percent)
-                           : res::LoadString(res::IDS_WIPE_CANCELLED_UNTOUCHED);
-  QString content =
-      DisplayName(QByteArray::fromStdString(run.Record().strSource)) + QLatin1Char('\n') + fate;
-  if (run.filesDone > 0)
-    content +=
-        QLatin1Char('\n') +
-        (run.filesDone == 1 ? res::LoadString(res::IDS_WIPED_ONE)
-                            : res::Format(res::text::kWipedMany, static_cast<int>(run.filesDone)));
-  const auto untouched = static_cast<int>(run.FilesNotStarted());
-  if (untouched > 0)
-    content +=
-        QLatin1Char('\n') + (untouched == 1 ? res::LoadString(res::IDS_NOT_TOUCHED_ONE)
-                                            : res::Format(res::text::kNotTouchedMany, untouched));
   run.dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
-  run.dialog->SetContent(content);
+  run.dialog->SetContent(WipeCancelledText(QByteArray::fromStdString(run.Record().strSource),
+                                           run.pass, run.GetOperation().WipingPasses(), run.percent,
+                                           run.filesDone, run.FilesNotStarted()));
   run.dialog->SetFooterText(QString());
   run.dialog->FinishButtons();
 }
