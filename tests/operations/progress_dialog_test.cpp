@@ -14,6 +14,7 @@
 #include "modal_answers.h"
 #include "operations/launcher.h"
 #include "operations/password_dlg.h"
+#include "operations/run_texts.h"
 #include "operations/wipe_question.h"
 #include "panes/shell_list_ctrls.h"
 #include "panes/shell_list_model.h"
@@ -388,6 +389,31 @@ TEST_F(ProgressDialogTest, NamesThatFormat1CannotKeepAreToldOnceInTheDetails) {
       if (!details.isEmpty() && details.contains("come back"))
         EXPECT_EQ(details.count("come back"), 1) << details.toStdString();
   }
+}
+
+// The lines a stopped wipe leaves, for each way it can stop.
+TEST(RunTextsTest, AStoppedWipeSaysWhatBecameOfEachFile) {
+  struct Case {
+    QByteArray path;
+    int pass, percent;
+    std::size_t wipedBefore, notStarted;
+    QString text;
+  };
+  const Case cases[] = {
+      {"/d/a.bin", 2, 40, 0, 0,
+       "a.bin\nCancelled during pass 2 of 3 at 40 %; the file was deleted."},
+      {"/d/a.bin", 0, 0, 1, 1,
+       "a.bin\nCancelled before the file was touched; it is as it was.\n1 file wiped\n"
+       "1 more file was not touched."},
+      {"/d/a.bin", 1, 5, 4, 7,
+       "a.bin\nCancelled during pass 1 of 3 at 5 %; the file was deleted.\n4 files wiped\n"
+       "7 more files were not touched."},
+      // Stopped between two files: no file of its own.
+      {"", 0, 0, 2, 3, "2 files wiped\n3 more files were not touched."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WipeCancelledText(c.path, c.pass, 3, c.percent, c.wipedBefore, c.notStarted), c.text);
+  EXPECT_EQ(WhatWasDone(OPERATION_HASH, 1), QString()) << "hashing makes no files";
 }
 
 }  // namespace
