@@ -416,4 +416,41 @@ TEST(RunTextsTest, AStoppedWipeSaysWhatBecameOfEachFile) {
   EXPECT_EQ(WhatWasDone(OPERATION_HASH, 1), QString()) << "hashing makes no files";
 }
 
+// What one run left in the dialog is gone when the next one starts: the
+// whole-job line, the note in the details, a cancel under way and the
+// cancel that kept the dialog open.
+TEST(ProgressDialogResetTest, ANewOperationStartsWithoutWhatTheLastOneLeft) {
+  CTaskDlg dialog;
+  int cancelRequests = 0;
+  QObject::connect(&dialog, &CTaskDlg::CancelRequested, [&] { ++cancelRequests; });
+  dialog.SetupOperation("/data/a_b", OPERATION_WIPE, 1, 3);
+  job_progress::JobProgress job({1000, 3000});
+  job.StartFile(1);
+  dialog.ShowJob(job, 0);
+  EXPECT_EQ(dialog.ElementText(TDE_PROGRESS_NOTE), "File 2 of 2 \u00b7 1,000 bytes of 3.9 KB");
+  dialog.SetOperationNote("a note");
+  EXPECT_EQ(dialog.ElementText(TDE_EXPANDED_INFORMATION), "/data/a_b\n\na note");
+  dialog.SetCancelKeepsOpen(true);
+  dialog.ClickButton(IDCANCEL);
+  EXPECT_EQ(cancelRequests, 1);
+  EXPECT_FALSE(dialog.IsButtonEnabled(IDCANCEL));
+  dialog.SetProgress(30);
+  EXPECT_EQ(dialog.ElementText(TDE_FOOTER), "Cancelling\u2026") << "progress does not hide it";
+
+  dialog.SetupOperation("/data/c", OPERATION_ENCRYPT);
+  EXPECT_EQ(dialog.ElementText(TDE_PROGRESS_NOTE), "");
+  EXPECT_EQ(dialog.ElementText(TDE_EXPANDED_INFORMATION), "/data/c");
+  EXPECT_FALSE(dialog.IsExpanded());
+  EXPECT_EQ(dialog.ElementText(TDE_FOOTER), "0 % Complete");
+  EXPECT_TRUE(dialog.IsButtonEnabled(IDCANCEL));
+  dialog.SetProgress(40);
+  EXPECT_EQ(dialog.ElementText(TDE_FOOTER), "40 % Complete");
+  // Cancel closes the dialog again, as for every operation but a wipe.
+  dialog.show();
+  dialog.ClickButton(IDCANCEL);
+  EXPECT_EQ(cancelRequests, 1);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), IDCANCEL);
+}
+
 }  // namespace
