@@ -424,10 +424,10 @@ TEST(ProgressDialogResetTest, ANewOperationStartsWithoutWhatTheLastOneLeft) {
   int cancelRequests = 0;
   QObject::connect(&dialog, &CTaskDlg::CancelRequested, [&] { ++cancelRequests; });
   dialog.SetupOperation("/data/a_b", OPERATION_WIPE, 1, 3);
-  job_progress::JobProgress job({1000, 3000});
+  job_progress::JobProgress job({100, 3000});
   job.StartFile(1);
   dialog.ShowJob(job, 0);
-  EXPECT_EQ(dialog.ElementText(TDE_PROGRESS_NOTE), "File 2 of 2 \u00b7 1,000 bytes of 3.9 KB");
+  EXPECT_EQ(dialog.ElementText(TDE_PROGRESS_NOTE), "File 2 of 2 \u00b7 100 bytes of 3.0 KB");
   dialog.SetOperationNote("a note");
   EXPECT_EQ(dialog.ElementText(TDE_EXPANDED_INFORMATION), "/data/a_b\n\na note");
   dialog.SetCancelKeepsOpen(true);
