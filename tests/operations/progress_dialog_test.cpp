@@ -5,8 +5,10 @@
 // ended; and the note on names that format 1 does not keep.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
