@@ -348,7 +348,9 @@ void GuiOperationLauncher::OnWritten() {
 
 void GuiOperationLauncher::ShowWhatWasDone() {
   ShowJob(true);
-  const std::int32_t operation = m_run->Record().nOperation;
+  // A wipe's record names no operation: its worker is the wipe's own.
+  const std::int32_t operation =
+      m_run->worker == WorkerKind::Wipe ? OPERATION_WIPE : m_run->Record().nOperation;
   if (operation != OPERATION_WIPE || !m_run->GetOperation().IsCancelled())
     return m_run->dialog->ShowDone(WhatWasDone(operation, m_run->filesDone));
   // Stopped between two files: the one before went all the way.

@@ -196,6 +196,7 @@ TEST_F(ProgressDialogTest, ABatchTellsWhichFileOfHowManyAndTheBytesOfTheWholeJob
     const QStringList notes = TextsOf(TDE_PROGRESS_NOTE);
     ASSERT_FALSE(notes.isEmpty());
     for (const QString& note : notes) {
+      if (note.isEmpty()) continue;  // the dialog being prepared
       const QStringList parts = note.split(QStringLiteral(" \u00b7 "));
       ASSERT_GE(parts.size(), 2) << note.toStdString();
       if (places.isEmpty() || places.back() != parts[0]) places << parts[0];
@@ -242,7 +243,8 @@ TEST_F(ProgressDialogTest, TheTimeLeftShowsOnlyAfterTheFirstSeconds) {
   m_files->EncryptSelection();
   ASSERT_TRUE(answers.AllAnswered());
 
-  const QStringList notes = TextsOf(TDE_PROGRESS_NOTE);
+  QStringList notes = TextsOf(TDE_PROGRESS_NOTE);
+  notes.removeAll(QString());  // the dialog being prepared
   ASSERT_GE(notes.size(), 4);
   EXPECT_FALSE(notes.front().contains("left")) << notes.front().toStdString();
   const QRegularExpression timeLeft(QStringLiteral(" \u00b7 \\d+:\\d\\d left$"));
@@ -387,9 +389,10 @@ TEST_F(ProgressDialogTest, NamesThatFormat1CannotKeepAreToldOnceInTheDetails) {
     EXPECT_EQ(finished.details.count(c.note), 1) << finished.details.toStdString();
     EXPECT_TRUE(finished.expanded);
     // Each file's details carry it, and only once.
-    for (const QString& details : TextsOf(TDE_EXPANDED_INFORMATION))
-      if (!details.isEmpty() && details.contains("come back"))
+    for (const QString& details : TextsOf(TDE_EXPANDED_INFORMATION)) {
+      if (details.contains("come back"))
         EXPECT_EQ(details.count("come back"), 1) << details.toStdString();
+    }
   }
 }
 
