@@ -308,6 +308,11 @@ void GuiOperationLauncher::Progress(int percent) {
   const std::int32_t operation = m_run->Record().nOperation;
   const bool writesFile = operation == OPERATION_ENCRYPT || operation == OPERATION_DECRYPT;
   if (writesFile) percent = std::min(percent, kLastPercentBeforeDisk);
+  // The last pass over the last file is written: the file goes in any case.
+  const bool lastWipeWritten = m_run->worker == WorkerKind::Wipe && percent == 100 &&
+                               m_run->pass == m_run->GetOperation().WipingPasses() &&
+                               m_run->Record().bLastFile;
+  if (lastWipeWritten) m_run->dialog->EnableButton(IDCANCEL, false);
   m_run->dialog->SetProgress(percent);
   m_taskbar.SetProgressValue(percent);
   ShowJob();

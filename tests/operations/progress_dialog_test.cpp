@@ -207,6 +207,15 @@ TEST_F(ProgressDialogTest, ABatchTellsWhichFileOfHowManyAndTheBytesOfTheWholeJob
     EXPECT_EQ(places, expected);
     EXPECT_EQ(finished.note, "File 10 of 10 \u00b7 " + all + " of " + all);
     EXPECT_EQ(finished.instruction, c.done);
+    // Cancel stays live while a file can still be stopped, and goes once
+    // the last one is beyond stopping.
+    std::vector<bool> cancelAtFull;
+    for (const Seen& seen : m_seen)
+      if (seen.element == TDE_FOOTER && seen.text == "100 % Complete")
+        cancelAtFull.push_back(seen.cancelEnabled);
+    ASSERT_EQ(cancelAtFull.size(), 10u);
+    EXPECT_EQ(cancelAtFull,
+              (std::vector<bool>{true, true, true, true, true, true, true, true, true, false}));
     EXPECT_EQ(finished.footer, "100 % Complete");
     EXPECT_FALSE(finished.cancelEnabled);
   }
