@@ -18,6 +18,20 @@ namespace {
 
 // A file being written to the disk is not complete yet.
 constexpr int kLastPercentBeforeDisk = 99;
+constexpr double kShortestTimeLeft = 0.5;
+constexpr QChar kJobSeparator = u'\u00b7';
+
+QString JobLine(const QStringList& parts) {
+  return parts.join(QLatin1Char(' ') + kJobSeparator + QLatin1Char(' '));
+}
+
+// The line under the bar as wide as it usually gets.
+QString WidestJobLine() {
+  const QString size = panes::FormatHumanSize(999 << 20);
+  return JobLine({res::Format(res::text::kJobFileOf, 888, 888),
+                  res::Format(res::text::kJobBytesOf, size, size),
+                  res::Format(res::text::kJobTimeLeft, QStringLiteral("88:88"))});
+}
 
 }  // namespace
 
@@ -38,6 +52,7 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
   m_bCancelKeepsOpen = false;
   m_bCancelling = false;
   SetProgressNote(QString());
+  SetProgressNoteWidth(fontMetrics().horizontalAdvance(WidestJobLine()));
   SetExpansionArea(m_path, res::LoadString(res::IDS_MORE_DETAILS),
                    res::LoadString(res::IDS_FEWER_DETAILS));
   SetExpanded(false);
@@ -116,11 +131,12 @@ void CTaskDlg::ShowJob(const job_progress::JobProgress& job, double elapsed, boo
                          static_cast<int>(job.FileCount()));
   parts << res::Format(res::text::kJobBytesOf, panes::FormatHumanSize(job.BytesDone()),
                        panes::FormatHumanSize(job.TotalBytes()));
+  // Under half a second reads "0:00 left": the run is as good as done.
   const double left = finished ? -1 : job.SecondsLeft(elapsed);
-  if (left >= 0)
+  if (left >= kShortestTimeLeft)
     parts << res::Format(res::text::kJobTimeLeft,
                          QString::fromStdString(job_progress::FormatDuration(left)));
-  SetProgressNote(parts.join(QStringLiteral(" \u00b7 ")));
+  SetProgressNote(JobLine(parts));
 }
 
 void CTaskDlg::ShowWriting() {

@@ -74,7 +74,6 @@ TaskDialog::TaskDialog(QWidget* parent)
   m_progress->hide();
   m_progressNote = new QLabel;
   m_progressNote->setObjectName("ProgressNote");
-  m_progressNote->setWordWrap(true);
   m_progressNote->hide();
   m_expander = new QToolButton;
   m_expander->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -306,6 +305,8 @@ void TaskDialog::SetProgressBarPosition(int position) {
   m_progress->SetPosition(position);
   Changed();
 }
+
+void TaskDialog::SetProgressNoteWidth(int pixels) { m_progressNote->setMinimumWidth(pixels); }
 
 int TaskDialog::ProgressBarPosition() const { return m_progress->Position(); }
 

@@ -61,6 +61,9 @@ class TaskDialog : public QDialog {
                         const QString& expandedLabel);
   void SetFooterText(const QString& text) { SetElementText(TDE_FOOTER, text); }
   void SetProgressNote(const QString& text) { SetElementText(TDE_PROGRESS_NOTE, text); }
+  // The line under the bar keeps at least this width, so that the dialog
+  // does not change its size as the line's numbers change.
+  void SetProgressNoteWidth(int pixels);
   void SetFooterIcon(const QIcon& icon);
   void SetElementText(TaskDialogElement element, const QString& text);
   QString ElementText(TaskDialogElement element) const;

@@ -399,8 +399,9 @@ TEST_F(ProgressDialogTest, NamesThatFormat1CannotKeepAreToldOnceInTheDetails) {
     EXPECT_TRUE(finished.expanded);
     // Each file's details carry it, and only once.
     for (const QString& details : TextsOf(TDE_EXPANDED_INFORMATION)) {
-      if (details.contains("come back"))
+      if (details.contains("come back")) {
         EXPECT_EQ(details.count("come back"), 1) << details.toStdString();
+      }
     }
   }
 }
