@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a worker tells its receiver, as typed events: progress, the start of
-// a wipe pass, the start and end of writing a new file to the disk, and one
+// a wipe pass, the start and end of writing a new file (or a wipe pass) to
+// the disk, and one
 // final event (finished, failed or cancelled) that
 // carries everything the receiver needs, the failure reports and a finished
 // hash's digest included. A worker posts its events and goes on at once:
@@ -18,6 +19,8 @@ enum class WorkerKind { Crypt, Hash, Wipe };
 // Writing: every byte of a new file is made, and the file is being synced
 // and given its name; a cancel still keeps it from appearing. Written: it is
 // on the disk under its name, and nothing of it can be cancelled any more.
+// A wipe tells the same of each pass: Writing while the pass is synced,
+// Written once it is on the disk.
 enum class WorkerEventKind { Progress, Pass, Writing, Written, Failed, Finished, Cancelled };
 
 struct WorkerEvent {

@@ -141,7 +141,7 @@ void CTaskDlg::ShowJob(const job_progress::JobProgress& job, double elapsed, boo
 
 void CTaskDlg::ShowWriting() {
   SetProgressBarPosition(std::min(ProgressBarPosition(), kLastPercentBeforeDisk));
-  SetFooterText(res::LoadString(res::IDS_WRITING_TO_DISK));
+  if (!m_bCancelling) SetFooterText(res::LoadString(res::IDS_WRITING_TO_DISK));
 }
 
 void CTaskDlg::ShowCancelling() {

@@ -34,8 +34,8 @@ class CTaskDlg : public TaskDialog {
   // time left once the run has gone on long enough to tell (elapsed: its
   // seconds so far). A finished run tells no time left.
   void ShowJob(const job_progress::JobProgress& job, double elapsed, bool finished = false);
-  // The file's bytes are all made and are being synced: the bar stops short
-  // of its end until the file is on the disk.
+  // The file's bytes (or a wipe pass's) are all written and are being
+  // synced: the bar stops short of its end until they are on the disk.
   void ShowWriting();
 
   // Cancel leaves the dialog open and asks for the cancel by CancelRequested,

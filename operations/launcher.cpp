@@ -305,14 +305,11 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
 void GuiOperationLauncher::Progress(int percent) {
   m_run->percent = percent;
   m_run->job.SetPercent(percent);
+  // A new file, and a wipe pass, are done only once they are on the disk.
   const std::int32_t operation = m_run->Record().nOperation;
-  const bool writesFile = operation == OPERATION_ENCRYPT || operation == OPERATION_DECRYPT;
-  if (writesFile) percent = std::min(percent, kLastPercentBeforeDisk);
-  // The last pass over the last file is written: the file goes in any case.
-  const bool lastWipeWritten = m_run->worker == WorkerKind::Wipe && percent == 100 &&
-                               m_run->pass == m_run->GetOperation().WipingPasses() &&
-                               m_run->Record().bLastFile;
-  if (lastWipeWritten) m_run->dialog->EnableButton(IDCANCEL, false);
+  const bool waitsForDisk = operation == OPERATION_ENCRYPT || operation == OPERATION_DECRYPT ||
+                            m_run->worker == WorkerKind::Wipe;
+  if (waitsForDisk) percent = std::min(percent, kLastPercentBeforeDisk);
   m_run->dialog->SetProgress(percent);
   m_taskbar.SetProgressValue(percent);
   ShowJob();
@@ -343,9 +340,12 @@ void GuiOperationLauncher::ShowJob(bool finished) {
 void GuiOperationLauncher::OnWriting() { m_run->dialog->ShowWriting(); }
 
 void GuiOperationLauncher::OnWritten() {
-  m_run->job.FinishFile();
-  // The last file is on the disk under its name: nothing is left to cancel.
-  if (m_run->Record().bLastFile) m_run->dialog->EnableButton(IDCANCEL, false);
+  const bool wipe = m_run->worker == WorkerKind::Wipe;
+  if (!wipe) m_run->job.FinishFile();
+  // The last file is on the disk under its name, or its last pass is: the
+  // file goes in any case, and nothing is left to cancel.
+  const bool lastStep = !wipe || m_run->pass == m_run->GetOperation().WipingPasses();
+  if (lastStep && m_run->Record().bLastFile) m_run->dialog->EnableButton(IDCANCEL, false);
   m_run->dialog->SetProgress(100);
   m_taskbar.SetProgressValue(100);
   ShowJob();

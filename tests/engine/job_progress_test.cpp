@@ -157,4 +157,45 @@ TEST_F(EngineTest, WritingToTheDiskIsToldBeforeTheSyncAndWrittenOnceTheNameIsThe
   }
 }
 
+// Each wipe pass says the same while it is synced; a pass whose sync fails
+// never says it was written.
+TEST_F(EngineTest, EachWipePassIsToldWhileItIsSynced) {
+  struct Case {
+    const char* name;
+    bool syncFails;
+    std::vector<WorkerEventKind> steps;
+  };
+  using K = WorkerEventKind;
+  const Case cases[] = {
+      {"two passes",
+       false,
+       {K::Pass, K::Writing, K::Written, K::Pass, K::Writing, K::Written, K::Finished}},
+      {"a sync that fails", true, {K::Pass, K::Writing, K::Failed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("old"), RandomBytes(200000));
+    std::vector<platform::Fault> faults;
+    if (c.syncFails) faults.push_back({.site = FaultSite::SyncFile, .error = EIO});
+    platform::ScopedFaults injected(faults);
+    const std::int64_t syncsBefore = CallsMade(FaultSite::SyncFile);
+    std::vector<std::int64_t> syncsAtWriting;
+    m_target.messages.clear();
+    m_target.onMessage = [&](const Message& message) {
+      if (message.kind == WorkerEventKind::Writing)
+        syncsAtWriting.push_back(CallsMade(FaultSite::SyncFile) - syncsBefore);
+    };
+    Wipe("old", 2);
+    m_target.onMessage = nullptr;
+    std::vector<WorkerEventKind> steps;
+    for (const Message& message : m_target.messages)
+      if (message.kind != WorkerEventKind::Progress) steps.push_back(message.kind);
+    EXPECT_EQ(steps, c.steps);
+    // Told before each pass's own sync: none before the first, one before the second.
+    for (std::size_t pass = 0; pass < syncsAtWriting.size(); ++pass)
+      EXPECT_EQ(syncsAtWriting[pass], static_cast<std::int64_t>(pass)) << "pass " << pass + 1;
+    std::filesystem::remove(Path("old"));
+  }
+}
+
 }  // namespace
