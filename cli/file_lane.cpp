@@ -112,6 +112,9 @@ void FileLane::Post(WorkerEvent event) {
       m_percent = 0;
       m_listener(*this, true);
       break;
+    case WorkerEventKind::Writing:
+    case WorkerEventKind::Written:
+      break;  // the line keeps its full percentage while the file is synced
     case WorkerEventKind::Failed:
       m_outcome = Outcome::Failed;
       break;

@@ -68,9 +68,7 @@ void ProgressLine::Show(int percent) {
   const double passSeconds = SecondsSince(m_passStart);
   const double bytes = static_cast<double>(m_size) * percent / kPercent;
   const double rate = passSeconds > kShortestRateSeconds && percent > 0 ? bytes / passSeconds : 0;
-  // The passes of a wipe take about as long as each other.
-  const double done =
-      m_passCount > 0 ? (m_passNumber - 1 + percent / kPercent) / m_passCount : percent / kPercent;
+  const double done = job_progress::FileFraction(percent, m_passNumber, m_passCount);
   const double elapsed = SecondsSince(m_fileStart);
   const double left = elapsed >= kTimeLeftAfterSeconds ? SecondsLeft(elapsed, done) : -1;
   if (platform::TerminalResized()) m_columns = ColumnsOfStderr();
@@ -113,22 +111,4 @@ std::string ProgressLine::Compose(const std::string& name, std::size_t index, st
   const std::string shortName =
       ShortenInTheMiddle(name, width > tailColumns ? width - tailColumns : 0);
   return CutToColumns(shortName + tail, width);
-}
-
-std::string ProgressLine::FormatDuration(double seconds) {
-  constexpr long kMinute = 60, kHour = 3600;
-  const long whole = static_cast<long>(seconds + 0.5);
-  char text[32];
-  if (whole >= kHour)
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / kHour, whole % kHour / kMinute,
-                  whole % kMinute);
-  else
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / kMinute, whole % kMinute);
-  return text;
-}
-
-double ProgressLine::SecondsLeft(double elapsed, double doneFraction) {
-  if (doneFraction <= 0 || elapsed <= 0) return -1;
-  if (doneFraction >= 1) return 0;
-  return elapsed * (1 - doneFraction) / doneFraction;
 }

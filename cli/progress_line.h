@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/job_progress.h"
+
 class ProgressLine {
  public:
   // A file shows its time left once it has run this long.
-  static constexpr double kTimeLeftAfterSeconds = 3.0;
+  static constexpr double kTimeLeftAfterSeconds = job_progress::kTimeLeftAfterSeconds;
 
   // A name keeps at least this many columns before other parts give way.
   static constexpr std::size_t kShortestName = 12;
@@ -36,11 +38,15 @@ class ProgressLine {
                              double secondsLeft, std::size_t columns = 0);
 
   // 75 -> "1:15", 3725 -> "1:02:05".
-  static std::string FormatDuration(double seconds);
+  static std::string FormatDuration(double seconds) {
+    return job_progress::FormatDuration(seconds);
+  }
 
   // The time the rest of a file takes at the pace so far; negative while
   // there is nothing to tell from.
-  static double SecondsLeft(double elapsed, double doneFraction);
+  static double SecondsLeft(double elapsed, double doneFraction) {
+    return job_progress::SecondsLeft(elapsed, doneFraction);
+  }
 
  private:
   bool m_enabled;

@@ -211,6 +211,7 @@ std::optional<WorkerOutcome> CryptJob::CheckSourceUnchanged() {
 std::optional<WorkerOutcome> CryptJob::Finish() {
   // The data goes to the disk while an earlier file of the run may still be
   // finishing; only the name waits for its turn.
+  m_record.events->Post(WorkerEvent::Step(WorkerKind::Crypt, WorkerEventKind::Writing));
   if (const auto error = m_files.newTarget.Sync())
     return WorkerOutcome::Failed(error, FailureSite::SyncTarget);
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
@@ -223,6 +224,7 @@ std::optional<WorkerOutcome> CryptJob::Finish() {
     // A file that took the name meanwhile is never replaced.
     return WorkerOutcome::Failed(error, PublishFailureSite(step, error));
   }
+  m_record.events->Post(WorkerEvent::Step(WorkerKind::Crypt, WorkerEventKind::Written));
   return std::nullopt;
 }
 

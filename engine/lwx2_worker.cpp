@@ -468,6 +468,7 @@ std::optional<WorkerOutcome> Format2Job::Finish() {
             platform::SetModifiedTime(m_files.newTarget.file(), m_metadata.modifiedNs))
       return WorkerOutcome::Failed(error, FailureSite::SetTargetTime);
   }
+  m_record.events->Post(WorkerEvent::Step(WorkerKind::Crypt, WorkerEventKind::Writing));
   if (const auto error = m_files.newTarget.Sync())
     return WorkerOutcome::Failed(error, FailureSite::SyncTarget);
   if (m_record.commitGate && !m_record.commitGate->WaitForTurn())
@@ -477,6 +478,7 @@ std::optional<WorkerOutcome> Format2Job::Finish() {
   if (const auto error = m_files.newTarget.Publish(&step)) {
     return WorkerOutcome::Failed(error, PublishFailureSite(step, error));
   }
+  m_record.events->Post(WorkerEvent::Step(WorkerKind::Crypt, WorkerEventKind::Written));
   return std::nullopt;
 }
 

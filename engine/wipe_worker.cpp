@@ -81,8 +81,11 @@ PassOutcome WipeJob::OverwritePass(int pass, std::int64_t size, ProgressReporter
     // The last write ends exactly at the end of the file, never beyond it.
     length = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(length), size - written));
   }
+  // Syncing a pass can take long on a slow disk: whoever shows the progress says so.
+  m_record.events->Post(WorkerEvent::Step(WorkerKind::Wipe, WorkerEventKind::Writing));
   if (const auto error = platform::SyncFile(m_files.hWipeFile))
     return {PassResult::Failed, {error, FailureSite::SyncOverwrite}};
+  m_record.events->Post(WorkerEvent::Step(WorkerKind::Wipe, WorkerEventKind::Written));
   return {};
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a worker tells its receiver, as typed events: progress, the start of
-// a wipe pass, and one final event (finished, failed or cancelled) that
+// a wipe pass, the start and end of writing a new file (or a wipe pass) to
+// the disk, and one
+// final event (finished, failed or cancelled) that
 // carries everything the receiver needs, the failure reports and a finished
 // hash's digest included. A worker posts its events and goes on at once:
 // it never waits for a window, a dialog or a user.
@@ -14,7 +16,12 @@
 // Which of the three workers.
 enum class WorkerKind { Crypt, Hash, Wipe };
 
-enum class WorkerEventKind { Progress, Pass, Failed, Finished, Cancelled };
+// Writing: every byte of a new file is made, and the file is being synced
+// and given its name; a cancel still keeps it from appearing. Written: it is
+// on the disk under its name, and nothing of it can be cancelled any more.
+// A wipe tells the same of each pass: Writing while the pass is synced,
+// Written once it is on the disk.
+enum class WorkerEventKind { Progress, Pass, Writing, Written, Failed, Finished, Cancelled };
 
 struct WorkerEvent {
   WorkerKind worker = WorkerKind::Crypt;
@@ -38,6 +45,12 @@ struct WorkerEvent {
     event.worker = WorkerKind::Wipe;
     event.kind = WorkerEventKind::Pass;
     event.pass = pass;
+    return event;
+  }
+  static WorkerEvent Step(WorkerKind worker, WorkerEventKind kind) {
+    WorkerEvent event;
+    event.worker = worker;
+    event.kind = kind;
     return event;
   }
   static WorkerEvent Final(WorkerKind worker, WorkerEventKind kind, std::u16string digest = {}) {

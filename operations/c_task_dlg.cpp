@@ -2,15 +2,38 @@
 #include "operations/c_task_dlg.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QStyle>
+#include <algorithm>
 
 #include "engine/operation.h"
 #include "panes/path_bytes.h"
+#include "panes/shell_list_model.h"
 #include "resources/strings.h"
 #include "resources/text_format.h"
 #include "settings/profile.h"
 
 namespace operations {
+namespace {
+
+// A file being written to the disk is not complete yet.
+constexpr int kLastPercentBeforeDisk = 99;
+constexpr double kShortestTimeLeft = 0.5;
+constexpr QChar kJobSeparator = u'\u00b7';
+
+QString JobLine(const QStringList& parts) {
+  return parts.join(QLatin1Char(' ') + kJobSeparator + QLatin1Char(' '));
+}
+
+// The line under the bar as wide as it usually gets.
+QString WidestJobLine() {
+  const QString size = panes::FormatHumanSize(999 << 20);
+  return JobLine({res::Format(res::text::kJobFileOf, 888, 888),
+                  res::Format(res::text::kJobBytesOf, size, size),
+                  res::Format(res::text::kJobTimeLeft, QStringLiteral("88:88"))});
+}
+
+}  // namespace
 
 QString DisplayPath(const QByteArray& path) { return QFile::decodeName(path); }
 
@@ -25,6 +48,11 @@ void CTaskDlg::SetupOperation(const QByteArray& path, int operation, int pass, i
   SetContent(DisplayName(path));
   m_path = DisplayPath(path);
   m_strCopyOnWrite.clear();
+  m_strOperationNote.clear();
+  m_bCancelKeepsOpen = false;
+  m_bCancelling = false;
+  SetProgressNote(QString());
+  SetProgressNoteWidth(fontMetrics().horizontalAdvance(WidestJobLine()));
   SetExpansionArea(m_path, res::LoadString(res::IDS_MORE_DETAILS),
                    res::LoadString(res::IDS_FEWER_DETAILS));
   SetExpanded(false);
@@ -75,7 +103,7 @@ void CTaskDlg::SetupNextFile(const QByteArray& path) {
 
 void CTaskDlg::SetProgress(int percent) {
   SetProgressBarPosition(percent);
-  SetFooterText(res::Format(res::text::kPercentComplete, percent));
+  if (!m_bCancelling) SetFooterText(res::Format(res::text::kPercentComplete, percent));
 }
 
 void CTaskDlg::SetCopyOnWriteWarning(const QString& warning) {
@@ -83,9 +111,55 @@ void CTaskDlg::SetCopyOnWriteWarning(const QString& warning) {
   ShowDetails();
 }
 
+void CTaskDlg::SetOperationNote(const QString& note) {
+  m_strOperationNote = note;
+  ShowDetails();
+  if (!note.isEmpty()) SetExpanded(true);
+}
+
 void CTaskDlg::ShowDetails() {
-  SetExpandedInformation(
-      m_strCopyOnWrite.isEmpty() ? m_path : m_path + QStringLiteral("\n\n") + m_strCopyOnWrite);
+  QString details = m_path;
+  for (const QString* more : {&m_strOperationNote, &m_strCopyOnWrite})
+    if (!more->isEmpty()) details += QStringLiteral("\n\n") + *more;
+  SetExpandedInformation(details);
+}
+
+void CTaskDlg::ShowJob(const job_progress::JobProgress& job, double elapsed, bool finished) {
+  QStringList parts;
+  if (job.FileCount() > 1)
+    parts << res::Format(res::text::kJobFileOf, static_cast<int>(job.FileNumber()),
+                         static_cast<int>(job.FileCount()));
+  parts << res::Format(res::text::kJobBytesOf, panes::FormatHumanSize(job.BytesDone()),
+                       panes::FormatHumanSize(job.TotalBytes()));
+  // Under half a second reads "0:00 left": the run is as good as done.
+  const double left = finished ? -1 : job.SecondsLeft(elapsed);
+  if (left >= kShortestTimeLeft)
+    parts << res::Format(res::text::kJobTimeLeft,
+                         QString::fromStdString(job_progress::FormatDuration(left)));
+  SetProgressNote(JobLine(parts));
+}
+
+void CTaskDlg::ShowWriting() {
+  SetProgressBarPosition(std::min(ProgressBarPosition(), kLastPercentBeforeDisk));
+  if (!m_bCancelling) SetFooterText(res::LoadString(res::IDS_WRITING_TO_DISK));
+}
+
+void CTaskDlg::ShowCancelling() {
+  m_bCancelling = true;
+  EnableButton(IDCANCEL, false);
+  SetFooterText(res::LoadString(res::IDS_CANCELLING));
+}
+
+void CTaskDlg::ShowDone(const QString& summary) {
+  m_bCancelling = false;
+  SetMainInstruction(summary);
+}
+
+bool CTaskDlg::OnButtonClicked(int id) {
+  if (id != IDCANCEL || !m_bCancelKeepsOpen) return true;
+  ShowCancelling();
+  emit CancelRequested();
+  return false;
 }
 
 void CTaskDlg::FinishButtons() {

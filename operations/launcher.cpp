@@ -3,13 +3,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "engine/file_names.h"
 #include "operations/error_dialog.h"
 #include "operations/failure_words.h"
 #include "operations/outcome_notice.h"
 #include "operations/password_dlg.h"
+#include "operations/run_texts.h"
 #include "operations/wipe_question.h"
 #include "panes/folder_watch.h"
 #include "panes/shell_list_ctrls.h"
@@ -28,6 +31,13 @@ bool IsPlainList(const panes::ShellListView* list) {
   return qobject_cast<const panes::CShellListCtrlFiles*>(list) != nullptr;
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A new file is complete only once it is on the disk.
+constexpr int kLastPercentBeforeDisk = 99;
+
 std::u16string_view Utf16Of(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
@@ -39,6 +49,7 @@ GuiOperationLauncher::GuiOperationLauncher(OperationHost host, QWidget* mainWind
       m_host(std::move(host)),
       m_mainWindow(mainWindow),
       m_presenter(ErrorDialogPresenter(mainWindow)),
+      m_clock(SteadySeconds),
       m_filePresenter(FileErrorDialogPresenter(mainWindow)),
       m_windowActive([] { return QApplication::activeWindow() != nullptr; }),
       m_events([this](const WorkerEvent& event) { OnEvent(event); }) {}
@@ -72,6 +83,9 @@ CTaskDlg& GuiOperationLauncher::TaskDlgOf(panes::ShellListView& list) {
     dialog = new CTaskDlg(list.window());
     dialog->setObjectName("ProgressTaskDialog");
     connect(&list, &QObject::destroyed, this, [this, key = &list] { m_dialogs.erase(key); });
+    connect(dialog.data(), &CTaskDlg::CancelRequested, this, [this] {
+      if (m_run && m_busy) m_run->GetOperation().Cancel();
+    });
   }
   return *dialog;
 }
@@ -115,6 +129,7 @@ void GuiOperationLauncher::StartFirstFile(const QByteArray& path, int operation,
                                           unsigned statusText, WorkerKind worker) {
   m_run->worker = worker;
   m_run->dialog->SetupOperation(path, operation, operation == OPERATION_WIPE ? 1 : 0, passes);
+  BeginJob(operation);
   if (worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(path);
   m_host.setInformation(res::LoadString(statusText));
   HoldWatches(m_run->list, true);
@@ -262,14 +277,22 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
     case WorkerEventKind::Pass:
       m_run->dialog->SetMainInstruction(
           res::Format(res::text::kWipingPass, event.pass, m_run->GetOperation().WipingPasses()));
+      m_run->pass = event.pass;
+      m_run->job.StartPass(event.pass, m_run->GetOperation().WipingPasses());
       // A pass starts from nothing; the last one's full bar is not this one's.
       return Progress(0);
+    case WorkerEventKind::Writing:
+      return OnWriting();
+    case WorkerEventKind::Written:
+      return OnWritten();
     case WorkerEventKind::Failed:
       return Failure(event.failures);
     case WorkerEventKind::Cancelled:
       Cancelled();
       break;
     case WorkerEventKind::Finished:
+      ++m_run->filesDone;
+      m_run->job.FinishFile();
       switch (event.worker) {
         case WorkerKind::Crypt:
           OnCryptFinished();
@@ -288,8 +311,76 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
 }
 
 void GuiOperationLauncher::Progress(int percent) {
+  m_run->percent = percent;
+  m_run->job.SetPercent(percent);
+  // A new file, and a wipe pass, are done only once they are on the disk.
+  const std::int32_t operation = m_run->Record().nOperation;
+  const bool waitsForDisk = operation == OPERATION_ENCRYPT || operation == OPERATION_DECRYPT ||
+                            m_run->worker == WorkerKind::Wipe;
+  if (waitsForDisk) percent = std::min(percent, kLastPercentBeforeDisk);
   m_run->dialog->SetProgress(percent);
   m_taskbar.SetProgressValue(percent);
+  ShowJob();
+}
+
+void GuiOperationLauncher::BeginJob(int operation) {
+  OperationRun& run = *m_run;
+  std::vector<std::int64_t> sizes;
+  sizes.reserve(run.Files().size());
+  for (const QByteArray& file : run.Files())
+    sizes.push_back(platform::FileSizeAt(file.toStdString()));
+  run.job = job_progress::JobProgress(std::move(sizes));
+  run.job.StartFile(run.CurrentIndex());
+  run.startedAt = m_clock();
+  run.filesDone = 0;
+  run.pass = run.percent = 0;
+  run.dialog->SetCancelKeepsOpen(run.worker == WorkerKind::Wipe);
+  ShowJob();
+  // Format 1 keeps no names: said once, before the first file.
+  if (operation == OPERATION_ENCRYPT && run.GetOperation().Context().writeFormat == 1)
+    run.dialog->SetOperationNote(NameChangeNote(run.Files()));
+}
+
+void GuiOperationLauncher::ShowJob(bool finished) {
+  m_run->dialog->ShowJob(m_run->job, m_clock() - m_run->startedAt, finished);
+}
+
+void GuiOperationLauncher::OnWriting() { m_run->dialog->ShowWriting(); }
+
+void GuiOperationLauncher::OnWritten() {
+  const bool wipe = m_run->worker == WorkerKind::Wipe;
+  if (!wipe) m_run->job.FinishFile();
+  // The last file is on the disk under its name, or its last pass is: the
+  // file goes in any case, and nothing is left to cancel.
+  const bool lastStep = !wipe || m_run->pass == m_run->GetOperation().WipingPasses();
+  if (lastStep && m_run->Record().bLastFile) m_run->dialog->EnableButton(IDCANCEL, false);
+  m_run->dialog->SetProgress(100);
+  m_taskbar.SetProgressValue(100);
+  ShowJob();
+}
+
+void GuiOperationLauncher::ShowWhatWasDone() {
+  ShowJob(true);
+  // A wipe's record names no operation: its worker is the wipe's own.
+  const std::int32_t operation =
+      m_run->worker == WorkerKind::Wipe ? OPERATION_WIPE : m_run->Record().nOperation;
+  if (operation != OPERATION_WIPE || !m_run->GetOperation().IsCancelled())
+    return m_run->dialog->ShowDone(WhatWasDone(operation, m_run->filesDone));
+  // Stopped between two files: the one before went all the way.
+  m_run->dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
+  m_run->dialog->SetContent(
+      WipeCancelledText({}, 0, 0, 0, m_run->filesDone, m_run->FilesNotStarted()));
+  m_run->dialog->SetFooterText(QString());
+}
+
+void GuiOperationLauncher::ShowWipeCancelled() {
+  OperationRun& run = *m_run;
+  run.dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
+  run.dialog->SetContent(WipeCancelledText(QByteArray::fromStdString(run.Record().strSource),
+                                           run.pass, run.GetOperation().WipingPasses(), run.percent,
+                                           run.filesDone, run.FilesNotStarted()));
+  run.dialog->SetFooterText(QString());
+  run.dialog->FinishButtons();
 }
 
 void GuiOperationLauncher::RefreshAfterEarlyStop() {
@@ -354,6 +445,7 @@ void GuiOperationLauncher::LastFileDone(panes::ShellListView* listToRefresh) {
   const FailedFile file = CurrentFile();
   NotifyIfAway(FinishedNotice(file.operation, m_run->FilesDone(), ShownFileName(file.source)));
   if (listToRefresh) listToRefresh->Refresh();
+  ShowWhatWasDone();
   m_run->dialog->FinishButtons();
   if (m_run->dialog->GetVerificationCheckboxState()) CloseDialog();
   EndChain();
@@ -364,6 +456,9 @@ bool GuiOperationLauncher::StartNextFile() {
   if (!m_run->TakeNextFile(&path)) return false;
   FillRecord(path, m_run->worker == WorkerKind::Crypt);
   m_run->dialog->SetupNextFile(path);
+  m_run->job.StartFile(m_run->CurrentIndex());
+  m_run->pass = m_run->percent = 0;
+  ShowJob();
   if (m_run->worker == WorkerKind::Wipe) ShowCopyOnWriteWarning(path);
   StartWorker();
   return true;
@@ -372,8 +467,12 @@ bool GuiOperationLauncher::StartNextFile() {
 void GuiOperationLauncher::Cancelled() {
   RefreshAfterEarlyStop();
   m_taskbar.SetProgressState(TBPF_NOPROGRESS);
-  // The cancelled file of a wipe is gone all the same; the dialog stays until closed.
-  if (m_run->worker != WorkerKind::Wipe) CloseDialog();
+  // The cancelled file of a wipe is gone all the same; the dialog stays
+  // until closed, and says how far the wipe got.
+  if (m_run->worker == WorkerKind::Wipe)
+    ShowWipeCancelled();
+  else
+    CloseDialog();
   EndChain();
 }
 

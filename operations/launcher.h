@@ -74,6 +74,9 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   // What tells whether overwriting a file can reach its old blocks; the
   // engine's answer unless replaced.
   void SetCopyOnWriteProbe(CopyOnWriteProbe probe) { m_copyOnWrite = std::move(probe); }
+  // Seconds on a steady clock, which the time left is reckoned by; the
+  // system's unless replaced.
+  void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
   // An operation that ran this long and ends while no window of Lockwren is
   // active is told on the desktop.
@@ -112,6 +115,16 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   void RunDialog(bool closesCipher);
   void EndLaunch(panes::ShellListView& list, bool giveFocus);
 
+  // The whole run in the progress dialog: its files and bytes, its time
+  // left, a new file's trip to the disk, and what the run did in the end.
+  void BeginJob(int operation);
+  void ShowJob(bool finished = false);
+  void OnWriting();
+  void OnWritten();
+  // What a finished run did ("3 files encrypted"), or how a stopped wipe ended.
+  void ShowWhatWasDone();
+  void ShowWipeCancelled();
+
   void OnEvent(const WorkerEvent& event);
   void OnCryptFinished();
   void OnHashFinished(const std::u16string& digest);
@@ -149,6 +162,7 @@ class GuiOperationLauncher : public QObject, public panes::OperationLauncher {
   std::map<panes::ShellListView*, QPointer<CTaskDlg>> m_dialogs;
   int m_nWorkerPauseMs = Operation::kDefaultWorkerPauseMs;
   CopyOnWriteProbe m_copyOnWrite = OverwriteMissesOldBlocks;
+  std::function<double()> m_clock;
   bool m_busy = false;
   FileFailurePresenter m_filePresenter;
   DesktopNotifier m_desktopNotifier;

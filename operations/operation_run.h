@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/job_progress.h"
 #include "engine/operation.h"
 #include "operations/c_task_dlg.h"
 
@@ -45,7 +46,14 @@ class OperationRun {
   // The file taken last and those after it that still exist.
   std::vector<QByteArray> ExistingPendingFiles() const;
   // Forgets the files; nothing more is started.
-  void DropFiles() { m_pending.clear(); }
+  void DropFiles() {
+    m_pending.clear();
+    m_nextItem = 0;
+  }
+  // Where the file taken last stands among the files, from 0.
+  std::size_t CurrentIndex() const { return m_nextItem > 0 ? m_nextItem - 1 : 0; }
+  // The files after the one taken last, none of them started.
+  std::size_t FilesNotStarted() const { return m_pending.size() - m_nextItem; }
 
   // How many files the run took, and how many of them it has finished: what
   // the user is told when the run stops or ends. Dropping the files keeps both.
@@ -59,6 +67,13 @@ class OperationRun {
   panes::ShellListView* alsoWiped = nullptr;
   QPointer<CTaskDlg> dialog;
   WorkerKind worker = WorkerKind::Crypt;
+
+  // The whole run as the progress dialog tells it.
+  job_progress::JobProgress job;
+  double startedAt = 0;  // seconds, on the launcher's clock
+  std::size_t filesDone = 0;
+  int pass = 0;     // of the file running, as last told
+  int percent = 0;  // of its pass, or of the file
 
  private:
   std::unique_ptr<Operation> m_operation;

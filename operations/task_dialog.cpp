@@ -72,6 +72,9 @@ TaskDialog::TaskDialog(QWidget* parent)
   m_progress = new ProgressBar;
   m_progress->setTextVisible(false);
   m_progress->hide();
+  m_progressNote = new QLabel;
+  m_progressNote->setObjectName("ProgressNote");
+  m_progressNote->hide();
   m_expander = new QToolButton;
   m_expander->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_expander->setAutoRaise(true);
@@ -88,6 +91,7 @@ TaskDialog::TaskDialog(QWidget* parent)
   text->addWidget(m_instruction);
   text->addWidget(m_content);
   text->addWidget(m_progress);
+  text->addWidget(m_progressNote);
   text->addStretch();
   auto* top = new QHBoxLayout;
   top->addWidget(m_icon);
@@ -188,6 +192,7 @@ void TaskDialog::SetElementText(TaskDialogElement element, const QString& text) 
   m_texts[element] = text;
   m_pendingTexts.insert(element);
   Changed();
+  emit ElementTextChanged(element, text);
 }
 
 void TaskDialog::ShowPending() {
@@ -210,6 +215,10 @@ void TaskDialog::ShowPending() {
       case TDE_MAIN_INSTRUCTION:
         m_instruction->setText(text);
         m_instruction->setVisible(!text.isEmpty());
+        break;
+      case TDE_PROGRESS_NOTE:
+        m_progressNote->setText(text);
+        m_progressNote->setVisible(!text.isEmpty());
         break;
     }
   }
@@ -237,7 +246,7 @@ void TaskDialog::SetCommonButtons(int buttons) {
   const auto add = [this](int id, QDialogButtonBox::StandardButton standard) {
     QPushButton* button = m_buttonBox->addButton(standard);
     m_buttons.insert(id, button);
-    connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+    connect(button, &QPushButton::clicked, this, [this, id] { Press(id); });
   };
   if (buttons & TDCBF_OK_BUTTON) add(IDOK, QDialogButtonBox::Ok);
   if (buttons & TDCBF_CANCEL_BUTTON) add(IDCANCEL, QDialogButtonBox::Cancel);
@@ -247,7 +256,7 @@ void TaskDialog::SetCommonButtons(int buttons) {
 void TaskDialog::AddButton(int id, const QString& text) {
   QPushButton* button = m_buttonBox->addButton(text, QDialogButtonBox::AcceptRole);
   m_buttons.insert(id, button);
-  connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
+  connect(button, &QPushButton::clicked, this, [this, id] { Press(id); });
 }
 
 void TaskDialog::SetDefaultButton(int id) {
@@ -281,7 +290,11 @@ void TaskDialog::ClickButton(int id) {
     done(IDOK);  // closing from outside needs no visible OK button
     return;
   }
-  if (IsButtonEnabled(id)) done(id);
+  if (IsButtonEnabled(id)) Press(id);
+}
+
+void TaskDialog::Press(int id) {
+  if (OnButtonClicked(id)) done(id);
 }
 
 void TaskDialog::SetProgressBarRange(int minimum, int maximum) {
@@ -292,6 +305,8 @@ void TaskDialog::SetProgressBarPosition(int position) {
   m_progress->SetPosition(position);
   Changed();
 }
+
+void TaskDialog::SetProgressNoteWidth(int pixels) { m_progressNote->setMinimumWidth(pixels); }
 
 int TaskDialog::ProgressBarPosition() const { return m_progress->Position(); }
 
@@ -340,9 +355,9 @@ int TaskDialog::DoModal(QWidget* owner) {
 void TaskDialog::reject() {
   // Esc and the close box cancel while Cancel is possible, else they close.
   if (IsButtonEnabled(IDCANCEL))
-    done(IDCANCEL);
+    Press(IDCANCEL);
   else if (IsButtonEnabled(IDCLOSE))
-    done(IDCLOSE);
+    Press(IDCLOSE);
   else if (IsButtonEnabled(IDOK))
     done(IDCANCEL);
 }
@@ -353,5 +368,7 @@ void TaskDialog::closeEvent(QCloseEvent* event) {
 }
 
 void TaskDialog::OnVerificationClicked(bool) {}
+
+bool TaskDialog::OnButtonClicked(int) { return true; }
 
 }  // namespace operations

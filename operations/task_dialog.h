@@ -41,6 +41,8 @@ enum TaskDialogElement {
   TDE_EXPANDED_INFORMATION = 1,
   TDE_FOOTER = 2,
   TDE_MAIN_INSTRUCTION = 3,
+  // Ours: a line under the progress bar, for how far a longer task has got.
+  TDE_PROGRESS_NOTE = 4,
 };
 
 class TaskDialog : public QDialog {
@@ -58,6 +60,10 @@ class TaskDialog : public QDialog {
   void SetExpansionArea(const QString& text, const QString& collapsedLabel,
                         const QString& expandedLabel);
   void SetFooterText(const QString& text) { SetElementText(TDE_FOOTER, text); }
+  void SetProgressNote(const QString& text) { SetElementText(TDE_PROGRESS_NOTE, text); }
+  // The line under the bar keeps at least this width, so that the dialog
+  // does not change its size as the line's numbers change.
+  void SetProgressNoteWidth(int pixels);
   void SetFooterIcon(const QIcon& icon);
   void SetElementText(TaskDialogElement element, const QString& text);
   QString ElementText(TaskDialogElement element) const;
@@ -103,6 +109,8 @@ class TaskDialog : public QDialog {
 
  signals:
   void VerificationClicked(bool checked);
+  // A text was set, whether or not it is drawn yet.
+  void ElementTextChanged(operations::TaskDialogElement element, const QString& text);
 
  protected:
   void reject() override;
@@ -111,9 +119,13 @@ class TaskDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   virtual void OnVerificationClicked(bool checked);
+  // A button was pressed (or Esc or the close box chose it): true ends the
+  // dialog with it, false keeps the dialog open.
+  virtual bool OnButtonClicked(int id);
 
  private:
   QPushButton* ButtonOf(int id) const { return m_buttons.value(id); }
+  void Press(int id);
   void UpdateExpander();
   void ApplyPaletteColors();
   // What the dialog shows changed: the widgets take the first change of a
@@ -135,6 +147,7 @@ class TaskDialog : public QDialog {
   QFrame* m_footerLine;
   QLabel* m_footerIcon;
   QLabel* m_footer;
+  QLabel* m_progressNote;
   QMap<int, QPushButton*> m_buttons;
   QString m_collapsedLabel, m_expandedLabel;
   bool m_expanded = false;

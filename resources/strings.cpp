@@ -284,6 +284,37 @@ constexpr Entry kStrings[] = {
      QT_TRANSLATE_NOOP(
          "Strings",
          "Ask before files are wiped from the Wipe button or its shortcut.\nAsk before wiping")},
+    {IDS_WRITING_TO_DISK, QT_TRANSLATE_NOOP("Strings", "Writing to disk…")},
+    {IDS_JOB_FILE_OF, QT_TRANSLATE_NOOP("Strings", "File %d of %d")},
+    {IDS_JOB_BYTES_OF, QT_TRANSLATE_NOOP("Strings", "%s of %s")},
+    {IDS_JOB_TIME_LEFT, QT_TRANSLATE_NOOP("Strings", "%s left")},
+    {IDS_ENCRYPTED_ONE, QT_TRANSLATE_NOOP("Strings", "1 file encrypted")},
+    {IDS_ENCRYPTED_MANY, QT_TRANSLATE_NOOP("Strings", "%d files encrypted")},
+    {IDS_DECRYPTED_ONE, QT_TRANSLATE_NOOP("Strings", "1 file decrypted")},
+    {IDS_DECRYPTED_MANY, QT_TRANSLATE_NOOP("Strings", "%d files decrypted")},
+    {IDS_WIPED_ONE, QT_TRANSLATE_NOOP("Strings", "1 file wiped")},
+    {IDS_WIPED_MANY, QT_TRANSLATE_NOOP("Strings", "%d files wiped")},
+    {IDS_WIPE_CANCELLED, QT_TRANSLATE_NOOP("Strings", "Wipe cancelled")},
+    {IDS_WIPE_CANCELLED_AT,
+     QT_TRANSLATE_NOOP("Strings",
+                       "Cancelled during pass %d of %d at %d %%; the file was deleted.")},
+    {IDS_WIPE_CANCELLED_UNTOUCHED,
+     QT_TRANSLATE_NOOP("Strings", "Cancelled before the file was touched; it is as it was.")},
+    {IDS_CANCELLING, QT_TRANSLATE_NOOP("Strings", "Cancelling…")},
+    {IDS_NOT_TOUCHED_ONE, QT_TRANSLATE_NOOP("Strings", "1 more file was not touched.")},
+    {IDS_NOT_TOUCHED_MANY, QT_TRANSLATE_NOOP("Strings", "%d more files were not touched.")},
+    {IDS_NAME_BACK_ONE,
+     QT_TRANSLATE_NOOP("Strings",
+                       "%s will come back as %s when decrypted: format 1 does not keep names. "
+                       "The hardened format 2 keeps them.")},
+    {IDS_NAME_BACK_TWO,
+     QT_TRANSLATE_NOOP("Strings",
+                       "%s will come back as %s when decrypted, and 1 other name will change "
+                       "too: format 1 does not keep names. The hardened format 2 keeps them.")},
+    {IDS_NAME_BACK_MANY,
+     QT_TRANSLATE_NOOP("Strings",
+                       "%s will come back as %s when decrypted, and %d other names will change "
+                       "too: format 1 does not keep names. The hardened format 2 keeps them.")},
 };
 
 const QHash<unsigned, const char*>& Table() {

@@ -165,6 +165,26 @@ constexpr unsigned IDS_NOTICE_MANY_DECRYPTED = 17284;
 constexpr unsigned IDS_NOTICE_ONE_WIPED = 17285;
 constexpr unsigned IDS_NOTICE_MANY_WIPED = 17286;
 constexpr unsigned IDS_NOTICE_HASH_COPIED = 17287;
+// The progress dialog: the whole job, writing to disk, how it ended (17200-17249).
+constexpr unsigned IDS_WRITING_TO_DISK = 17200;
+constexpr unsigned IDS_JOB_FILE_OF = 17201;    // "File %d of %d"
+constexpr unsigned IDS_JOB_BYTES_OF = 17202;   // "%s of %s"
+constexpr unsigned IDS_JOB_TIME_LEFT = 17203;  // "%s left"
+constexpr unsigned IDS_ENCRYPTED_ONE = 17204;
+constexpr unsigned IDS_ENCRYPTED_MANY = 17205;
+constexpr unsigned IDS_DECRYPTED_ONE = 17206;
+constexpr unsigned IDS_DECRYPTED_MANY = 17207;
+constexpr unsigned IDS_WIPED_ONE = 17208;
+constexpr unsigned IDS_WIPED_MANY = 17209;
+constexpr unsigned IDS_WIPE_CANCELLED = 17210;
+constexpr unsigned IDS_WIPE_CANCELLED_AT = 17211;  // pass, passes, percent
+constexpr unsigned IDS_WIPE_CANCELLED_UNTOUCHED = 17212;
+constexpr unsigned IDS_CANCELLING = 17213;
+constexpr unsigned IDS_NOT_TOUCHED_ONE = 17214;
+constexpr unsigned IDS_NOT_TOUCHED_MANY = 17215;
+constexpr unsigned IDS_NAME_BACK_ONE = 17216;   // name, what it comes back as
+constexpr unsigned IDS_NAME_BACK_MANY = 17217;  // name, what it comes back as, others
+constexpr unsigned IDS_NAME_BACK_TWO = 17218;   // name, what it comes back as
 
 // Field n (0 to 6) of the document template string 128.
 QString DocumentField(int n);

@@ -117,7 +117,18 @@ QString Format(Text<Args...> text, const std::type_identity_t<Args>&... args) {
   X(kNoticeManyDecrypted, IDS_NOTICE_MANY_DECRYPTED, int)      \
   X(kNoticeOneWiped, IDS_NOTICE_ONE_WIPED, QString)            \
   X(kNoticeManyWiped, IDS_NOTICE_MANY_WIPED, int)              \
-  X(kNoticeHashCopied, IDS_NOTICE_HASH_COPIED, QString)
+  X(kNoticeHashCopied, IDS_NOTICE_HASH_COPIED, QString)        \
+  X(kJobFileOf, IDS_JOB_FILE_OF, int, int)                     \
+  X(kJobBytesOf, IDS_JOB_BYTES_OF, QString, QString)           \
+  X(kJobTimeLeft, IDS_JOB_TIME_LEFT, QString)                  \
+  X(kEncryptedMany, IDS_ENCRYPTED_MANY, int)                   \
+  X(kDecryptedMany, IDS_DECRYPTED_MANY, int)                   \
+  X(kWipedMany, IDS_WIPED_MANY, int)                           \
+  X(kWipeCancelledAt, IDS_WIPE_CANCELLED_AT, int, int, int)    \
+  X(kNotTouchedMany, IDS_NOT_TOUCHED_MANY, int)                \
+  X(kNameBackOne, IDS_NAME_BACK_ONE, QString, QString)         \
+  X(kNameBackTwo, IDS_NAME_BACK_TWO, QString, QString)         \
+  X(kNameBackMany, IDS_NAME_BACK_MANY, QString, QString, int)
 
 namespace text {
 #define LOCKWREN_DECLARE_TEXT(name, id, ...) inline constexpr Text<__VA_ARGS__> name{id};

@@ -955,6 +955,82 @@ Vor dem Vernichten fragen</translation>
         <translation>%d Dateien wurden vernichtet.</translation>
     </message>
     <message>
+        <source>Writing to disk…</source>
+        <translation>Wird auf den Datenträger geschrieben…</translation>
+    </message>
+    <message>
+        <source>File %d of %d</source>
+        <translation>Datei %d von %d</translation>
+    </message>
+    <message>
+        <source>%s of %s</source>
+        <translation>%s von %s</translation>
+    </message>
+    <message>
+        <source>%s left</source>
+        <translation>noch %s</translation>
+    </message>
+    <message>
+        <source>1 file encrypted</source>
+        <translation>1 Datei verschlüsselt</translation>
+    </message>
+    <message>
+        <source>%d files encrypted</source>
+        <translation>%d Dateien verschlüsselt</translation>
+    </message>
+    <message>
+        <source>1 file decrypted</source>
+        <translation>1 Datei entschlüsselt</translation>
+    </message>
+    <message>
+        <source>%d files decrypted</source>
+        <translation>%d Dateien entschlüsselt</translation>
+    </message>
+    <message>
+        <source>1 file wiped</source>
+        <translation>1 Datei vernichtet</translation>
+    </message>
+    <message>
+        <source>%d files wiped</source>
+        <translation>%d Dateien vernichtet</translation>
+    </message>
+    <message>
+        <source>Wipe cancelled</source>
+        <translation>Vernichten abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cancelled during pass %d of %d at %d %%; the file was deleted.</source>
+        <translation>Abgebrochen in Durchgang %d von %d bei %d %%; die Datei wurde gelöscht.</translation>
+    </message>
+    <message>
+        <source>Cancelled before the file was touched; it is as it was.</source>
+        <translation>Abgebrochen, bevor die Datei berührt wurde; sie ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Wird abgebrochen…</translation>
+    </message>
+    <message>
+        <source>1 more file was not touched.</source>
+        <translation>1 weitere Datei wurde nicht berührt.</translation>
+    </message>
+    <message>
+        <source>%d more files were not touched.</source>
+        <translation>%d weitere Dateien wurden nicht berührt.</translation>
+    </message>
+    <message>
+        <source>%s will come back as %s when decrypted: format 1 does not keep names. The hardened format 2 keeps them.</source>
+        <translation>%s heißt nach dem Entschlüsseln %s: Format 1 bewahrt keine Namen. Das gehärtete Format 2 bewahrt sie.</translation>
+    </message>
+    <message>
+        <source>%s will come back as %s when decrypted, and 1 other name will change too: format 1 does not keep names. The hardened format 2 keeps them.</source>
+        <translation>%s heißt nach dem Entschlüsseln %s, und 1 weiterer Name ändert sich ebenso: Format 1 bewahrt keine Namen. Das gehärtete Format 2 bewahrt sie.</translation>
+    </message>
+    <message>
+        <source>%s will come back as %s when decrypted, and %d other names will change too: format 1 does not keep names. The hardened format 2 keeps them.</source>
+        <translation>%s heißt nach dem Entschlüsseln %s, und %d weitere Namen ändern sich ebenso: Format 1 bewahrt keine Namen. Das gehärtete Format 2 bewahrt sie.</translation>
+    </message>
+    <message>
         <source>The SHA256 value of %s is copied to the clipboard.</source>
         <translation>Der SHA256-Hashwert von %s wurde in die Zwischenablage kopiert.</translation>
     </message>

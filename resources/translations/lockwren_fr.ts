@@ -955,6 +955,82 @@ Demander avant de détruire</translation>
         <translation>%d fichiers ont été détruits.</translation>
     </message>
     <message>
+        <source>Writing to disk…</source>
+        <translation>Écriture sur le disque…</translation>
+    </message>
+    <message>
+        <source>File %d of %d</source>
+        <translation>Fichier %d sur %d</translation>
+    </message>
+    <message>
+        <source>%s of %s</source>
+        <translation>%s sur %s</translation>
+    </message>
+    <message>
+        <source>%s left</source>
+        <translation>temps restant : %s</translation>
+    </message>
+    <message>
+        <source>1 file encrypted</source>
+        <translation>1 fichier chiffré</translation>
+    </message>
+    <message>
+        <source>%d files encrypted</source>
+        <translation>%d fichiers chiffrés</translation>
+    </message>
+    <message>
+        <source>1 file decrypted</source>
+        <translation>1 fichier déchiffré</translation>
+    </message>
+    <message>
+        <source>%d files decrypted</source>
+        <translation>%d fichiers déchiffrés</translation>
+    </message>
+    <message>
+        <source>1 file wiped</source>
+        <translation>1 fichier détruit</translation>
+    </message>
+    <message>
+        <source>%d files wiped</source>
+        <translation>%d fichiers détruits</translation>
+    </message>
+    <message>
+        <source>Wipe cancelled</source>
+        <translation>Destruction annulée</translation>
+    </message>
+    <message>
+        <source>Cancelled during pass %d of %d at %d %%; the file was deleted.</source>
+        <translation>Annulé pendant la passe %d sur %d à %d %% ; le fichier a été supprimé.</translation>
+    </message>
+    <message>
+        <source>Cancelled before the file was touched; it is as it was.</source>
+        <translation>Annulé avant que le fichier ne soit touché ; il est resté tel quel.</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Annulation…</translation>
+    </message>
+    <message>
+        <source>1 more file was not touched.</source>
+        <translation>1 autre fichier n&apos;a pas été touché.</translation>
+    </message>
+    <message>
+        <source>%d more files were not touched.</source>
+        <translation>%d autres fichiers n&apos;ont pas été touchés.</translation>
+    </message>
+    <message>
+        <source>%s will come back as %s when decrypted: format 1 does not keep names. The hardened format 2 keeps them.</source>
+        <translation>%s s&apos;appellera %s une fois déchiffré : le format 1 ne conserve pas les noms. Le format renforcé 2 les conserve.</translation>
+    </message>
+    <message>
+        <source>%s will come back as %s when decrypted, and 1 other name will change too: format 1 does not keep names. The hardened format 2 keeps them.</source>
+        <translation>%s s&apos;appellera %s une fois déchiffré, et 1 autre nom changera aussi : le format 1 ne conserve pas les noms. Le format renforcé 2 les conserve.</translation>
+    </message>
+    <message>
+        <source>%s will come back as %s when decrypted, and %d other names will change too: format 1 does not keep names. The hardened format 2 keeps them.</source>
+        <translation>%s s&apos;appellera %s une fois déchiffré, et %d autres noms changeront aussi : le format 1 ne conserve pas les noms. Le format renforcé 2 les conserve.</translation>
+    </message>
+    <message>
         <source>The SHA256 value of %s is copied to the clipboard.</source>
         <translation>L&apos;empreinte SHA256 de %s a été copiée dans le presse-papiers.</translation>
     </message>

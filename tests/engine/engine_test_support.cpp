@@ -32,7 +32,9 @@ void RecordingTarget::Post(WorkerEvent event) {
 std::vector<Message> RecordingTarget::Milestones() const {
   std::vector<Message> result;
   for (const Message& message : messages)
-    if (message.kind != WorkerEventKind::Progress) result.push_back(message);
+    if (message.kind != WorkerEventKind::Progress && message.kind != WorkerEventKind::Writing &&
+        message.kind != WorkerEventKind::Written)
+      result.push_back(message);
   return result;
 }
 

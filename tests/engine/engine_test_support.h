@@ -43,7 +43,8 @@ class RecordingTarget : public WorkerEventSink {
 
   void Post(WorkerEvent event) override;
 
-  // Only the final messages and wipe passes, without progress.
+  // Only the final messages and wipe passes, without progress and without
+  // the steps of writing a new file to the disk.
   std::vector<Message> Milestones() const;
   std::vector<int> Percentages() const;
 };

@@ -640,8 +640,7 @@ TEST_F(LauncherTest, EncryptingInTheHardenedFormatWritesFormat2AndDecryptsToTheE
     answers.Then(CloseWhenFinished(&finished));
     m_encrypted->DecryptSelection();
     ASSERT_TRUE(answers.AllAnswered());
-    EXPECT_TRUE(finished.instruction.startsWith("Decrypting"))
-        << finished.instruction.toStdString();
+    EXPECT_EQ(finished.instruction, "1 file decrypted");
     QFile restored(m_folder.Path() + "/id_ed25519");
     ASSERT_TRUE(restored.open(QIODevice::ReadOnly)) << "not id.ed25519";
     EXPECT_EQ(restored.readAll(), original);
