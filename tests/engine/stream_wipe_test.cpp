@@ -82,7 +82,9 @@ TEST_F(StreamWipeTest, NoPlainTextStaysInTheBuffersAndOnlyItIsWiped) {
       if (c.plain != PlainText::Both) Flip(data, length);
       consumed += length;
     }
-    if (!c.stopAfter && c.writes) ASSERT_FALSE(stream.Finish());
+    if (!c.stopAfter && c.writes) {
+      ASSERT_FALSE(stream.Finish());
+    }
     stream.Stop();
 
     EXPECT_EQ(PlainTextLeft(stream.RingForTests(), plain), 0);
@@ -128,7 +130,9 @@ TEST_F(StreamWipeTest, ASmallFileAfterALargeOneWipesOnlyItsOwnBytes) {
     const bool isLarge = name == std::string("large");
     EXPECT_EQ(PlainTextLeft(stream.RingForTests(), isLarge ? large : small), 0);
     // The small file's own bytes, not the ring the large one filled.
-    if (!isLarge) EXPECT_EQ(stream.LastWipeForTests(), small.size());
+    if (!isLarge) {
+      EXPECT_EQ(stream.LastWipeForTests(), small.size());
+    }
   }
 }
 

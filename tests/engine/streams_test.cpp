@@ -103,7 +103,9 @@ TEST_F(StreamTest, EveryByteComesOnceInOrderAndReachesTheTargetChanged) {
     ASSERT_FALSE(Consume(stream, c.size, &seen, &side));
     EXPECT_TRUE(seen == bytes) << "the consumer sees the source, in order";
     const std::vector<std::uint8_t> trailer(c.append, 0x7E);
-    if (c.append > 0) ASSERT_FALSE(stream.Append(trailer.data(), trailer.size()));
+    if (c.append > 0) {
+      ASSERT_FALSE(stream.Append(trailer.data(), trailer.size()));
+    }
     ASSERT_FALSE(stream.Finish());
     stream.Stop();
     std::vector<std::uint8_t> expected;

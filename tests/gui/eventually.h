@@ -16,8 +16,8 @@
       << "still false after " << (timeoutMs) << " ms: " #condition
 
 // The same for two values that are to become equal; a failure shows both.
-#define ASSERT_EVENTUALLY_EQ(actual, expected, timeoutMs)                           \
-  do {                                                                              \
-    QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, (timeoutMs)); \
-    ASSERT_EQ(actual, expected) << "after " << (timeoutMs) << " ms";                \
+#define ASSERT_EVENTUALLY_EQ(actual, expected, timeoutMs)                                 \
+  do {                                                                                    \
+    (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, (timeoutMs)); \
+    ASSERT_EQ(actual, expected) << "after " << (timeoutMs) << " ms";                      \
   } while (false)

@@ -1113,9 +1113,10 @@ TEST_F(FrameTest, KeyTipsStayUniqueInEveryFoldState) {
     const QStringList tips = ribbon->VisibleKeyTips();
     for (int a = 0; a < tips.size(); ++a)
       for (int b = 0; b < tips.size(); ++b)
-        if (a != b)
+        if (a != b) {
           EXPECT_FALSE(tips[b].startsWith(tips[a]))
               << width << ": " << tips[a].toStdString() << " / " << tips[b].toStdString();
+        }
     const int security = PanelNamed(area, "Security");
     EXPECT_EQ(tips.contains("ZE"), area->IsCollapsed(security)) << width;
     EXPECT_EQ(tips.contains("E"), !area->IsCollapsed(security)) << width;
@@ -1165,7 +1166,9 @@ TEST_F(FrameTest, TabGoesThroughTreeListsAndRibbon) {
   ASSERT_NE(stops[2], nullptr);
   EXPECT_TRUE(frame->GetRibbon()->isAncestorOf(stops[2])) << stops[2]->metaObject()->className();
   for (QWidget* stop : stops)
-    if (stop) EXPECT_TRUE(stop->focusPolicy() & Qt::TabFocus);
+    if (stop) {
+      EXPECT_TRUE(stop->focusPolicy() & Qt::TabFocus);
+    }
 }
 
 }  // namespace

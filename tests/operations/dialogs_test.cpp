@@ -163,7 +163,7 @@ TEST_F(DialogsTest, ErrorDialogShowsCodeTextAndFunctionAndClosesOnEscape) {
   SetupErrorDialog(dialog, FailureReport{platform::StatusError(platform::kStatusAuthTagMismatch),
                                          "The computed authentication tag did not match the input "
                                          "authentication tag.",
-                                         "BCryptDecrypt"});
+                                         "BCryptDecrypt", "EVP_DecryptFinal_ex"});
   EXPECT_EQ(dialog.windowTitle(), "Lockwren");
   EXPECT_EQ(dialog.ElementText(TDE_MAIN_INSTRUCTION), "Error Code C000A002");
   EXPECT_EQ(dialog.ElementText(TDE_CONTENT),
