@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "engine/operation.h"
+#include "launcher_fixture.h"
 #include "modal_answers.h"
 #include "operations/desktop_notifier.h"
 #include "operations/error_dialog.h"
@@ -47,71 +48,16 @@ struct ShownError {
 };
 
 // Public, so that the cases of a table can prepare their files.
-class FailureReportsTest : public guitest::GuiTest {
+class FailureReportsTest : public optest::LauncherFixture {
  public:
   void SetUp() override {
-    GuiTest::SetUp();
-    m_files = new panes::CShellListCtrlFiles(&m_window);
-    m_encrypted = new panes::CShellListCtrlEncryptedFiles(&m_window);
-    OperationHost host;
-    host.setInformation = [](const QString&) {};
-    host.otherList = [this](panes::ShellListView* list) -> panes::ShellListView* {
-      return list == m_files ? static_cast<panes::ShellListView*>(m_encrypted) : m_files;
-    };
-    host.wipingPasses = [] { return 1; };
-    m_launcher = std::make_unique<GuiOperationLauncher>(host, &m_window);
-    m_launcher->SetWorkerPause(0);
+    m_wipingPasses = 1;
+    LauncherFixture::SetUp();
     m_launcher->SetNotifier(&m_notifier);
     // The window is never asked about unless a test says so.
     m_launcher->SetWindowActiveProbe([this] { return m_windowActive; });
-    UseLauncher(m_launcher.get());
-    m_files->SetServices(&m_services);
-    m_encrypted->SetServices(&m_services);
     m_files->Watch()->SetEnabled(false);
     m_encrypted->Watch()->SetEnabled(false);
-    m_window.show();
-    m_watchdog.setSingleShot(true);
-    m_watchdog.setInterval(30000);
-    QObject::connect(&m_watchdog, &QTimer::timeout, [] {
-      ADD_FAILURE() << "a dialog was left open";
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-        dialog->done(IDCANCEL);
-    });
-    m_watchdog.start();
-  }
-
-  void TearDown() override {
-    ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
-    UseLauncher(nullptr);
-    m_launcher.reset();
-    GuiTest::TearDown();
-  }
-
-  void Show() {
-    ASSERT_EQ(m_files->DisplayFolder(m_folder.Path()), 0);
-    ASSERT_EQ(m_encrypted->DisplayFolder(m_folder.Path()), 0);
-  }
-
-  void Select(panes::ShellListView* list, const std::vector<QByteArray>& names) {
-    list->SelectNone();
-    for (int row = 0; row < list->GetItemCount(); ++row)
-      for (const auto& name : names)
-        if (list->Model()->Entry(row).name == name) list->SetSelected(row, true);
-    ASSERT_EQ(list->GetSelectedCount(), static_cast<int>(names.size()));
-  }
-
-  QByteArray PathOf(const QByteArray& name) const { return m_folder.Path() + "/" + name; }
-  bool Exists(const QByteArray& name) const { return QFile::exists(PathOf(name)); }
-
-  static optest::ModalAnswers::Handler TypePassword(const QString& password) {
-    return [password](QWidget* widget) {
-      auto* dialog = qobject_cast<CPasswordDlg*>(widget);
-      if (!dialog) return false;
-      dialog->PasswordEdit()->setText(password);
-      if (dialog->VerifyEdit()->isEnabled()) dialog->VerifyEdit()->setText(password);
-      dialog->accept();
-      return true;
-    };
   }
 
   static optest::ModalAnswers::Handler CloseWhenFinished() {
@@ -157,14 +103,8 @@ class FailureReportsTest : public guitest::GuiTest {
     m_encrypted->Refresh();
   }
 
-  guitest::ScratchFolder m_folder;
-  QWidget m_window;
-  panes::CShellListCtrlFiles* m_files = nullptr;
-  panes::CShellListCtrlEncryptedFiles* m_encrypted = nullptr;
-  std::unique_ptr<GuiOperationLauncher> m_launcher;
   RecordingNotifier m_notifier;
   bool m_windowActive = true;
-  QTimer m_watchdog;
 };
 
 // Each way a file can fail, started from the window as a user would, and

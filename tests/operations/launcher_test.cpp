@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "engine/wipe_warning.h"
+#include "launcher_fixture.h"
 #include "modal_answers.h"
 #include "operations/copy_on_write.h"
 #include "operations/error_dialog.h"
@@ -29,73 +30,8 @@ using namespace operations;
 
 namespace {
 
-class LauncherTest : public guitest::GuiTest {
+class LauncherTest : public optest::LauncherFixture {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    m_window.resize(600, 400);
-    m_files = new panes::CShellListCtrlFiles(&m_window);
-    m_encrypted = new panes::CShellListCtrlEncryptedFiles(&m_window);
-    OperationHost host;
-    host.setInformation = [this](const QString& text) { m_information.push_back(text); };
-    host.otherList = [this](panes::ShellListView* list) -> panes::ShellListView* {
-      return list == m_files ? static_cast<panes::ShellListView*>(m_encrypted) : m_files;
-    };
-    host.wipingPasses = [this] { return m_wipingPasses; };
-    m_launcher = std::make_unique<GuiOperationLauncher>(host, &m_window);
-    m_launcher->SetWorkerPause(0);
-    UseLauncher(m_launcher.get());
-    m_files->SetServices(&m_services);
-    m_encrypted->SetServices(&m_services);
-    m_window.show();
-    // A dialog left waiting would hang the test: close it and say so.
-    m_watchdog.setSingleShot(true);
-    m_watchdog.setInterval(30000);
-    QObject::connect(&m_watchdog, &QTimer::timeout, [] {
-      ADD_FAILURE() << "a dialog was left open";
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-        dialog->done(IDCANCEL);
-    });
-    m_watchdog.start();
-  }
-
-  void TearDown() override {
-    ASSERT_EVENTUALLY(!m_launcher->IsBusy(), 10000);
-    UseLauncher(nullptr);
-    m_launcher.reset();
-    GuiTest::TearDown();
-  }
-
-  void Show() {
-    ASSERT_EQ(m_files->DisplayFolder(m_folder.Path()), 0);
-    ASSERT_EQ(m_encrypted->DisplayFolder(m_folder.Path()), 0);
-  }
-
-  void Select(panes::ShellListView* list, const std::vector<std::string>& names) {
-    list->SelectNone();
-    for (int row = 0; row < list->GetItemCount(); ++row)
-      for (const auto& name : names)
-        if (list->Model()->Entry(row).name.toStdString() == name) list->SetSelected(row, true);
-    ASSERT_EQ(list->GetSelectedCount(), static_cast<int>(names.size()));
-  }
-
-  bool Exists(const char* name) const { return QFile::exists(m_folder.Path() + "/" + name); }
-
-  void WriteFile(const char* name, const std::string& content) const {
-    std::ofstream(m_folder.Path().toStdString() + "/" + name, std::ios::binary) << content;
-  }
-
-  static optest::ModalAnswers::Handler TypePassword(const QString& password) {
-    return [password](QWidget* widget) {
-      auto* dialog = qobject_cast<CPasswordDlg*>(widget);
-      if (!dialog) return false;
-      dialog->PasswordEdit()->setText(password);
-      if (dialog->VerifyEdit()->isEnabled()) dialog->VerifyEdit()->setText(password);
-      dialog->accept();
-      return true;
-    };
-  }
-
   struct Snapshot {
     QString instruction, content, footer;
     int position = -1;
@@ -159,15 +95,6 @@ class LauncherTest : public guitest::GuiTest {
       return true;
     };
   }
-
-  guitest::ScratchFolder m_folder;
-  QWidget m_window;
-  panes::CShellListCtrlFiles* m_files = nullptr;
-  panes::CShellListCtrlEncryptedFiles* m_encrypted = nullptr;
-  std::unique_ptr<GuiOperationLauncher> m_launcher;
-  std::vector<QString> m_information;
-  int m_wipingPasses = 3;
-  QTimer m_watchdog;
 };
 
 TEST_F(LauncherTest, EncryptingThreeFilesAsksOnceAndRefreshesTheEncryptedListOnce) {

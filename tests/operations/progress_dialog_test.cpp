@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "launcher_fixture.h"
 #include "modal_answers.h"
 #include "operations/launcher.h"
 #include "operations/password_dlg.h"
@@ -34,25 +35,11 @@ struct Seen {
   bool cancelEnabled;
 };
 
-class ProgressDialogTest : public guitest::GuiTest {
+class ProgressDialogTest : public optest::LauncherFixture {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    m_window.resize(600, 400);
-    m_files = new panes::CShellListCtrlFiles(&m_window);
-    m_encrypted = new panes::CShellListCtrlEncryptedFiles(&m_window);
-    OperationHost host;
-    host.setInformation = [](const QString&) {};
-    host.otherList = [this](panes::ShellListView* list) -> panes::ShellListView* {
-      return list == m_files ? static_cast<panes::ShellListView*>(m_encrypted) : m_files;
-    };
-    host.wipingPasses = [this] { return m_wipingPasses; };
-    m_launcher = std::make_unique<GuiOperationLauncher>(host, &m_window);
-    m_launcher->SetWorkerPause(0);
-    UseLauncher(m_launcher.get());
-    m_files->SetServices(&m_services);
-    m_encrypted->SetServices(&m_services);
-    m_window.show();
+    m_wipingPasses = 1;
+    LauncherFixture::SetUp();
     for (panes::ShellListView* list : {static_cast<panes::ShellListView*>(m_files),
                                        static_cast<panes::ShellListView*>(m_encrypted)}) {
       CTaskDlg* dialog = &m_launcher->TaskDlgOf(*list);
@@ -62,34 +49,7 @@ class ProgressDialogTest : public guitest::GuiTest {
                                            dialog->IsButtonEnabled(IDCANCEL)});
                        });
     }
-    m_watchdog.setSingleShot(true);
-    m_watchdog.setInterval(30000);
-    QObject::connect(&m_watchdog, &QTimer::timeout, [] {
-      ADD_FAILURE() << "a dialog was left open";
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-        dialog->done(IDCANCEL);
-    });
-    m_watchdog.start();
   }
-
-  void TearDown() override {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_launcher->IsBusy(), 10000);
-    UseLauncher(nullptr);
-    m_launcher.reset();
-    GuiTest::TearDown();
-  }
-
-  void Show() {
-    ASSERT_EQ(m_files->DisplayFolder(m_folder.Path()), 0);
-    ASSERT_EQ(m_encrypted->DisplayFolder(m_folder.Path()), 0);
-  }
-
-  void SelectAll(panes::ShellListView* list) {
-    list->SelectNone();
-    for (int row = 0; row < list->GetItemCount(); ++row) list->SetSelected(row, true);
-  }
-
-  bool Exists(const QByteArray& name) const { return QFile::exists(m_folder.Path() + "/" + name); }
 
   // The texts given to one element, in order, each once where it repeats.
   QStringList TextsOf(TaskDialogElement element) const {
@@ -144,14 +104,7 @@ class ProgressDialogTest : public guitest::GuiTest {
     };
   }
 
-  guitest::ScratchFolder m_folder;
-  QWidget m_window;
-  panes::CShellListCtrlFiles* m_files = nullptr;
-  panes::CShellListCtrlEncryptedFiles* m_encrypted = nullptr;
-  std::unique_ptr<GuiOperationLauncher> m_launcher;
-  int m_wipingPasses = 1;
   std::vector<Seen> m_seen;
-  QTimer m_watchdog;
 };
 
 // Ten files of different sizes: the line under the bar names each file's
