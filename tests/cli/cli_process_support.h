@@ -108,8 +108,12 @@ inline Result RunCli(std::vector<std::string> arguments, const std::string& inpu
   int in[2], out[2], err[2], three[2] = {-1, -1};
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   if (fd3 && pipe(three)) return {};
+  // A tool that ends before reading what it was given must not take the
+  // test down with it; the tool itself keeps the usual SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   const pid_t pid = fork();
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -129,7 +133,6 @@ inline Result RunCli(std::vector<std::string> arguments, const std::string& inpu
     (void)!write(three[1], fd3->data(), fd3->size());  // a password fits in the pipe
     close(three[1]);
   }
-  signal(SIGPIPE, SIG_IGN);
   Result result;
   Exchange(in[1], input, out[0], &result.out, err[0], &result.err);
   result.status = ExitStatusOf(pid);
