@@ -15,17 +15,11 @@ program=${LOCKWREN:-$root/build/app/lockwren}
 
 if [ "${1:-}" = "--inner" ]; then
   folder=$2 out=$3 program=$4
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 1
+  source "$root/bench/window_session.sh"
+  start_window_manager
   "$program" "$folder" >/dev/null 2>&1 &
   app=$!
-  for _ in $(seq 100); do
-    xdotool search --name "^Lockwren" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  window=$(xdotool search --name "^Lockwren" | head -n 1)
-  xdotool windowsize "$window" 1100 700 windowmove "$window" 0 0
+  place_window 1100 700
   sleep 1
   # Into the upper (plain) list, all of it, and encrypt.
   xdotool mousemove ${LIST_X:-600} ${LIST_Y:-260} click 1

@@ -17,17 +17,11 @@ program=${LOCKWREN:-$root/build/app/lockwren}
 
 if [ "${1:-}" = "--inner" ]; then
   folder=$2 out=$3 program=$4
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 1
+  source "$root/bench/window_session.sh"
+  start_window_manager
   "$program" "$folder" >/dev/null 2>&1 &
   app=$!
-  for _ in $(seq 100); do
-    xdotool search --name "^Lockwren" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  window=$(xdotool search --name "^Lockwren" | head -n 1)
-  xdotool windowsize "$window" 1280 860 windowmove "$window" 0 0
+  place_window 1280 860
   sleep 0.5
   import -window root "$out/large-folder-reading.png"
   # Read to the end: the status bar's clock keeps ticking throughout.
