@@ -291,7 +291,6 @@ void GuiOperationLauncher::OnEvent(const WorkerEvent& event) {
       Cancelled();
       break;
     case WorkerEventKind::Finished:
-      ++m_run->filesDone;
       m_run->job.FinishFile();
       switch (event.worker) {
         case WorkerKind::Crypt:
@@ -332,7 +331,6 @@ void GuiOperationLauncher::BeginJob(int operation) {
   run.job = job_progress::JobProgress(std::move(sizes));
   run.job.StartFile(run.CurrentIndex());
   run.startedAt = m_clock();
-  run.filesDone = 0;
   run.pass = run.percent = 0;
   run.dialog->SetCancelKeepsOpen(run.worker == WorkerKind::Wipe);
   ShowJob();
@@ -365,11 +363,12 @@ void GuiOperationLauncher::ShowWhatWasDone() {
   const std::int32_t operation =
       m_run->worker == WorkerKind::Wipe ? OPERATION_WIPE : m_run->Record().nOperation;
   if (operation != OPERATION_WIPE || !m_run->GetOperation().IsCancelled())
-    return m_run->dialog->ShowDone(WhatWasDone(operation, m_run->filesDone));
+    return m_run->dialog->ShowDone(
+        WhatWasDone(operation, static_cast<std::size_t>(m_run->FilesDone())));
   // Stopped between two files: the one before went all the way.
   m_run->dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
-  m_run->dialog->SetContent(
-      WipeCancelledText({}, 0, 0, 0, m_run->filesDone, m_run->FilesNotStarted()));
+  m_run->dialog->SetContent(WipeCancelledText(
+      {}, 0, 0, 0, static_cast<std::size_t>(m_run->FilesDone()), m_run->FilesNotStarted()));
   m_run->dialog->SetFooterText(QString());
 }
 
@@ -378,7 +377,8 @@ void GuiOperationLauncher::ShowWipeCancelled() {
   run.dialog->ShowDone(res::LoadString(res::IDS_WIPE_CANCELLED));
   run.dialog->SetContent(WipeCancelledText(QByteArray::fromStdString(run.Record().strSource),
                                            run.pass, run.GetOperation().WipingPasses(), run.percent,
-                                           run.filesDone, run.FilesNotStarted()));
+                                           static_cast<std::size_t>(run.FilesDone()),
+                                           run.FilesNotStarted()));
   run.dialog->SetFooterText(QString());
   run.dialog->FinishButtons();
 }

@@ -71,9 +71,8 @@ class OperationRun {
   // The whole run as the progress dialog tells it.
   job_progress::JobProgress job;
   double startedAt = 0;  // seconds, on the launcher's clock
-  std::size_t filesDone = 0;
-  int pass = 0;     // of the file running, as last told
-  int percent = 0;  // of its pass, or of the file
+  int pass = 0;          // of the file running, as last told
+  int percent = 0;       // of its pass, or of the file
 
  private:
   std::unique_ptr<Operation> m_operation;
