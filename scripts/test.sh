@@ -14,8 +14,12 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 lockwren_install_missing "${LOCKWREN_BUILD_PACKAGES[@]}" "${LOCKWREN_TEST_PACKAGES[@]}"
 jobs=$(nproc)
+# Each stage's heading says when it began, so that the log shows where the time goes.
+stage() {
+  printf '== %s (at %d:%02d)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60))
+}
 
-echo "== Layers and formatting"
+stage "Layers and formatting"
 python3 scripts/check_layers.py --self-test
 python3 scripts/check_layers.py
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
@@ -32,12 +36,12 @@ done
 # Every catalogue holds every text of the window, translated, and nothing else.
 python3 scripts/translations.py check
 
-echo "== Build and run all tests"
+stage "Build and run all tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOCKWREN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== Crash trials: lockwren-cli killed at random moments (a short round)"
+stage "Crash trials: lockwren-cli killed at random moments (a short round)"
 trial_folders=(--folder build/crash-trials --fallback-folder build/crash-trials)
 [ -d /dev/shm ] && [ -w /dev/shm ] && trial_folders+=(--folder /dev/shm)
 python3 tests/faults/crash_trials.py --cli build/cli/lockwren-cli \
@@ -54,23 +58,24 @@ sanitized_build() {
   cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}
 }
 
-echo "== All but the process and window-stall tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "All but the process and window-stall tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitized_build build-sanitize \
   "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'process|stall'
 
-echo "== Engine and launcher tests under ThreadSanitizer"
+stage "Engine and launcher tests under ThreadSanitizer"
 # Only the suites this stage runs: the rest of the tree is not built for it.
 sanitized_build build-tsan "-fsanitize=thread -fno-omit-frame-pointer" \
   engine_tests lockwren_operations_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'engine|launcher'
 
-echo "== Fuzzing the decryption paths"
+stage "Fuzzing the decryption paths"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLOCKWREN_BUILD_GUI=OFF -DLOCKWREN_BUILD_TESTS=OFF -DLOCKWREN_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 fuzz/run_fuzzers.sh build-fuzz "${LOCKWREN_FUZZ_SECONDS:-60}"
 
-echo "== The Debian package: built twice and compared, checked by lintian, installed, its autopkgtest run, tried and removed"
+stage "The Debian package: built twice and compared, checked by lintian, installed, its autopkgtest run, tried and removed"
 scripts/package_test.sh
+stage "Every stage passed"

@@ -849,7 +849,7 @@ TEST_F(CliTest, CommandsRemoveAbandonedPartsAndLeaveHeldOnesAlone) {
     EXPECT_EQ(result.err.find(".lockwren-456"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder + "/_lockwren-456.lwx"));
     EXPECT_TRUE(fs::exists(folder + "/.lockwren-x.part") ||
-                r.arguments[0] == "wipe" && r.arguments[1] == "-r")
+                (r.arguments[0] == "wipe" && r.arguments[1] == "-r"))
         << "other names are the user's own";
   }
 }

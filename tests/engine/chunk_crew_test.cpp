@@ -135,12 +135,16 @@ TEST_F(ChunkCrewTest, TwoThreadsWriteWhatOneWrites) {
         EXPECT_EQ(two.written, one.written);
         std::vector<std::uint64_t> inOrder(two.order.size());
         std::iota(inOrder.begin(), inOrder.end(), 0);
-        if (!knownLength) EXPECT_EQ(two.order, inOrder) << "a stream is written in order";
+        if (!knownLength) {
+          EXPECT_EQ(two.order, inOrder) << "a stream is written in order";
+        }
         std::sort(two.order.begin(), two.order.end());
         EXPECT_EQ(two.order, inOrder) << "every batch once";
       }
       EXPECT_EQ(one.members, std::set<std::size_t>{0});
-      if (two.meetBothMembers) EXPECT_EQ(two.members, (std::set<std::size_t>{0, 1}));
+      if (two.meetBothMembers) {
+        EXPECT_EQ(two.members, (std::set<std::size_t>{0, 1}));
+      }
     }
   }
 }
