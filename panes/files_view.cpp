@@ -6,7 +6,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTreeView>
 #include <algorithm>
 
 #include "panes/pane_services.h"

@@ -2,12 +2,12 @@
 #include "panes/folder_watch.h"
 
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QTimer>
 #include <algorithm>
 #include <mutex>
 
 #include "panes/background_work.h"
+#include "panes/directory_watcher.h"
 #include "panes/folder_load.h"
 
 namespace panes {
@@ -34,14 +34,14 @@ struct FolderWatch::Shared {
 
 FolderWatch::FolderWatch(QObject* parent)
     : QObject(parent),
-      m_watcher(new QFileSystemWatcher(this)),
+      m_watcher(new DirectoryWatcher(this)),
       m_delay(new QTimer(this)),
       m_poll(new QTimer(this)),
       m_shared(std::make_shared<Shared>()) {
   m_shared->owner = this;
   m_delay->setSingleShot(true);
   connect(m_delay, &QTimer::timeout, this, &FolderWatch::StartReading);
-  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::Changed);
+  connect(m_watcher, &DirectoryWatcher::Changed, this, &FolderWatch::Changed);
   m_poll->setSingleShot(true);
   m_poll->setTimerType(Qt::CoarseTimer);
   connect(m_poll, &QTimer::timeout, this, &FolderWatch::Changed);
@@ -54,7 +54,6 @@ FolderWatch::~FolderWatch() {
 
 void FolderWatch::Watch(const QByteArray& folder) {
   if (folder == m_folder) return;
-  if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
   m_folder = folder;
   ++m_generation;  // a reading under way is of the old folder
   {
@@ -64,7 +63,7 @@ void FolderWatch::Watch(const QByteArray& folder) {
   m_delay->stop();
   m_bChangedWhileReading = false;
   m_lastReadMs = 0;
-  if (!folder.isEmpty()) m_watcher->addPath(QFile::decodeName(folder));
+  m_watcher->Follow(QFile::decodeName(folder));
   SchedulePoll();
 }
 
@@ -170,8 +169,7 @@ void FolderWatch::Unchanged(quint64 generation, qint64 tookMs) {
   m_lastReadMs = tookMs;
   const bool again = m_bChangedWhileReading;
   m_bChangedWhileReading = false;
-  if (generation == m_generation && m_watcher->directories().isEmpty())
-    m_watcher->addPath(QFile::decodeName(m_folder));
+  if (generation == m_generation) m_watcher->Renew();
   SchedulePoll();
   if (again) Changed();
 }
@@ -186,7 +184,7 @@ void FolderWatch::Finished(quint64 generation, const QByteArray& folder,
   if (generation == m_generation) {  // else another folder is followed since
     // A folder that is replaced (removed and made again) drops out of the
     // watcher: it is followed afresh.
-    if (m_watcher->directories().isEmpty()) m_watcher->addPath(QFile::decodeName(folder));
+    m_watcher->Renew();
     // What the list does with the reading counts too: the next reading
     // waits for a multiple of both.
     QElapsedTimer applying;

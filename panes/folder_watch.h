@@ -14,10 +14,11 @@
 #include "panes/folder_reader.h"
 #include "panes/shell_list_model.h"
 
-class QFileSystemWatcher;
 class QTimer;
 
 namespace panes {
+
+class DirectoryWatcher;
 
 class FolderWatch : public QObject {
   Q_OBJECT
@@ -78,7 +79,7 @@ class FolderWatch : public QObject {
   void Finished(quint64 generation, const QByteArray& folder, const std::vector<ListEntry>& entries,
                 quint64 print, int error, qint64 tookMs);
 
-  QFileSystemWatcher* m_watcher;
+  DirectoryWatcher* m_watcher;
   QTimer* m_delay;
   QTimer* m_poll;
   std::shared_ptr<Shared> m_shared;

@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
-#include <QTreeView>
 #include <algorithm>
 #include <climits>
 
@@ -98,18 +97,14 @@ ShellListView::ShellListView(QWidget* parent) : QWidget(parent), m_pWatch(new Fo
   m_model = new ShellListModel(this);
   connect(m_pWatch, &FolderWatch::FolderRead, this, &ShellListView::OnFolderRead);
 
-  m_details = new QTreeView(this);
+  m_details = new DetailsTable(this);
   m_details->setModel(m_model);
-  m_details->setRootIsDecorated(false);
-  m_details->setItemsExpandable(false);
-  m_details->setUniformRowHeights(true);
-  m_details->setAllColumnsShowFocus(true);
   m_details->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_details->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_details->setTextElideMode(Qt::ElideRight);
   m_details->setItemDelegate(new GridDelegate(m_details));
-  QHeaderView* header = m_details->header();
+  QHeaderView* header = m_details->horizontalHeader();
   header->setSectionsMovable(true);
   header->setSectionsClickable(true);
   header->setStretchLastSection(false);
@@ -684,7 +679,7 @@ void ShellListView::HeaderClicked(int column, bool addKey) {
 
 void ShellListView::UpdateSortIndicator() {
   const QList<SortKey>& keys = m_model->SortKeys();
-  QHeaderView* header = m_details->header();
+  QHeaderView* header = m_details->horizontalHeader();
   if (keys.isEmpty()) {
     header->setSortIndicator(-1, Qt::AscendingOrder);
   } else {
@@ -694,12 +689,12 @@ void ShellListView::UpdateSortIndicator() {
 }
 
 void ShellListView::SetColumnWidth(int column, int width) {
-  m_details->header()->resizeSection(column, width);
+  m_details->horizontalHeader()->resizeSection(column, width);
 }
 int ShellListView::GetColumnWidth(int column) const {
-  return m_details->header()->sectionSize(column);
+  return m_details->horizontalHeader()->sectionSize(column);
 }
-int ShellListView::GetHeaderItemCount() const { return m_details->header()->count(); }
+int ShellListView::GetHeaderItemCount() const { return m_details->horizontalHeader()->count(); }
 
 OperationLauncher* ShellListView::Launcher() const {
   return m_pServices ? m_pServices->launcher : nullptr;

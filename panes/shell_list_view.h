@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "panes/details_table.h"
 #include "panes/folder_load.h"
 #include "panes/folder_reader.h"
 #include "panes/operation_launcher.h"
@@ -20,7 +21,6 @@
 class QItemSelectionModel;
 class QListView;
 class QStackedLayout;
-class QTreeView;
 class QAbstractItemView;
 
 namespace panes {
@@ -150,7 +150,7 @@ class ShellListView : public QWidget {
 
   ShellListModel* Model() const { return m_model; }
   QAbstractItemView* CurrentItemView() const;
-  QTreeView* DetailsView() const { return m_details; }
+  DetailsTable* DetailsView() const { return m_details; }
   QListView* IconView() const { return m_icons; }
 
  signals:
@@ -189,7 +189,7 @@ class ShellListView : public QWidget {
 
   ShellListModel* m_model;
   QItemSelectionModel* m_selection;
-  QTreeView* m_details;
+  DetailsTable* m_details;
   QListView* m_icons;
   QStackedLayout* m_stack;
   Layout m_layout = LVS_REPORT;

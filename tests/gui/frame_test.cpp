@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -264,7 +265,7 @@ TEST_F(FrameTest, CommandsFollowTheActiveViewAndDisabledAcceleratorsDoNothing) {
   EXPECT_EQ(m_launches[0].list, frame->EncryptedList());
 
   // Clicking into the upper list makes it the active view.
-  QTreeView* upper = frame->FilesList()->DetailsView();
+  QTableView* upper = frame->FilesList()->DetailsView();
   QTest::mouseClick(upper->viewport(), Qt::LeftButton, Qt::NoModifier,
                     upper->visualRect(frame->FilesList()->Model()->index(0, 0)).center());
   EXPECT_EQ(frame->ActivePaneRow(), 0);
@@ -715,7 +716,7 @@ TEST_F(FrameTest, AClickMakesAListActiveAndTheOtherDrawsAnInactiveSelection) {
   frame->SetActivePane(1);
   ASSERT_TRUE(upper->DetailsView()->hasFocus());
   EXPECT_FALSE(Enabled(*frame, ID_FILE_ENCRYPT));
-  QTreeView* view = upper->DetailsView();
+  QTableView* view = upper->DetailsView();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                     view->visualRect(upper->Model()->index(0, 0)).center());
   EXPECT_EQ(frame->ActivePaneRow(), 0);
@@ -840,12 +841,12 @@ TEST_F(FrameTest, DetailsNeverNeedAHorizontalScrollBar) {
     for (panes::ShellListView* list :
          {static_cast<panes::ShellListView*>(frame->FilesList()),
           static_cast<panes::ShellListView*>(frame->EncryptedList())}) {
-      QTreeView* view = list->DetailsView();
+      QTableView* view = list->DetailsView();
       int total = 0;
       for (int column = 0; column < list->GetHeaderItemCount(); ++column)
         total += list->GetColumnWidth(column);
       EXPECT_LE(total, view->viewport()->width()) << width;
-      EXPECT_EQ(view->header()->offset(), 0) << width;
+      EXPECT_EQ(view->horizontalHeader()->offset(), 0) << width;
       // Scroll bars come and go a moment after their range changes.
       ASSERT_EVENTUALLY(!view->horizontalScrollBar()->isVisible(), 5000)
           << QByteArray::number(width).constData();

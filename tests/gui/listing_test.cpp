@@ -122,12 +122,12 @@ class ListingTest : public GuiTest {};
 // into both lists and then sorted by another column. The bound is a
 // responsiveness check, not a speed test: the work itself may take many
 // seconds on a slow machine, but no single piece of it done on the window
-// thread may keep the user waiting. Sorting stays within 100 ms; reading
-// still has one longer step, when the rest of a huge folder lands in the
-// details view at once (100-550 ms measured here), so its bound is the
-// half second beyond which a window reads as hung. Reading the folder on
-// the window thread, as before, stalled it for over 2 s.
-constexpr qint64 kLongestReadingStallMs = 500;
+// thread may keep the user waiting. Sorting stays within 100 ms. Reading
+// has one longer step, when the rest of a huge folder lands in the lists
+// at once (35-130 ms measured on a quiet machine, where a tree view that
+// laid out every row, and the folder's watch set on the window thread,
+// took 200-230 ms); its bound leaves room for a busy machine.
+constexpr qint64 kLongestReadingStallMs = 300;
 constexpr qint64 kLongestSortingStallMs = 100;
 
 TEST_F(ListingTest, AMillionEntriesNeverStopTheWindow) {

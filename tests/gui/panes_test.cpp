@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -54,6 +55,45 @@ std::set<std::string> NameSet(const panes::ShellListView& list) {
 }
 
 class ListTest : public GuiTest {};
+
+// The details layout answers the keys of a list, not of a spreadsheet:
+// Home and End reach the first and last entry, Left and Right leave the
+// focused entry where it is, and the focus frame stays on the entry's name
+// whichever of its columns was clicked.
+TEST_F(ListTest, DetailsLayoutMovesByEntriesNotByCells) {
+  ScratchFolder dir;
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) dir.File(name);
+  CFilesView view;
+  view.resize(600, 300);
+  view.show();
+  panes::ShellListView* list = view.List();
+  list->DisplayFolder(dir.Path());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QTableView* table = list->DetailsView();
+  table->setFocus();
+  const auto focused = [&] { return table->currentIndex(); };
+
+  QTest::keyClick(table, Qt::Key_End);
+  EXPECT_EQ(focused().row(), 3);
+  EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{3});
+  QTest::keyClick(table, Qt::Key_Home);
+  EXPECT_EQ(focused().row(), 0);
+  QTest::keyClick(table, Qt::Key_Down);
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+    QTest::keyClick(table, key);
+    EXPECT_EQ(focused().row(), 1) << key;
+    EXPECT_EQ(focused().column(), panes::kColName) << key;
+  }
+  EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{1});
+
+  const QRect sizeOfThird = table->visualRect(list->Model()->index(2, panes::kColSize));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, sizeOfThird.center());
+  EXPECT_EQ(focused().row(), 2);
+  EXPECT_EQ(focused().column(), panes::kColName);
+  EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{2});
+  QTest::keyClick(table, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(list->GetSelectedRows(), (std::vector<int>{1, 2}));
+}
 
 // Which entries of a folder each list admits.
 TEST_F(ListTest, AdmitsRegularFilesByExtension) {
@@ -381,7 +421,7 @@ TEST_F(ListTest, DoubleClickHandsTheSelectionOnAndEnterOpens) {
   encryptedView.List()->DisplayFolder(dir.Path());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&plainView));
 
-  QTreeView* view = plainView.List()->DetailsView();
+  QTableView* view = plainView.List()->DetailsView();
   const QRect second = view->visualRect(plainView.List()->Model()->index(1, 0));
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
@@ -389,7 +429,7 @@ TEST_F(ListTest, DoubleClickHandsTheSelectionOnAndEnterOpens) {
   EXPECT_EQ(m_launches[0].operation, "encrypt");
   EXPECT_EQ(m_launches[0].paths, std::vector<QByteArray>{dir.Path() + "/b.txt"});
 
-  QTreeView* lower = encryptedView.List()->DetailsView();
+  QTableView* lower = encryptedView.List()->DetailsView();
   const QRect first = lower->visualRect(encryptedView.List()->Model()->index(0, 0));
   QTest::mouseClick(lower->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
   QTest::mouseDClick(lower->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tells when the entries of a folder change. The kernel's watch is set and
+// taken down on a thread of its own: setting it on a folder of a million
+// entries marks every one of them, which on the window thread held the
+// window for the better part of a tenth of a second.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QFileSystemWatcher;
+class QThread;
+
+namespace panes {
+
+class DirectoryWatcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit DirectoryWatcher(QObject* parent = nullptr);
+  ~DirectoryWatcher() override;
+
+  // Follows this folder from now on, in place of the one before; an empty
+  // path follows none.
+  void Follow(const QString& path);
+  // A folder that was removed and made again drops out of the watch: this
+  // watches the folder followed again if it did.
+  void Renew();
+
+ signals:
+  // Something in the folder changed (also, now and then, a moment after
+  // another folder is followed: a late word of the one before).
+  void Changed();
+
+ private:
+  QThread* m_thread;
+  QFileSystemWatcher* m_watcher;  // lives on m_thread
+  QString m_path;
+};
+
+}  // namespace panes
