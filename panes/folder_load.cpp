@@ -141,6 +141,13 @@ std::shared_ptr<FolderLoad> FolderLoad::Start(const QByteArray& path, const List
 
   // The rest on another thread. It owns the cursor from here on.
   RunInBackground([state] {
+    // Closing a folder of a million entries takes the kernel a while: it is
+    // done here, however the reading ends, and never where the last
+    // reference to the state happens to go (often the window thread).
+    struct CloseCursor {
+      State& state;
+      ~CloseCursor() { state.cursor.reset(); }
+    } closeCursor{*state};
     std::size_t seen = CountOf(state->all);
     bool gathering = false;  // entries are no longer handed on batch by batch
     for (;;) {

@@ -122,11 +122,14 @@ class ListingTest : public GuiTest {};
 // into both lists and then sorted by another column. The bound is a
 // responsiveness check, not a speed test: the work itself may take many
 // seconds on a slow machine, but no single piece of it done on the window
-// thread may keep the user waiting. Sorting stays within 100 ms. Reading
-// has one longer step, when the rest of a huge folder lands in the lists
-// at once (35-130 ms measured on a quiet machine, where a tree view that
-// laid out every row, and the folder's watch set on the window thread,
-// took 200-230 ms); its bound leaves room for a busy machine.
+// thread may keep the user waiting. Sorting stays within 100 ms, and so
+// does the longest step of reading, when the rest of a huge folder lands
+// in the lists at once: 24-42 ms measured on a quiet machine, against
+// 200-230 ms when the list was a tree that laid out every row and the
+// folder's watch and its closing were done on the window thread. Now and
+// then the whole process pauses for about 100 ms on this two-core machine
+// (a thread that watched the window thread's ticks did not run either),
+// so the bound leaves room for a busy machine.
 constexpr qint64 kLongestReadingStallMs = 300;
 constexpr qint64 kLongestSortingStallMs = 100;
 
