@@ -69,11 +69,9 @@ class Checker {
     // Made by an earlier file of the run: it is there in its turn.
     if (m_targets.contains(path)) return std::nullopt;
     platform::FileDescriptor file;
-    if (const std::error_code error = platform::OpenForReading(path, &file))
-      return Refusal{error, FailureSite::OpenSource, {}};
     platform::FileIdentity identity;
-    if (const std::error_code error = platform::IdentifyFile(file, &identity))
-      return Refusal{error, FailureSite::InspectSource, {}};
+    if (const std::error_code error = platform::OpenForReading(path, &file, &identity))
+      return Refusal{error, FailureSite::OpenSource, {}};
     const auto size = static_cast<std::uint64_t>(identity.size);
     switch (m_options.command) {
       case CliCommand::Encrypt:

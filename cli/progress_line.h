@@ -23,6 +23,8 @@ class ProgressLine {
   static constexpr std::size_t kShortestName = 12;
 
   explicit ProgressLine(bool enabled);
+  // Whether anything is drawn at all (a terminal, and not quiet).
+  bool Enabled() const { return m_enabled; }
 
   // index: from 1, of count files.
   void StartFile(const std::string& path, std::int64_t size, std::size_t index, std::size_t count);

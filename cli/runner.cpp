@@ -223,6 +223,8 @@ void CliRunner::ShowProgressOf(const FileLane* lane, const FileLane::Job* job) {
   std::lock_guard lock(m_progressMutex);
   // A stream's size is nobody's to know: no percentage to show.
   m_shown = job && job->sourceIsStdin ? nullptr : lane;
+  // Nothing to draw: not even the file's size is looked up.
+  if (!m_progress.Enabled()) return;
   if (!m_shown) {
     m_progress.Clear();
     return;

@@ -159,11 +159,12 @@ std::optional<WorkerOutcome> Format2Job::OpenSource() {
     return std::nullopt;
   }
   if (!m_files.hSourceFile.IsOpen()) {
-    if (const auto error = platform::OpenForReading(m_record.strSource, &m_files.hSourceFile))
+    if (const auto error =
+            platform::OpenForReading(m_record.strSource, &m_files.hSourceFile, &m_sourceIdentity))
       return WorkerOutcome::Failed(error, FailureSite::OpenSource);
-  }
-  if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity))
+  } else if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &m_sourceIdentity)) {
     return WorkerOutcome::Failed(error, FailureSite::InspectSource);
+  }
   m_sourceSize = m_sourceIdentity.size;
   m_progress =
       ProgressReporter(m_record.events, WorkerKind::Crypt, std::max<std::int64_t>(1, m_sourceSize));
