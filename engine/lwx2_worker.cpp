@@ -212,7 +212,7 @@ std::optional<WorkerOutcome> Format2Job::StartEncrypting() {
     // A name no reader would take back is not stored: the .lwx name tells then.
     if (lwx2::IsStorableName(name)) m_metadata.name = name;
     m_metadata.modifiedNs = m_sourceIdentity.modifiedNs;
-    platform::FileMode(m_files.hSourceFile, &sourceMode);
+    sourceMode = m_sourceIdentity.mode;
     m_metadata.mode = sourceMode & kPermissionBits;
   } else {
     m_metadata.modifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -448,11 +448,11 @@ std::optional<WorkerOutcome> Format2Job::MovePayload() {
 
 std::optional<WorkerOutcome> Format2Job::CheckSourceUnchanged() {
   if (FromStream()) return std::nullopt;
-  platform::FileIdentity now, named;
-  if (const auto error = platform::IdentifyFile(m_files.hSourceFile, &now))
-    return WorkerOutcome::Failed(error, FailureSite::InspectSource);
-  const bool replaced = platform::IdentifyPath(m_record.strSource, &named) || named != now;
-  if (now != m_sourceIdentity || replaced) {
+  // One look by name: the open file keeps its inode number taken, so the
+  // name still shows the same identity only if it is the same file,
+  // unchanged.
+  platform::FileIdentity named;
+  if (platform::IdentifyPath(m_record.strSource, &named) || named != m_sourceIdentity) {
     const platform::Status changed =
         m_mode == Mode::Encrypt   ? platform::kStatusFileChangedWhileEncrypting
         : m_mode == Mode::Decrypt ? platform::kStatusFileChangedWhileDecrypting

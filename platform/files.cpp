@@ -188,13 +188,6 @@ std::error_code FileSize(const FileDescriptor& file, std::int64_t* size) {
   return {};
 }
 
-std::error_code FileMode(const FileDescriptor& file, unsigned* mode) {
-  struct stat info {};
-  if (fstat(file.get(), &info) != 0) return LastError();
-  *mode = info.st_mode & kPermissionBits;
-  return {};
-}
-
 std::error_code IdentifyFile(const FileDescriptor& file, FileIdentity* identity) {
   return FreshIdentity(file.get(), "", AT_EMPTY_PATH, identity);
 }

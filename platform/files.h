@@ -99,9 +99,6 @@ std::error_code IdentifyEntry(const std::string& path, FileIdentity* identity);
 // to act as any owner). EACCES, EPERM or EROFS otherwise.
 std::error_code CheckRemovable(const std::string& path);
 
-// The permission bits of an open file.
-std::error_code FileMode(const FileDescriptor& file, unsigned* mode);
-
 // Reads exactly size bytes at offset; a file that ends early gives ENODATA.
 std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t size,
                        std::int64_t offset);
