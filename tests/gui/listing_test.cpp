@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -49,7 +50,9 @@ bool Settled(const panes::ShellListView& list) {
 
 // Notes the longest time the event loop did not come round to a timer
 // that asks to run every few milliseconds: how long the window would not
-// have answered the user.
+// have answered the user. Beside it, the longest stretch of processor time
+// the window thread spent between two rounds: the work it did in one
+// piece, whatever else the machine was doing meanwhile.
 class StallMeter : public QObject {
  public:
   StallMeter() {
@@ -57,18 +60,31 @@ class StallMeter : public QObject {
     m_timer.setInterval(2);
     connect(&m_timer, &QTimer::timeout, this, [this] {
       m_longest = std::max(m_longest, m_sinceTick.restart());
+      const qint64 busy = ThreadCpuMs();
+      m_longestBusy = std::max(m_longestBusy, busy - m_busyAtTick);
+      m_busyAtTick = busy;
       ++m_ticks;
     });
     m_sinceTick.start();
+    m_busyAtTick = ThreadCpuMs();
     m_timer.start();
   }
   qint64 LongestMs() const { return m_longest; }
+  qint64 LongestBusyMs() const { return m_longestBusy; }
   int Ticks() const { return m_ticks; }
 
  private:
+  static qint64 ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+  }
+
   QTimer m_timer;
   QElapsedTimer m_sinceTick;
   qint64 m_longest = 0;
+  qint64 m_longestBusy = 0;
+  qint64 m_busyAtTick = 0;
   int m_ticks = 0;
 };
 
@@ -122,14 +138,16 @@ class ListingTest : public GuiTest {};
 // into both lists and then sorted by another column. The bound is a
 // responsiveness check, not a speed test: the work itself may take many
 // seconds on a slow machine, but no single piece of it done on the window
-// thread may keep the user waiting. Sorting stays within 100 ms, and so
-// does the longest step of reading, when the rest of a huge folder lands
-// in the lists at once: 24-42 ms measured on a quiet machine, against
+// thread may keep the user waiting: no piece of it takes the window thread
+// 100 ms of processor time. Sorting also stays within 100 ms by the clock,
+// and so, on a quiet machine, does reading: its longest step, when the rest
+// of a huge folder lands in the lists at once, measured 24-42 ms, against
 // 200-230 ms when the list was a tree that laid out every row and the
 // folder's watch and its closing were done on the window thread. Now and
 // then the whole process pauses for about 100 ms on this two-core machine
-// (a thread that watched the window thread's ticks did not run either),
-// so the bound leaves room for a busy machine.
+// (a thread that watched the window thread's ticks did not run either), so
+// the clock's bound for reading leaves room for a busy machine.
+constexpr qint64 kLongestWindowWorkMs = 100;
 constexpr qint64 kLongestReadingStallMs = 300;
 constexpr qint64 kLongestSortingStallMs = 100;
 
@@ -154,6 +172,7 @@ TEST_F(ListingTest, AMillionEntriesNeverStopTheWindow) {
   EXPECT_EQ(plain->GetItemText(plain->GetItemCount() - 1, panes::kColName),
             QStringLiteral("f0999998.txt"));
   EXPECT_GT(meter.Ticks(), 10);
+  EXPECT_LT(meter.LongestBusyMs(), kLongestWindowWorkMs) << "reading";
   EXPECT_LT(meter.LongestMs(), kLongestReadingStallMs) << "reading";
 
   // Sorted by name backwards, with an entry selected: the selection moves along.
@@ -163,6 +182,7 @@ TEST_F(ListingTest, AMillionEntriesNeverStopTheWindow) {
   ASSERT_TRUE(WaitFor([&] { return Settled(*plain); }, 300000));
   EXPECT_EQ(plain->GetItemText(0, panes::kColName), QStringLiteral("f0999998.txt"));
   EXPECT_EQ(plain->GetSelectedPaths(), std::vector<QByteArray>{folder.Path() + "/f0000005.txt"});
+  EXPECT_LT(sorting.LongestBusyMs(), kLongestWindowWorkMs) << "sorting";
   EXPECT_LT(sorting.LongestMs(), kLongestSortingStallMs) << "sorting";
 }
 
