@@ -142,11 +142,12 @@ class ListingTest : public GuiTest {};
 // 100 ms of processor time. Sorting also stays within 100 ms by the clock,
 // and so, on a quiet machine, does reading: its longest step, when the rest
 // of a huge folder lands in the lists at once, measured 24-42 ms, against
-// 200-230 ms when the list was a tree that laid out every row and the
-// folder's watch and its closing were done on the window thread. Now and
-// then the whole process pauses for about 100 ms on this two-core machine
-// (a thread that watched the window thread's ticks did not run either), so
-// the clock's bound for reading leaves room for a busy machine.
+// up to 254 ms of processor time (427 ms by the clock) when the list was a
+// tree that laid out every row and the folder's watch and its closing were
+// done on the window thread (that step came in one run of two or three).
+// Now and then the whole process pauses for about 100 ms on this two-core
+// machine (a thread that watched the window thread's ticks did not run
+// either), so the clock's bound for reading leaves room for a busy machine.
 constexpr qint64 kLongestWindowWorkMs = 100;
 constexpr qint64 kLongestReadingStallMs = 300;
 constexpr qint64 kLongestSortingStallMs = 100;
