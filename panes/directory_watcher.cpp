@@ -6,12 +6,40 @@
 
 namespace panes {
 
+// The watcher and what is done to it, on the watch thread. Paths come as
+// the arguments of queued calls, which Qt copies into the call: nothing of
+// the window thread's is read here.
+class DirectoryWatcherOnThread : public QObject {
+  Q_OBJECT
+ public:
+  DirectoryWatcherOnThread() : m_watcher(new QFileSystemWatcher(this)) {
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            &DirectoryWatcherOnThread::Changed);
+  }
+
+ public slots:
+  void Follow(const QString& path) {
+    const QStringList before = m_watcher->directories();
+    if (!before.isEmpty()) m_watcher->removePaths(before);
+    if (!path.isEmpty()) m_watcher->addPath(path);
+  }
+  void Renew(const QString& path) {
+    if (m_watcher->directories().isEmpty()) m_watcher->addPath(path);
+  }
+
+ signals:
+  void Changed();
+
+ private:
+  QFileSystemWatcher* m_watcher;
+};
+
 DirectoryWatcher::DirectoryWatcher(QObject* parent)
-    : QObject(parent), m_thread(new QThread(this)), m_watcher(new QFileSystemWatcher) {
+    : QObject(parent), m_thread(new QThread(this)), m_onThread(new DirectoryWatcherOnThread) {
   m_thread->setObjectName(QStringLiteral("folder watch"));
-  m_watcher->moveToThread(m_thread);
-  connect(m_thread, &QThread::finished, m_watcher, &QObject::deleteLater);
-  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &DirectoryWatcher::Changed);
+  m_onThread->moveToThread(m_thread);
+  connect(m_thread, &QThread::finished, m_onThread, &QObject::deleteLater);
+  connect(m_onThread, &DirectoryWatcherOnThread::Changed, this, &DirectoryWatcher::Changed);
   m_thread->start();
 }
 
@@ -22,24 +50,14 @@ DirectoryWatcher::~DirectoryWatcher() {
 
 void DirectoryWatcher::Follow(const QString& path) {
   m_path = path;
-  QMetaObject::invokeMethod(
-      m_watcher,
-      [watcher = m_watcher, path] {
-        const QStringList before = watcher->directories();
-        if (!before.isEmpty()) watcher->removePaths(before);
-        if (!path.isEmpty()) watcher->addPath(path);
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(m_onThread, "Follow", Qt::QueuedConnection, Q_ARG(QString, path));
 }
 
 void DirectoryWatcher::Renew() {
   if (m_path.isEmpty()) return;
-  QMetaObject::invokeMethod(
-      m_watcher,
-      [watcher = m_watcher, path = m_path] {
-        if (watcher->directories().isEmpty()) watcher->addPath(path);
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(m_onThread, "Renew", Qt::QueuedConnection, Q_ARG(QString, m_path));
 }
 
 }  // namespace panes
+
+#include "directory_watcher.moc"

@@ -8,10 +8,11 @@
 #include <QObject>
 #include <QString>
 
-class QFileSystemWatcher;
 class QThread;
 
 namespace panes {
+
+class DirectoryWatcherOnThread;
 
 class DirectoryWatcher : public QObject {
   Q_OBJECT
@@ -33,7 +34,7 @@ class DirectoryWatcher : public QObject {
 
  private:
   QThread* m_thread;
-  QFileSystemWatcher* m_watcher;  // lives on m_thread
+  DirectoryWatcherOnThread* m_onThread;  // lives on m_thread
   QString m_path;
 };
 
