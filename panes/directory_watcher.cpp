@@ -7,8 +7,8 @@
 namespace panes {
 
 // The watcher and what is done to it, on the watch thread. Paths come as
-// the arguments of queued calls, which Qt copies into the call: nothing of
-// the window thread's is read here.
+// the arguments of queued signals, which Qt copies into the call: nothing
+// of the window thread's is read here, nor anything of this the window's.
 class DirectoryWatcherOnThread : public QObject {
   Q_OBJECT
  public:
@@ -17,7 +17,7 @@ class DirectoryWatcherOnThread : public QObject {
             &DirectoryWatcherOnThread::Changed);
   }
 
- public slots:
+ public:
   void Follow(const QString& path) {
     const QStringList before = m_watcher->directories();
     if (!before.isEmpty()) m_watcher->removePaths(before);
@@ -40,6 +40,8 @@ DirectoryWatcher::DirectoryWatcher(QObject* parent)
   m_onThread->moveToThread(m_thread);
   connect(m_thread, &QThread::finished, m_onThread, &QObject::deleteLater);
   connect(m_onThread, &DirectoryWatcherOnThread::Changed, this, &DirectoryWatcher::Changed);
+  connect(this, &DirectoryWatcher::FollowRequested, m_onThread, &DirectoryWatcherOnThread::Follow);
+  connect(this, &DirectoryWatcher::RenewRequested, m_onThread, &DirectoryWatcherOnThread::Renew);
   m_thread->start();
 }
 
@@ -50,12 +52,12 @@ DirectoryWatcher::~DirectoryWatcher() {
 
 void DirectoryWatcher::Follow(const QString& path) {
   m_path = path;
-  QMetaObject::invokeMethod(m_onThread, "Follow", Qt::QueuedConnection, Q_ARG(QString, path));
+  emit FollowRequested(path, QPrivateSignal());
 }
 
 void DirectoryWatcher::Renew() {
   if (m_path.isEmpty()) return;
-  QMetaObject::invokeMethod(m_onThread, "Renew", Qt::QueuedConnection, Q_ARG(QString, m_path));
+  emit RenewRequested(m_path, QPrivateSignal());
 }
 
 }  // namespace panes

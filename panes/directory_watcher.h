@@ -31,6 +31,10 @@ class DirectoryWatcher : public QObject {
   // Something in the folder changed (also, now and then, a moment after
   // another folder is followed: a late word of the one before).
   void Changed();
+  // To the watch thread, queued: the window thread never touches what
+  // lives there once it runs.
+  void FollowRequested(const QString& path, QPrivateSignal);
+  void RenewRequested(const QString& path, QPrivateSignal);
 
  private:
   QThread* m_thread;
