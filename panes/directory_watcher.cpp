@@ -17,7 +17,7 @@ class DirectoryWatcherOnThread : public QObject {
             &DirectoryWatcherOnThread::Changed);
   }
 
- public:
+ public slots:
   void Follow(const QString& path) {
     const QStringList before = m_watcher->directories();
     if (!before.isEmpty()) m_watcher->removePaths(before);
@@ -39,9 +39,11 @@ DirectoryWatcher::DirectoryWatcher(QObject* parent)
   m_thread->setObjectName(QStringLiteral("folder watch"));
   m_onThread->moveToThread(m_thread);
   connect(m_thread, &QThread::finished, m_onThread, &QObject::deleteLater);
-  connect(m_onThread, &DirectoryWatcherOnThread::Changed, this, &DirectoryWatcher::Changed);
-  connect(this, &DirectoryWatcher::FollowRequested, m_onThread, &DirectoryWatcherOnThread::Follow);
-  connect(this, &DirectoryWatcher::RenewRequested, m_onThread, &DirectoryWatcherOnThread::Renew);
+  // Connected by name: the calls then go through the meta-object alone,
+  // with no functor object that one thread calls and the other frees.
+  connect(m_onThread, SIGNAL(Changed()), this, SIGNAL(Changed()));
+  connect(this, SIGNAL(FollowRequested(QString)), m_onThread, SLOT(Follow(QString)));
+  connect(this, SIGNAL(RenewRequested(QString)), m_onThread, SLOT(Renew(QString)));
   m_thread->start();
 }
 
