@@ -35,10 +35,21 @@ class DirectoryWatcherOnThread : public QObject {
 };
 
 DirectoryWatcher::DirectoryWatcher(QObject* parent)
-    : QObject(parent), m_thread(new QThread(this)), m_onThread(new DirectoryWatcherOnThread) {
+    : QObject(parent),
+      m_thread(new QThread(this)),
+      m_onThread(new DirectoryWatcherOnThread),
+      m_gone(std::make_shared<std::promise<void>>()) {
   m_thread->setObjectName(QStringLiteral("folder watch"));
   m_onThread->moveToThread(m_thread);
-  connect(m_thread, &QThread::finished, m_onThread, &QObject::deleteLater);
+  // Gone on its own thread as that thread ends; the promise tells the
+  // window thread so in a way every tool sees (Qt's own wait is not).
+  connect(
+      m_thread, &QThread::finished, m_thread,
+      [onThread = m_onThread, gone = m_gone] {
+        delete onThread;
+        gone->set_value();
+      },
+      Qt::DirectConnection);
   // Connected by name: the calls then go through the meta-object alone,
   // with no functor object that one thread calls and the other frees.
   connect(m_onThread, SIGNAL(Changed()), this, SIGNAL(Changed()));
@@ -49,6 +60,7 @@ DirectoryWatcher::DirectoryWatcher(QObject* parent)
 
 DirectoryWatcher::~DirectoryWatcher() {
   m_thread->quit();
+  m_gone->get_future().wait();
   m_thread->wait();
 }
 

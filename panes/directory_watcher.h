@@ -7,6 +7,8 @@
 
 #include <QObject>
 #include <QString>
+#include <future>
+#include <memory>
 
 class QThread;
 
@@ -39,6 +41,7 @@ class DirectoryWatcher : public QObject {
  private:
   QThread* m_thread;
   DirectoryWatcherOnThread* m_onThread;  // lives on m_thread
+  std::shared_ptr<std::promise<void>> m_gone;
   QString m_path;
 };
 
