@@ -18,11 +18,7 @@ DetailsTable::DetailsTable(QWidget* parent) : QTableView(parent) {
   setCornerButtonEnabled(false);
   // Tab leaves the list for the next control, as in any file manager.
   setTabKeyNavigation(false);
-  FitRowHeight();
-}
-
-void DetailsTable::setIconSize(const QSize& size) {
-  QTableView::setIconSize(size);
+  connect(this, &QAbstractItemView::iconSizeChanged, this, &DetailsTable::FitRowHeight);
   FitRowHeight();
 }
 

@@ -15,9 +15,6 @@ class DetailsTable : public QTableView {
  public:
   explicit DetailsTable(QWidget* parent = nullptr);
 
-  // The height of every row follows the font and the icon size.
-  void setIconSize(const QSize& size);
-
  protected:
   // The keys of a list, not of a spreadsheet: Home and End go to the first
   // and last entry, Left and Right scroll the columns into view.
@@ -26,6 +23,7 @@ class DetailsTable : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
+  // The height of every row follows the font and the icon size.
   void FitRowHeight();
 };
 
