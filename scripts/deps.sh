@@ -7,7 +7,7 @@ set -euo pipefail
 LOCKWREN_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libssl-dev libargon2-dev libzxcvbn-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev qt6-l10n-tools
+  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev qt6-l10n-tools qt6-tools-dev
   shared-mime-info desktop-file-utils xdg-utils fonts-dejavu-core scdoc
 )
 LOCKWREN_TEST_PACKAGES=(

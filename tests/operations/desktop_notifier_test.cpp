@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -72,16 +73,20 @@ TEST(DesktopNotifierOnTheSessionBus, HandsTheNoticeToTheNotificationService) {
   DesktopNotifier notifier;
   for (const Case& c : cases) EXPECT_TRUE(notifier.Notify(c.notice));
   ASSERT_EVENTUALLY_EQ(service.received.size(), std::size(cases), 5000);
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(i);
-    const Received& got = service.received[i];
+  // Each notice is a call of its own, and the bus need not deliver them in
+  // the order they were sent: each is found by its title.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice.title.toStdString());
+    const auto found = std::find_if(service.received.begin(), service.received.end(),
+                                    [&](const Received& r) { return r.summary == c.notice.title; });
+    ASSERT_NE(found, service.received.end());
+    const Received& got = *found;
     EXPECT_EQ(got.appName, "Lockwren");
     EXPECT_EQ(got.icon, "lockwren");
-    EXPECT_EQ(got.summary, cases[i].notice.title);
-    EXPECT_EQ(got.body, cases[i].body);
+    EXPECT_EQ(got.body, c.body);
     EXPECT_TRUE(got.actions.isEmpty());
     EXPECT_EQ(got.hints.value("desktop-entry").toString(), "example.hollowmere.lockwren");
-    EXPECT_EQ(got.hints.value("urgency").toInt(), cases[i].urgency);
+    EXPECT_EQ(got.hints.value("urgency").toInt(), c.urgency);
     EXPECT_EQ(got.timeout, -1);
   }
   bus.unregisterService("org.freedesktop.Notifications");
