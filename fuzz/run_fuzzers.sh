@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the three decryption fuzzers, starting from small valid files: the
 # in-memory one of format 1 for half the time, format 2's in-memory one and
-# the on-disk one (both formats) for a quarter each.
+# the on-disk one (both formats) for a quarter each, two at once.
 # Usage: fuzz/run_fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
 build=$1
@@ -37,6 +37,13 @@ run() {
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")
   echo "$name: no crash, no leak in ${time} s: ${runs} inputs, $((runs / time)) per second"
 }
-run open_fuzzer "$memory_seconds" corpus
-run open2_fuzzer "$format2_seconds" corpus2
-run decrypt_file_fuzzer "$disk_seconds" corpus
+# One core for the format 1 fuzzer, the other for the two that share the
+# other half of the time: SECONDS in all, SECONDS / 2 by the clock.
+run open_fuzzer "$memory_seconds" corpus > "$work/open_fuzzer.report" 2>&1 &
+format1=$!
+status=0
+run open2_fuzzer "$format2_seconds" corpus2 || status=1
+run decrypt_file_fuzzer "$disk_seconds" corpus || status=1
+wait "$format1" || status=1
+cat "$work/open_fuzzer.report"
+exit "$status"

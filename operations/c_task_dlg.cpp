@@ -16,8 +16,6 @@
 namespace operations {
 namespace {
 
-// A file being written to the disk is not complete yet.
-constexpr int kLastPercentBeforeDisk = 99;
 constexpr double kShortestTimeLeft = 0.5;
 constexpr QChar kJobSeparator = u'\u00b7';
 

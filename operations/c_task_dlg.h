@@ -11,6 +11,10 @@
 
 namespace operations {
 
+// A new file is complete only once it is on the disk: until then the bar
+// stops short of its end.
+constexpr int kLastPercentBeforeDisk = 99;
+
 class CTaskDlg : public TaskDialog {
   Q_OBJECT
  public:

@@ -23,10 +23,6 @@
 namespace operations {
 namespace {
 
-bool FileExists(const QByteArray& path) {
-  return !path.isEmpty() && platform::PathExists(path.toStdString());
-}
-
 bool IsPlainList(const panes::ShellListView* list) {
   return qobject_cast<const panes::CShellListCtrlFiles*>(list) != nullptr;
 }
@@ -34,9 +30,6 @@ bool IsPlainList(const panes::ShellListView* list) {
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-// A new file is complete only once it is on the disk.
-constexpr int kLastPercentBeforeDisk = 99;
 
 std::u16string_view Utf16Of(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};

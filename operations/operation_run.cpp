@@ -4,13 +4,10 @@
 #include "platform/files.h"
 
 namespace operations {
-namespace {
 
 bool FileExists(const QByteArray& path) {
   return !path.isEmpty() && platform::PathExists(path.toStdString());
 }
-
-}  // namespace
 
 bool OperationRun::TakeNextFile(QByteArray* path) {
   // After a cancel no further file is started: removing files without a

@@ -22,6 +22,9 @@ class ShellListView;
 
 namespace operations {
 
+// Whether something is at the path (an empty path names nothing).
+bool FileExists(const QByteArray& path);
+
 class OperationRun {
  public:
   explicit OperationRun(std::unique_ptr<Operation> operation) : m_operation(std::move(operation)) {}

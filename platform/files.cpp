@@ -21,7 +21,6 @@
 namespace platform {
 namespace {
 
-constexpr unsigned kPermissionBits = 07777;
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 constexpr unsigned kIdentityFields =
     STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;

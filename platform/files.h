@@ -11,6 +11,9 @@
 
 namespace platform {
 
+// A mode's permission bits, set-id and sticky bits included.
+constexpr unsigned kPermissionBits = 07777;
+
 // Owns an open file descriptor and closes it when it goes.
 class FileDescriptor {
  public:

@@ -24,7 +24,7 @@
 namespace platform {
 namespace {
 
-constexpr unsigned kPermissionBits = 0777;
+constexpr unsigned kAccessBits = 0777;  // read, write and run, for all three
 constexpr unsigned kOwnerOnly = 0600;
 // How many hidden names are tried before giving up on a crowded folder.
 constexpr int kHiddenNameAttempts = 100;
@@ -116,11 +116,11 @@ unsigned ProcessUmask() {
     while (!found && std::fgets(line, sizeof line, status))
       found = std::sscanf(line, "Umask: %o", &mask) == 1;
     std::fclose(status);
-    if (found) return mask & kPermissionBits;
+    if (found) return mask & kAccessBits;
   }
   const mode_t mask = umask(0);
   umask(mask);
-  return mask & kPermissionBits;
+  return mask & kAccessBits;
 }
 
 std::error_code NewFile::OpenFolder(const std::string& path) {
@@ -164,7 +164,7 @@ std::error_code NewFile::Create(const std::string& path, unsigned sourceMode) {
     // Its final permissions at once (the umask applies as for any new
     // file): no file without a name can be opened by anybody else.
     m_file = FileDescriptor(
-        openat(m_folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, sourceMode & kPermissionBits));
+        openat(m_folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, sourceMode & kAccessBits));
     if (!m_file.IsOpen()) error = errno;
   }
   if (error) {
@@ -173,7 +173,7 @@ std::error_code NewFile::Create(const std::string& path, unsigned sourceMode) {
       return ErrnoError(error);
     }
     // No unnamed files here: use a hidden name in the same folder instead.
-    m_mode = sourceMode & kPermissionBits & ~ProcessUmask();
+    m_mode = sourceMode & kAccessBits & ~ProcessUmask();
     if (const std::error_code failure = CreateHidden(std::string(FolderOf(path)))) {
       m_folder.Close();
       return failure;

@@ -8,13 +8,9 @@
 #include <cerrno>
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace platform {
-namespace {
-
-constexpr unsigned kPermissionBits = 07777;
-
-}  // namespace
 
 std::error_code CheckReadableDescriptor(int fd) {
   if (fd < 0) return ErrnoError(EBADF);

@@ -34,6 +34,7 @@ using clitest::ReadFile;
 using clitest::Result;
 using clitest::RunCli;
 using clitest::With;
+using clitest::WriteFile;
 
 // Runs the tool with a terminal, on which the password is typed (twice when
 // encrypting), and data on a pipe as standard input. What the terminal shows
@@ -84,10 +85,6 @@ Result RunWithTerminal(std::vector<std::string> arguments, const std::string& da
   terminal.join();
   close(master);
   return result;
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
 }
 
 class CliFormat2Test : public clitest::ScratchFolderTest {

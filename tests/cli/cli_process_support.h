@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,16 @@ inline std::string RandomText(std::size_t size, unsigned seed = 7) {
 inline std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// With exactly these permission bits, whatever the umask.
+inline void WriteFile(const fs::path& path, const std::string& content, unsigned mode) {
+  WriteFile(path, content);
+  chmod(path.c_str(), mode);
 }
 
 // What a finished process printed, and how it ended.
@@ -93,18 +104,11 @@ inline void Exchange(int in, const std::string& input, int out, std::string* out
   if (in >= 0) close(in);
 }
 
-#ifdef LOCKWREN_CLI
-inline const std::string kPassword = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich";
-// The cheapest cost, so that every process derives in an instant.
-inline const std::vector<std::string> kCheapFormat2 = {"--format=2", "--kdf-memory=1",
-                                                       "--kdf-passes=1"};
-
-// Runs the tool without a terminal: input on standard input and, when
+// Runs a program without a terminal: input on standard input and, when
 // given, fd3 written to descriptor 3 (all of it before the run starts, as
 // a here-string would).
-inline Result RunCli(std::vector<std::string> arguments, const std::string& input = "",
-                     const std::optional<std::string>& fd3 = std::nullopt) {
-  arguments.insert(arguments.begin(), LOCKWREN_CLI);
+inline Result RunProgram(std::vector<std::string> arguments, const std::string& input = "",
+                         const std::optional<std::string>& fd3 = std::nullopt) {
   int in[2], out[2], err[2], three[2] = {-1, -1};
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   if (fd3 && pipe(three)) return {};
@@ -122,7 +126,7 @@ inline Result RunCli(std::vector<std::string> arguments, const std::string& inpu
       if (fd > 3) close(fd);
     setsid();
     auto argv = Argv(arguments);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -137,6 +141,19 @@ inline Result RunCli(std::vector<std::string> arguments, const std::string& inpu
   Exchange(in[1], input, out[0], &result.out, err[0], &result.err);
   result.status = ExitStatusOf(pid);
   return result;
+}
+
+#ifdef LOCKWREN_CLI
+inline const std::string kPassword = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich";
+// The cheapest cost, so that every process derives in an instant.
+inline const std::vector<std::string> kCheapFormat2 = {"--format=2", "--kdf-memory=1",
+                                                       "--kdf-passes=1"};
+
+// Runs the tool, as RunProgram runs a program.
+inline Result RunCli(std::vector<std::string> arguments, const std::string& input = "",
+                     const std::optional<std::string>& fd3 = std::nullopt) {
+  arguments.insert(arguments.begin(), LOCKWREN_CLI);
+  return RunProgram(std::move(arguments), input, fd3);
 }
 
 inline std::vector<std::string> With(std::vector<std::string> first,

@@ -33,11 +33,7 @@ using clitest::ReadFile;
 using clitest::Result;
 using clitest::RunCli;
 using clitest::With;
-
-void WriteFile(const fs::path& path, const std::string& content, unsigned mode = 0644) {
-  std::ofstream(path, std::ios::binary) << content;
-  chmod(path.c_str(), mode);
-}
+using clitest::WriteFile;
 
 class CliSourcesTest : public clitest::ScratchFolderTest {
  protected:

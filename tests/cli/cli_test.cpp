@@ -27,71 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using clitest::Argv;
+using clitest::ExitStatusOf;
+using clitest::kPassword;
 using clitest::RandomText;
 using clitest::ReadFile;
+using clitest::Result;
+using clitest::RunCli;
+using clitest::RunProgram;
+using clitest::WriteFile;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<std::size_t>(got));
-  return text;
-}
-
-int ExitStatus(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs a program with pipes for its three standard streams.
-Result RunProgram(std::vector<std::string> arguments, const std::string& input = "") {
-  int in[2], out[2], err[2];
-  if (pipe(in) || pipe(out) || pipe(err)) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    setsid();  // no controlling terminal: the password must come from stdin
-    auto argv = Argv(arguments);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  (void)!write(in[1], input.data(), input.size());
-  close(in[1]);
-  Result result;
-  result.out = ReadAll(out[0]);
-  result.err = ReadAll(err[0]);
-  close(out[0]);
-  close(err[0]);
-  result.status = ExitStatus(pid);
-  return result;
-}
-
-// Runs the tool.
-Result RunCli(std::vector<std::string> arguments, const std::string& input = "") {
-  arguments.insert(arguments.begin(), LOCKWREN_CLI);
-  return RunProgram(std::move(arguments), input);
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-// Strong enough that encrypting with it draws no warning about its strength,
-// and not ASCII: the password is taken as UTF-8.
-const std::string kPassword = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich";
 const std::string kPasswordLine = kPassword + "\n";
 
 class CliTest : public clitest::ScratchFolderTest {
@@ -255,7 +199,7 @@ TEST_F(CliTest, CtrlCWhileWaitingForThePasswordOnStdinCancels) {
   close(in[0]);
   usleep(200 * 1000);  // it waits for the password that never comes
   kill(pid, SIGINT);
-  EXPECT_EQ(ExitStatus(pid), 130);
+  EXPECT_EQ(ExitStatusOf(pid), 130);
   close(in[1]);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"file"}));
 }
@@ -677,7 +621,7 @@ TEST_F(CliTest, TerminalPasswordProgressAndCtrlC) {
   ASSERT_TRUE(waitFor(" %")) << screen;
   type("\x03");  // Ctrl+C
   waitFor("cancelled");
-  EXPECT_EQ(ExitStatus(pid), 130) << screen;
+  EXPECT_EQ(ExitStatusOf(pid), 130) << screen;
   close(master);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"big.bin", "small", "small.lwx"}));
 }
@@ -887,7 +831,7 @@ TEST_F(CliTest, ACancelledWipeSaysHowFarItGot) {
   ASSERT_TRUE(readUntil("pass 1 of 3")) << screen;
   (void)!write(master, "\x03", 1);  // Ctrl+C
   readUntil("deleted\r\n");
-  EXPECT_EQ(ExitStatus(pid), 130) << screen;
+  EXPECT_EQ(ExitStatusOf(pid), 130) << screen;
   close(master);
   const std::string said = "big.bin: cancelled during pass ";
   const auto at = screen.find(said);

@@ -28,6 +28,9 @@ struct Message {
 
 std::ostream& operator<<(std::ostream& out, const Message& message);
 
+// A tag that does not match: a wrong password or a damaged file.
+inline const std::error_code kTagMismatch = platform::StatusError(platform::kStatusAuthTagMismatch);
+
 // An errno value as the engine reports it.
 inline std::error_code Errno(int value) { return platform::ErrnoError(value); }
 

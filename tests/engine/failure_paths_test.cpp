@@ -16,8 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::error_code kTagMismatch = platform::StatusError(platform::kStatusAuthTagMismatch);
-
 struct Damage {
   const char* name;
   std::size_t plainSize;

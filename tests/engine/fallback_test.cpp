@@ -23,8 +23,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::error_code kTagMismatch = platform::StatusError(platform::kStatusAuthTagMismatch);
-
 class FallbackTest : public EngineTest {
  protected:
   // The one hidden file being written, as another process sees it.

@@ -17,8 +17,6 @@ namespace {
 
 using namespace lwx2_test;
 
-const std::error_code kHeaderFails = platform::StatusError(platform::kStatusAuthTagMismatch);
-const std::error_code kDamaged = platform::StatusError(platform::kStatusDamagedFile);
 const std::error_code kRefused = platform::StatusError(platform::kStatusKdfCostRefused);
 const std::error_code kUnknown = platform::StatusError(platform::kStatusUnknownFormat);
 

@@ -66,7 +66,7 @@ Bytes Sealed(const Vector& vector) {
 }
 
 // The changes of make_vectors2.py.
-Bytes Change(Bytes data, const std::string& change) {
+Bytes ApplyFormat2Change(Bytes data, const std::string& change) {
   std::istringstream words(change);
   std::string word;
   words >> word;
@@ -183,7 +183,7 @@ TEST(Format2VectorsTest, BrokenAndForgedFilesFailAsTheirVectorsSay) {
     Bytes file;
     if (vector.Has("base")) {
       file = Sealed(Vectors().at(vector["base"]));
-      for (const std::string& change : vector.changes) file = Change(file, change);
+      for (const std::string& change : vector.changes) file = ApplyFormat2Change(file, change);
     } else {
       file = Sealed(vector);
     }

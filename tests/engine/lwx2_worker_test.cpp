@@ -23,8 +23,6 @@ namespace {
 using lwx2_test::Bytes;
 using lwx2_test::kSmallCost;
 
-const std::error_code kHeaderFails = platform::StatusError(platform::kStatusAuthTagMismatch);
-const std::error_code kDamaged = platform::StatusError(platform::kStatusDamagedFile);
 const std::vector<Message> kFinished = {{WorkerKind::Crypt, WorkerEventKind::Finished, 0}};
 const std::vector<Message> kFailed = {{WorkerKind::Crypt, WorkerEventKind::Failed, 0}};
 constexpr std::int64_t kOldTime = 1234567890123456789;

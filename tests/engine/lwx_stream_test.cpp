@@ -17,88 +17,11 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "vector_files.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Vector {
-  std::string file;
-  std::map<std::string, std::string> fields;
-  std::vector<std::string> changes;
-
-  const std::string& operator[](const std::string& key) const { return fields.at(key); }
-  bool Has(const std::string& key) const { return fields.count(key) != 0; }
-};
-
-std::map<std::string, Vector> LoadVectors() {
-  std::map<std::string, Vector> vectors;
-  for (const auto& entry : std::filesystem::directory_iterator(LOCKWREN_VECTORS_DIR)) {
-    if (entry.path().extension() != ".txt") continue;
-    Vector vector{entry.path().filename().string(), {}, {}};
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty() || line[0] == '#') continue;
-      const auto colon = line.find(": ");
-      const std::string key = line.substr(0, colon), value = line.substr(colon + 2);
-      if (key == "change")
-        vector.changes.push_back(value);
-      else
-        vector.fields[key] = value;
-    }
-    vectors[vector["name"]] = vector;
-  }
-  return vectors;
-}
-
-std::string Hex(const std::uint8_t* data, std::size_t size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < size; ++i) {
-    text += kDigits[data[i] >> 4];
-    text += kDigits[data[i] & 0x0F];
-  }
-  return text;
-}
-
-std::string Sha256Hex(const Bytes& data) {
-  std::uint8_t digest[SHA256_DIGEST_LENGTH];
-  SHA256(data.data(), data.size(), digest);
-  return Hex(digest, sizeof digest);
-}
-
-// SHA-256(seed || counter, 4 bytes little-endian) for counter 0, 1, ..., cut to length.
-Bytes PlainText(const std::string& seed, std::size_t length) {
-  Bytes out;
-  for (std::uint32_t counter = 0; out.size() < length; ++counter) {
-    Bytes input(seed.begin(), seed.end());
-    for (int i = 0; i < 4; ++i) input.push_back(static_cast<std::uint8_t>(counter >> (8 * i)));
-    std::uint8_t digest[SHA256_DIGEST_LENGTH];
-    SHA256(input.data(), input.size(), digest);
-    out.insert(out.end(), digest, digest + sizeof digest);
-  }
-  out.resize(length);
-  return out;
-}
-
-std::u16string Utf16(const std::string& utf8) {
-  std::u16string text;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3Fu);
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      text += static_cast<char16_t>(0xD800 + (code >> 10));
-      text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      text += static_cast<char16_t>(code);
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return text;
-}
+using namespace vector_files;
 
 class KeyedTest : public ::testing::Test {
  protected:
@@ -123,7 +46,8 @@ Bytes Seal(platform::AesGcmKey& key, const Vector& vector) {
   return file;
 }
 
-Bytes Change(Bytes data, const std::string& change) {
+// The changes of make_vectors.py.
+Bytes ApplyFormat1Change(Bytes data, const std::string& change) {
   std::istringstream words(change);
   std::string word;
   words >> word;
@@ -168,7 +92,7 @@ Bytes Change(Bytes data, const std::string& change) {
 
 class VectorTest : public KeyedTest {
  protected:
-  std::map<std::string, Vector> m_vectors = LoadVectors();
+  std::map<std::string, Vector> m_vectors = LoadVectors(LOCKWREN_VECTORS_DIR);
 };
 
 TEST_F(VectorTest, GoodFilesSealToTheFrozenBytesAndOpenBack) {
@@ -195,7 +119,7 @@ TEST_F(VectorTest, DamagedFilesFailAsTheVectorsSay) {
     SCOPED_TRACE(name);
     const Vector& base = m_vectors.at(vector["base"]);
     Bytes file = Seal(Key(base["password"]), base);
-    for (const std::string& change : vector.changes) file = Change(file, change);
+    for (const std::string& change : vector.changes) file = ApplyFormat1Change(file, change);
     ASSERT_EQ(Sha256Hex(file), vector["file sha256"]) << "the damage differs from the vector's";
 
     Bytes plain;

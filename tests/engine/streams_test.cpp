@@ -22,7 +22,7 @@ using platform::StreamSide;
 
 namespace {
 
-constexpr std::size_t kBlock = 64 << 10;
+constexpr std::size_t kWriteLength = 64 << 10;
 constexpr std::size_t kChunk = platform::kStreamChunk;
 
 // Everything Cleanse overwrote while a test watched, and whether each
@@ -62,7 +62,7 @@ class StreamTest : public EngineTest {
   std::error_code Consume(FileStream& stream, std::size_t size, std::vector<std::uint8_t>* seen,
                           StreamSide* failedSide) {
     for (std::size_t done = 0; done < size;) {
-      const std::size_t length = std::min(kBlock, size - done);
+      const std::size_t length = std::min(kWriteLength, size - done);
       std::uint8_t* data = nullptr;
       if (const auto error = stream.Next(length, &data, failedSide)) return error;
       seen->insert(seen->end(), data, data + length);

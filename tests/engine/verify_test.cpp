@@ -11,8 +11,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::error_code kTagMismatch = platform::StatusError(platform::kStatusAuthTagMismatch);
-
 class VerifyTest : public EngineTest {
  protected:
   // An encrypted file of size plain bytes, made with password "pw".

@@ -19,14 +19,14 @@ namespace {
 
 using operations::WorkerEventQueue;
 
-struct Seen {
+struct Delivered {
   WorkerEventKind kind;
   int value;
   bool onWindowThread;
-  bool operator==(const Seen&) const = default;
+  bool operator==(const Delivered&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+std::ostream& operator<<(std::ostream& out, const Delivered& seen) {
   return out << static_cast<int>(seen.kind) << ":" << seen.value
              << (seen.onWindowThread ? "" : " (off the window thread)");
 }
@@ -39,7 +39,7 @@ class WorkerEventQueueTest : public ::testing::Test {
     if (event.IsFinal()) m_failures = event.failures;
     if (m_onEvent) m_onEvent(event);
   }};
-  std::vector<Seen> m_seen;
+  std::vector<Delivered> m_seen;
   std::vector<FailureReport> m_failures;
   std::function<void(const WorkerEvent&)> m_onEvent;
 };
@@ -60,10 +60,10 @@ TEST_F(WorkerEventQueueTest, AWorkerPostsWithoutWaitingAndTheWindowGetsEverythin
   EXPECT_EQ(m_queue.Waiting(), 4u);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_seen.size() == 4; }, 5000));
-  EXPECT_EQ(m_seen, (std::vector<Seen>{{WorkerEventKind::Pass, 1, true},
-                                       {WorkerEventKind::Progress, 40, true},
-                                       {WorkerEventKind::Pass, 2, true},
-                                       {WorkerEventKind::Failed, 0, true}}));
+  EXPECT_EQ(m_seen, (std::vector<Delivered>{{WorkerEventKind::Pass, 1, true},
+                                            {WorkerEventKind::Progress, 40, true},
+                                            {WorkerEventKind::Pass, 2, true},
+                                            {WorkerEventKind::Failed, 0, true}}));
   ASSERT_EQ(m_failures.size(), 1u) << "the report travels inside the final event";
   EXPECT_EQ(m_failures[0].code, platform::ErrnoError(EIO));
   EXPECT_EQ(m_failures[0].function, "WriteFile");
@@ -78,8 +78,8 @@ TEST_F(WorkerEventQueueTest, ProgressNotYetTakenIsFoldedIntoTheNewest) {
   worker.join();
   EXPECT_EQ(m_queue.Waiting(), 2u);
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_seen.size() == 2; }, 5000));
-  EXPECT_EQ(m_seen, (std::vector<Seen>{{WorkerEventKind::Progress, 100, true},
-                                       {WorkerEventKind::Finished, 0, true}}));
+  EXPECT_EQ(m_seen, (std::vector<Delivered>{{WorkerEventKind::Progress, 100, true},
+                                            {WorkerEventKind::Finished, 0, true}}));
 }
 
 TEST_F(WorkerEventQueueTest, AHandlerThatRunsALoopOfItsOwnKeepsTheOrder) {
@@ -104,9 +104,9 @@ TEST_F(WorkerEventQueueTest, AHandlerThatRunsALoopOfItsOwnKeepsTheOrder) {
   m_queue.Post(WorkerEvent::Pass(1));
   ASSERT_TRUE(QTest::qWaitFor([&] { return m_seen.size() == 3; }, 5000));
   EXPECT_TRUE(seenInside.empty());
-  EXPECT_EQ(m_seen, (std::vector<Seen>{{WorkerEventKind::Pass, 1, true},
-                                       {WorkerEventKind::Pass, 2, true},
-                                       {WorkerEventKind::Pass, 3, true}}));
+  EXPECT_EQ(m_seen, (std::vector<Delivered>{{WorkerEventKind::Pass, 1, true},
+                                            {WorkerEventKind::Pass, 2, true},
+                                            {WorkerEventKind::Pass, 3, true}}));
 }
 
 }  // namespace
