@@ -12,7 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-lockwren_install_missing "${LOCKWREN_BUILD_PACKAGES[@]}" "${LOCKWREN_TEST_PACKAGES[@]}"
+# Everything the stages need, the package's stage included, in one go.
+lockwren_install_missing "${LOCKWREN_BUILD_PACKAGES[@]}" "${LOCKWREN_TEST_PACKAGES[@]}" \
+  "${LOCKWREN_PACKAGE_PACKAGES[@]}"
 jobs=$(nproc)
 # Each stage's heading says when it began, so that the log shows where the time goes.
 stage() {
