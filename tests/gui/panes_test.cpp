@@ -639,9 +639,14 @@ TEST_F(TreeTest, UserSelectionsDriveBothListsAndProgramSelectionsDoNot) {
   const QByteArray second = dir.Folder("second");
   ASSERT_TRUE(tree.SelectPath(dir.Path()));
   Link();
-  tree.resize(400, 2400);  // room below the last item
   tree.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  // Room below the last row, however many folders the temporary folder
+  // around this one holds.
+  int rows = 0;
+  for (QTreeWidgetItem* item = tree.topLevelItem(0); item; item = tree.itemBelow(item)) ++rows;
+  tree.resize(400, (rows + 4) * tree.visualItemRect(tree.topLevelItem(0)).height());
+  QCoreApplication::processEvents();
 
   ASSERT_TRUE(tree.SelectPath(first));
   EXPECT_EQ(plainView.List()->CurrentFolder(), dir.Path());
