@@ -122,9 +122,10 @@ inline Result RunProgram(std::vector<std::string> arguments, const std::string& 
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (fd3) dup2(three[0], 3);
+    // Only the descriptors dup2 made are left: 0 to 2, and 3 when asked for.
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], three[0], three[1]})
-      if (fd > 3) close(fd);
-    setsid();
+      if (fd > 2 && !(fd3 && fd == 3)) close(fd);
+    setsid();  // no controlling terminal: a password must come from elsewhere
     auto argv = Argv(arguments);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -144,6 +145,8 @@ inline Result RunProgram(std::vector<std::string> arguments, const std::string& 
 }
 
 #ifdef LOCKWREN_CLI
+// Strong enough that encrypting with it draws no warning about its strength,
+// and not ASCII: the password is taken as UTF-8.
 inline const std::string kPassword = "Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich";
 // The cheapest cost, so that every process derives in an instant.
 inline const std::vector<std::string> kCheapFormat2 = {"--format=2", "--kdf-memory=1",
