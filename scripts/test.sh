@@ -51,13 +51,11 @@ python3 tests/faults/crash_trials.py --cli build/cli/lockwren-cli \
   --trials 10 --max-size 64MiB
 
 # A sanitized build of its own: $1 names it, $2 gives the flags, the rest
-# are the targets to build (all when none is named). Its sources are
-# compiled several to a unit, which halves the time; the normal build above
-# compiles the program's sources one by one, as the package does.
+# are the targets to build (all when none is named).
 sanitized_build() {
   local dir=$1 flags=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON \
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-O1 $flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DLOCKWREN_BUILD_GUI=ON >/dev/null
   cmake --build "$dir" -j "$jobs" ${1:+--target "$@"}
 }
@@ -75,7 +73,7 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'engine|launcher'
 
 stage "Fuzzing the decryption paths"
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLOCKWREN_BUILD_GUI=OFF -DLOCKWREN_BUILD_TESTS=OFF -DLOCKWREN_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 fuzz/run_fuzzers.sh build-fuzz "${LOCKWREN_FUZZ_SECONDS:-60}"

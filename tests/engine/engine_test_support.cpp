@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -46,9 +49,14 @@ std::vector<int> RecordingTarget::Percentages() const {
 }
 
 std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
+  // Eight bytes a draw: the sanitizers make every call dear, and the
+  // fault suite draws megabytes for each case.
+  std::mt19937_64 generator(seed);
   std::vector<std::uint8_t> bytes(size);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+  for (std::size_t i = 0; i < size; i += sizeof(std::uint64_t)) {
+    const std::uint64_t draw = generator();
+    std::memcpy(bytes.data() + i, &draw, std::min(sizeof draw, size - i));
+  }
   return bytes;
 }
 
@@ -59,8 +67,14 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+  // In blocks, not a character at a time: under ThreadSanitizer the
+  // character-wise copy of a few megabytes took seconds.
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes;
+  std::array<char, std::size_t{64} << 10> block{};
+  while (in.read(block.data(), block.size()) || in.gcount() > 0)
+    bytes.insert(bytes.end(), block.data(), block.data() + in.gcount());
+  return bytes;
 }
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
