@@ -2,6 +2,7 @@
 #include "engine/lwx2_header.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/error.h"
@@ -20,18 +21,15 @@ constexpr std::size_t kVersionAt = 8, kKdfAt = 9, kMemoryAt = 10, kPassesAt = 14
 // Argon2 needs at least eight 1 KiB blocks per lane.
 constexpr std::uint32_t kLeastMemoryPerLane = 8;
 constexpr std::int64_t kNanoseconds = 1000000000;
-constexpr int kBitsPerByte = 8;
-
-std::error_code Damaged() { return platform::StatusError(platform::kStatusDamagedFile); }
 
 void PutLittle(std::uint8_t* out, std::uint64_t value, std::size_t bytes) {
   for (std::size_t i = 0; i < bytes; ++i)
-    out[i] = static_cast<std::uint8_t>(value >> (kBitsPerByte * i));
+    out[i] = static_cast<std::uint8_t>(value >> (CHAR_BIT * i));
 }
 
 std::uint64_t GetLittle(const std::uint8_t* in, std::size_t bytes) {
   std::uint64_t value = 0;
-  for (std::size_t i = bytes; i-- > 0;) value = (value << kBitsPerByte) | in[i];
+  for (std::size_t i = bytes; i-- > 0;) value = (value << CHAR_BIT) | in[i];
   return value;
 }
 
@@ -54,7 +52,8 @@ std::error_code RunRecordCipher(bool seal, const FileKeys& keys,
                                              input.data() + plainLength, 0);
   if (status) {
     platform::Cleanse(output.data(), output.size());
-    return status == platform::StatusError(platform::kStatusAuthTagMismatch) ? Damaged() : status;
+    return status == platform::StatusError(platform::kStatusAuthTagMismatch) ? DamagedFileError()
+                                                                             : status;
   }
   return {};
 }
@@ -106,12 +105,12 @@ std::error_code ReadHeader(std::span<const std::uint8_t, kHeaderLength> bytes, H
     return platform::StatusError(platform::kStatusKdfCostRefused);
   if (read.cost.passes == 0 || read.cost.lanes == 0 ||
       read.cost.memoryKiB < kLeastMemoryPerLane * read.cost.lanes)
-    return Damaged();
+    return DamagedFileError();
   std::copy_n(&bytes[kSaltAt], kSaltLength, read.salt.begin());
   std::copy_n(&bytes[kNonceAt], kFileNonceLength, read.fileNonce.begin());
   read.recordLength = Get32(&bytes[kRecordLengthAt]);
   if (read.recordLength < kRecordFixedLength || read.recordLength > kLongestRecord)
-    return Damaged();
+    return DamagedFileError();
   *header = read;
   return {};
 }
@@ -150,7 +149,7 @@ std::vector<std::uint8_t> EncodeRecord(const Metadata& metadata) {
 }
 
 std::error_code DecodeRecord(std::span<const std::uint8_t> record, Metadata* metadata) {
-  if (record.size() < kRecordFixedLength) return Damaged();
+  if (record.size() < kRecordFixedLength) return DamagedFileError();
   const auto seconds = static_cast<std::int64_t>(GetLittle(&record[0], 8));
   const std::uint32_t nanoseconds = Get32(&record[8]);
   const auto nameLength = static_cast<std::size_t>(GetLittle(&record[16], 2));
@@ -159,10 +158,10 @@ std::error_code DecodeRecord(std::span<const std::uint8_t> record, Metadata* met
   constexpr std::int64_t kFurthestSeconds = INT64_MAX / kNanoseconds - 1;
   if (nanoseconds >= kNanoseconds || seconds > kFurthestSeconds || seconds < -kFurthestSeconds ||
       record.size() != kRecordFixedLength + nameLength)
-    return Damaged();
+    return DamagedFileError();
   const std::string_view name(reinterpret_cast<const char*>(record.data()) + kRecordFixedLength,
                               nameLength);
-  if (!IsStorableName(name)) return Damaged();
+  if (!IsStorableName(name)) return DamagedFileError();
   metadata->name.assign(name);
   metadata->modifiedNs = seconds * kNanoseconds + nanoseconds;
   metadata->mode = Get32(&record[12]);

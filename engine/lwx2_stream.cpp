@@ -2,6 +2,7 @@
 #include "engine/lwx2_stream.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/error.h"
 #include "platform/secret.h"
@@ -9,10 +10,8 @@
 namespace lwx2 {
 namespace {
 
-constexpr int kBitsPerByte = 8;
 constexpr std::size_t kCounterBytes = platform::kGcmNonceLength - 1;  // 11
 
-std::error_code Damaged() { return platform::StatusError(platform::kStatusDamagedFile); }
 std::error_code Misused() { return platform::StatusError(platform::kStatusInvalidParameter); }
 
 }  // namespace
@@ -21,7 +20,7 @@ ChunkNonce NonceOfChunk(std::uint64_t index, bool last) {
   ChunkNonce nonce{};
   // Big-endian: the index's eight bytes end the counter, three zeros lead it.
   for (std::size_t i = 0; i < sizeof index; ++i)
-    nonce[kCounterBytes - 1 - i] = static_cast<std::uint8_t>(index >> (kBitsPerByte * i));
+    nonce[kCounterBytes - 1 - i] = static_cast<std::uint8_t>(index >> (CHAR_BIT * i));
   nonce[kCounterBytes] = last ? 1 : 0;
   return nonce;
 }
@@ -101,7 +100,7 @@ std::error_code SealBuffer(std::span<const std::uint8_t> ikm, const Header& head
 
 std::error_code ReadBufferHeader(std::span<const std::uint8_t> file, Header* header) {
   if (!HasMagic(file)) return platform::StatusError(platform::kStatusUnknownFormat);
-  if (file.size() < kHeaderLength) return Damaged();
+  if (file.size() < kHeaderLength) return DamagedFileError();
   return ReadHeader(file.first<kHeaderLength>(), header);
 }
 
@@ -115,7 +114,7 @@ std::error_code OpenBuffer(std::span<const std::uint8_t> ikm, std::span<const st
   if (const std::error_code status = CheckHeaderMac(file.first<kHeaderLength>(), keys))
     return status;
   const std::size_t prefix = kHeaderLength + header.recordLength + kRecordTagLength;
-  if (file.size() < prefix) return Damaged();
+  if (file.size() < prefix) return DamagedFileError();
   std::vector<std::uint8_t> record(header.recordLength);
   if (const std::error_code status =
           OpenRecord(keys, file.subspan(kHeaderLength, prefix - kHeaderLength), record))
@@ -123,7 +122,7 @@ std::error_code OpenBuffer(std::span<const std::uint8_t> ikm, std::span<const st
   Metadata stored;
   if (const std::error_code status = DecodeRecord(record, &stored)) return status;
   const std::optional<PayloadLayout> layout = PayloadLayout::ForSealed(file.size() - prefix);
-  if (!layout) return Damaged();
+  if (!layout) return DamagedFileError();
   std::vector<std::uint8_t> opened(layout->plainSize);
   platform::AesGcmKey key;
   if (const std::error_code status = key.Generate(keys.payload)) return status;
@@ -135,7 +134,8 @@ std::error_code OpenBuffer(std::span<const std::uint8_t> ikm, std::span<const st
                       std::span(opened).subspan(index * kChunkSize, length))) {
       platform::Cleanse(opened.data(), opened.size());
       // The header matched: the password is right, the file is not.
-      return status == platform::StatusError(platform::kStatusAuthTagMismatch) ? Damaged() : status;
+      return status == platform::StatusError(platform::kStatusAuthTagMismatch) ? DamagedFileError()
+                                                                               : status;
     }
   }
   *metadata = std::move(stored);

@@ -10,8 +10,6 @@
 namespace platform {
 namespace {
 
-std::error_code Unsuccessful() { return StatusError(kStatusUnsuccessful); }
-
 // OpenSSL set up once for the process, without reading the system's
 // configuration file: it would cost every call of the command line more
 // than hashing a small file does, and nothing in it changes the three

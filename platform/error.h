@@ -40,6 +40,9 @@ inline std::error_code StatusError(Status status) {
   return {static_cast<int>(status), StatusCategory()};
 }
 
+// A library call that failed without saying why (OpenSSL, libargon2).
+inline std::error_code Unsuccessful() { return StatusError(kStatusUnsuccessful); }
+
 inline std::error_code ErrnoError(int errnum) { return {errnum, std::generic_category()}; }
 
 // The errno value the last failed system call left.

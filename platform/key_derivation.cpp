@@ -25,8 +25,6 @@ std::array<OSSL_PARAM, 2> Sha256Parameter() {
           OSSL_PARAM_construct_end()};
 }
 
-std::error_code Unsuccessful() { return StatusError(kStatusUnsuccessful); }
-
 // Looked up once, and only by a process that uses them: format 1 alone
 // never pays for them. OpenSSL is set up as platform/crypto.cpp sets it up,
 // without its configuration file, whichever of the two comes first.

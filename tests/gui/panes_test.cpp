@@ -1009,8 +1009,6 @@ std::string Format2Header(const lwx2::KdfCost& cost) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace
-
 TEST_F(ListTest, PropertiesNameTheFormatAndFormat2sCostFromTheHeader) {
   const QString unusable = "Format 2, with a header Lockwren cannot use: ";
   const std::string filler(200, '\x5a');
@@ -1045,3 +1043,5 @@ TEST_F(ListTest, PropertiesNameTheFormatAndFormat2sCostFromTheHeader) {
     EXPECT_FALSE(dialog.Value("Size:").isEmpty()) << "the other rows stay";
   }
 }
+
+}  // namespace
