@@ -46,9 +46,10 @@ class Checker {
   explicit Checker(const CliOptions& options) : m_options(options) {}
 
   // The line for a file that cannot be done; nullopt for one that can.
-  std::optional<std::string> Check(const std::string& path) {
+  std::optional<std::string> Check(const WorkItem& item) {
+    const std::string& path = item.path;
     bool format2 = false;
-    std::optional<Refusal> refusal = CheckSource(path, &format2);
+    std::optional<Refusal> refusal = CheckSource(item, &format2);
     const std::string target = TargetOf(path, format2);
     if (!refusal && !target.empty()) refusal = CheckTarget(target);
     if (!refusal) {
@@ -63,11 +64,20 @@ class Checker {
   }
 
  private:
-  std::optional<Refusal> CheckSource(const std::string& path, bool* format2) {
+  std::optional<Refusal> CheckSource(const WorkItem& item, bool* format2) {
+    const std::string& path = item.path;
     if (m_options.command == CliCommand::Wipe) return CheckWipe(path);
     if (m_options.IsStdin(path)) return std::nullopt;
     // Made by an earlier file of the run: it is there in its turn.
     if (m_targets.contains(path)) return std::nullopt;
+    // A hash needs nothing of a file before its turn but that it may be
+    // read; the listing has seen that it is a regular file. Opening it here
+    // too would cost three calls a file, a fifth of hashing a small one.
+    if (m_options.command == CliCommand::Hash && item.regular) {
+      if (const std::error_code error = platform::CheckReadable(path))
+        return Refusal{error, FailureSite::CheckSourceReadable, {}};
+      return std::nullopt;
+    }
     platform::FileDescriptor file;
     platform::FileIdentity identity;
     if (const std::error_code error = platform::OpenForReading(path, &file, &identity))
@@ -143,7 +153,7 @@ std::vector<RefusedFile> CheckFilesBeforeStart(const CliOptions& options, const 
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     const WorkItem& item = list.items[i];
     if (item.kind != WorkItem::Kind::File) continue;
-    if (std::optional<std::string> line = checker.Check(item.path))
+    if (std::optional<std::string> line = checker.Check(item))
       refused.push_back({i, std::move(*line)});
   }
   return refused;

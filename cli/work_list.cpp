@@ -45,8 +45,10 @@ class Walker {
       // what the link points to.
       m_list.foldersWithoutRecursion.push_back(path);
       Fail(path, "lockwren-cli: " + path + ": is a folder; use -r to take the files in it");
+    } else if (link) {
+      AddFile(named);  // the link itself, not what "link/" names
     } else {
-      AddFile(link ? named : path);  // the link itself, not what "link/" names
+      AddFile(path, kind == platform::EntryKind::Regular);
     }
   }
 
@@ -91,7 +93,7 @@ class Walker {
           Skip(path, "skipped: not a regular file");
           break;
         case platform::EntryKind::Regular:
-          if (Wanted(path)) AddFile(path);
+          if (Wanted(path)) AddFile(path, true);
           break;
       }
     }
@@ -111,8 +113,9 @@ class Walker {
     }
   }
 
-  void AddFile(const std::string& path) {
+  void AddFile(const std::string& path, bool regular = false) {
     m_list.items.push_back({WorkItem::Kind::File, path, {}});
+    m_list.items.back().regular = regular;
     ++m_list.fileCount;
   }
   void Skip(const std::string& path, const std::string& why) {

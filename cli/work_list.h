@@ -21,8 +21,9 @@ struct WorkItem {
   };
   Kind kind = Kind::File;
   std::string path;
-  std::string line;   // Skipped and Failed: the line to print, without its ending
-  bool told = false;  // Failed: printed already, with the others before the run
+  std::string line;      // Skipped and Failed: the line to print, without its ending
+  bool told = false;     // Failed: printed already, with the others before the run
+  bool regular = false;  // File: the listing saw a regular file there, not a link
 };
 
 struct WorkList {

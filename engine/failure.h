@@ -15,6 +15,7 @@
 // Linux call is what the command line prints and what a developer reads.
 #define LOCKWREN_FAILURE_SITES(X)                                \
   X(OpenSource, "open", "CreateFile")                            \
+  X(CheckSourceReadable, "faccessat", "CreateFile")              \
   X(CreateTarget, "open", "CreateFile")                          \
   X(TargetNameTaken, "linkat", "CreateFile")                     \
   X(SourceNotStreamable, "read", "CreateFile")                   \

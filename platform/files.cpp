@@ -212,6 +212,10 @@ std::error_code CheckRemovable(const std::string& path) {
   return {};
 }
 
+std::error_code CheckReadable(const std::string& path) {
+  return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0 ? std::error_code() : LastError();
+}
+
 std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t size,
                        std::int64_t offset) {
   auto* bytes = static_cast<char*>(buffer);

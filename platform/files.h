@@ -102,6 +102,11 @@ std::error_code IdentifyEntry(const std::string& path, FileIdentity* identity);
 // to act as any owner). EACCES, EPERM or EROFS otherwise.
 std::error_code CheckRemovable(const std::string& path);
 
+// Empty when this process may open the file at path for reading, as far as
+// its permissions tell (faccessat with the effective IDs); looks at nothing
+// else and opens nothing. EACCES, ENOENT, … otherwise.
+std::error_code CheckReadable(const std::string& path);
+
 // Reads exactly size bytes at offset; a file that ends early gives ENODATA.
 std::error_code ReadAt(const FileDescriptor& file, void* buffer, std::size_t size,
                        std::int64_t offset);
