@@ -57,13 +57,13 @@ constexpr std::uint32_t kMostPasses = 64;
 constexpr std::uint32_t kMostLanes = 16;
 
 using KdfCost = platform::Argon2idCost;
+using Salt = std::array<std::uint8_t, kSaltLength>;
+using FileNonce = std::array<std::uint8_t, kFileNonceLength>;
 
 // The code for a file whose structure is broken: cut, or not what a writer makes.
 inline std::error_code DamagedFileError() {
   return platform::StatusError(platform::kStatusDamagedFile);
 }
-using Salt = std::array<std::uint8_t, kSaltLength>;
-using FileNonce = std::array<std::uint8_t, kFileNonceLength>;
 
 struct Header {
   KdfCost cost;
