@@ -21,6 +21,8 @@ using namespace testing_support;
 namespace {
 
 using lwx2_test::Bytes;
+using lwx2_test::kDamaged;
+using lwx2_test::kHeaderFails;
 using lwx2_test::kSmallCost;
 
 const std::vector<Message> kFinished = {{WorkerKind::Crypt, WorkerEventKind::Finished, 0}};
