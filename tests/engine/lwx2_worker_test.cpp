@@ -301,9 +301,13 @@ TEST_F(Format2WorkerTest, ACancelInTheMiddleLeavesNothing) {
   EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::string>{"c"}));
 }
 
+// One batch: the crew's second thread stays idle, so the worker's own
+// thread reports progress after reading and before its last look at the
+// source. (With several batches the second thread may take them all under
+// load, and the first progress then comes after that look.)
 TEST_F(Format2WorkerTest, ASourceThatChangesWhileItIsReadFails) {
   OpenFormat2();
-  MakeFile("s", 2 << 20);
+  MakeFile("s", 3 * 65536);
   m_target.onMessage = [this, done = false](const Message& message) mutable {
     if (message.kind != WorkerEventKind::Progress || done) return;
     done = true;
