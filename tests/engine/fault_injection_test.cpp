@@ -41,19 +41,20 @@ class FaultTest : public EngineTest, public ::testing::WithParamInterface<FaultC
     EngineTest::SetUp();
     ASSERT_TRUE(OpenWithPassword(u"pw"));
     // The source and its encrypted form are made once for the suite (before
-    // any fault) and laid out afresh for every case.
-    if (Original().empty()) {
-      Original() = RandomBytes(kSourceSize);
-      WriteBytes(Path("source"), Original());
+    // any fault) and laid out afresh for every case. Only a decryption needs
+    // the real encrypted form; beside the others it is a bystander of its
+    // size, which saves encrypting 3 MiB for each case run on its own.
+    const bool decrypting = GetParam().run == Run::Decrypt;
+    if (Original().empty()) Original() = RandomBytes(kSourceSize);
+    WriteBytes(Path("source"), Original());
+    if (decrypting && Encrypted().empty()) {
       Encrypt("source", "source.lwx");
       Encrypted() = ReadBytes(Path("source.lwx"));
       m_target.messages.clear();
-    } else {
-      WriteBytes(Path("source"), Original());
-      WriteBytes(Path("source.lwx"), Encrypted());
     }
     m_original = Original();
-    m_encrypted = Encrypted();
+    m_encrypted = decrypting ? Encrypted() : RandomBytes(kSourceSize + 36, 2);
+    WriteBytes(Path("source.lwx"), m_encrypted);
     ASSERT_EQ(m_encrypted.size(), kSourceSize + 36);
     ASSERT_TRUE(m_reports.empty());
   }
