@@ -93,7 +93,7 @@ class Walker {
           Skip(path, "skipped: not a regular file");
           break;
         case platform::EntryKind::Regular:
-          if (Wanted(path)) AddFile(path, true);
+          if (Wanted(path)) AddFile(path, /*regular=*/true);
           break;
       }
     }
@@ -114,8 +114,7 @@ class Walker {
   }
 
   void AddFile(const std::string& path, bool regular = false) {
-    m_list.items.push_back({WorkItem::Kind::File, path, {}});
-    m_list.items.back().regular = regular;
+    m_list.items.push_back({WorkItem::Kind::File, path, {}, false, regular});
     ++m_list.fileCount;
   }
   void Skip(const std::string& path, const std::string& why) {
